@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "designer/design_parameters.h"
+#include "designer/gene.h"
+#include "platform/messages.h"
+
+namespace kestrel {
+
+// The single document: the genes of one file, the parameter set and the state of the last design.
+class CKestrelDoc {
+public:
+    explicit CKestrelDoc(IMessageSink& messages) : m_messages(messages) {}
+
+    // Reads a gene file; on failure shows "File Open Failed" and keeps the genes.
+    bool OnOpenDocument(const std::string& strPath);
+    // A new document keeps the genes and the input path.
+    void OnNewDocument() {}
+
+    int GeneCount() const { return static_cast<int>(vGenes.size()); }
+    IMessageSink& Messages() { return m_messages; }
+
+    std::vector<Gene> vGenes;
+    std::string strInputPath;
+    int iTotalLength = 0;
+    int iCurrentGene = -1;
+    DesignParameters params;
+
+private:
+    IMessageSink& m_messages;
+};
+
+}  // namespace kestrel

@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+namespace kestrel {
+
+// What a design run tells its host while it works: every change of the progress
+// counter (the host repaints its views at once) and the trace lines.
+class IDesignObserver {
+public:
+    virtual ~IDesignObserver() = default;
+    virtual void OnProgress(int iCurrentGene) = 0;
+    virtual void Trace(const std::string& strText) = 0;
+};
+
+// printf-style trace through a 1,024-byte buffer; longer output is cut.
+void DesignTrace(IDesignObserver& observer, const char* szFormat, ...)
+    __attribute__((format(printf, 2, 3)));
+
+}  // namespace kestrel
