@@ -5,6 +5,7 @@
 #include "designer/design_parameters.h"
 #include "designer/gene.h"
 #include "engine/probe_record.h"
+#include "engine/word_index.h"
 #include "platform/messages.h"
 #include "report/report_writer.h"
 #include "report/summary_statistics.h"
@@ -32,6 +33,7 @@ public:
 
     // State of the last design run, rebuilt by every run.
     DerivedValues derived;
+    WordIndex wordIndex;
     std::vector<ProbeRecord> vProbes;
     std::string strTimeStarted;
     std::string strTimeFinished;
