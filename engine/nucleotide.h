@@ -22,7 +22,7 @@ constexpr std::uint8_t EncodeBase(char c) {
 // Letters of a coded stretch through "ATGCN".
 inline std::string DecodeBases(const std::uint8_t* pCodes, std::size_t n) {
     std::string str(n, 'N');
-    for (std::size_t i = 0; i < n; ++i) str[i] = kCodeLetters[pCodes[i] < kBaseN ? pCodes[i] : kBaseN];
+    for (std::size_t i = 0; i < n; ++i) str[i] = kCodeLetters[pCodes[i] < kBaseN ? pCodes[i] : int{kBaseN}];
     return str;
 }
 
