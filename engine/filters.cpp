@@ -1,0 +1,142 @@
+#include "engine/filters.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cstdint>
+#include <vector>
+
+#include "engine/nucleotide.h"
+
+namespace kestrel {
+
+namespace {
+
+// A 32-bit word code holds this many bases; longer words compare only their last ones.
+constexpr int kCodeBases = 16;
+
+using Codes = std::vector<std::uint8_t>;
+
+// Clears ranges of starts whose both ends never decrease, so each bit is written once.
+class RangeClearer {
+public:
+    explicit RangeClearer(std::vector<bool>& vbMask) : m_vbMask(vbMask) {}
+
+    void Clear(int iFirst, int iLast) {
+        for (int k = std::max({iFirst, m_iNext, 0}); k <= iLast; ++k) m_vbMask[k] = false;
+        m_iNext = std::max(m_iNext, iLast + 1);
+    }
+
+private:
+    std::vector<bool>& m_vbMask;
+    int m_iNext = 0;
+};
+
+bool FailsBaseCounts(const std::array<int, 5>& count, const FilterLimits& limits) {
+    for (int b = kBaseA; b <= kBaseC; ++b)
+        if (count[b] >= limits.iMaxSingleBaseCount) return true;
+    const int iGc = count[kBaseG] + count[kBaseC];
+    return iGc > limits.iGcMaxCount || iGc < limits.iGcMinCount;
+}
+
+void ClearBaseCounts(const Codes& vSeq, const FilterLimits& limits, std::vector<bool>& vbMask) {
+    const int n = static_cast<int>(vSeq.size());
+    const int L = limits.iProbeLength;
+    if (n <= L) return;
+    std::array<int, 5> count{};
+    for (int i = 0; i < L; ++i) ++count[vSeq[i]];
+    for (int k = 0; k < n - L; ++k) {
+        if (FailsBaseCounts(count, limits)) vbMask[k] = false;
+        --count[vSeq[k]];
+        ++count[vSeq[k + L]];
+    }
+}
+
+// An N at p clears starts p - L - 1 .. p: two starts beyond the windows that hold it.
+void ClearNReach(const Codes& vSeq, const FilterLimits& limits, std::vector<bool>& vbMask) {
+    RangeClearer clearer(vbMask);
+    for (int p = 0; p < static_cast<int>(vSeq.size()); ++p)
+        if (vSeq[p] == kBaseN) clearer.Clear(p - limits.iProbeLength - 1, p);
+}
+
+// A run word of r N-free bases whose last min(r, 16) bases are equal clears every window that
+// holds the whole word. Words ending on the last base of the gene are not looked at.
+void ClearRuns(const Codes& vSeq, const FilterLimits& limits, std::vector<bool>& vbMask) {
+    const int n = static_cast<int>(vSeq.size());
+    const int L = limits.iProbeLength;
+    const int r = limits.iSelfRunLength;
+    const int iCompared = std::min(r, kCodeBases);
+    RangeClearer clearer(vbMask);
+    int iEqual = 0;
+    int iNFree = 0;
+    for (int j = 0; j < n - 1; ++j) {
+        if (vSeq[j] == kBaseN) {
+            iEqual = iNFree = 0;
+            continue;
+        }
+        ++iNFree;
+        iEqual = (j > 0 && vSeq[j] == vSeq[j - 1]) ? iEqual + 1 : 1;
+        if (iNFree >= r && iEqual >= iCompared) clearer.Clear(j + 1 - L, j + 1 - r);
+    }
+}
+
+// For every start of an N-free word of e bases, the previous start of the same word (-1 if
+// none). Words are keyed by the code of their last min(e, 16) bases.
+std::vector<int> PreviousOccurrences(const Codes& vSeq, int e) {
+    const int n = static_cast<int>(vSeq.size());
+    const std::uint32_t mask = e >= kCodeBases ? ~0u : (1u << (2 * e)) - 1;
+    std::vector<std::uint64_t> vKeyStart;
+    std::uint32_t code = 0;
+    int iNFree = 0;
+    for (int j = 0; j < n; ++j) {
+        if (vSeq[j] == kBaseN) {
+            code = 0;
+            iNFree = 0;
+            continue;
+        }
+        code = ((code << 2) & mask) + vSeq[j];
+        if (++iNFree >= e) vKeyStart.push_back(std::uint64_t{code} << 32 | std::uint32_t(j - e + 1));
+    }
+    std::sort(vKeyStart.begin(), vKeyStart.end());
+    std::vector<int> vPrevious(n, -1);
+    for (std::size_t i = 1; i < vKeyStart.size(); ++i)
+        if (vKeyStart[i] >> 32 == vKeyStart[i - 1] >> 32)
+            vPrevious[std::uint32_t(vKeyStart[i])] = static_cast<int>(std::uint32_t(vKeyStart[i - 1]));
+    return vPrevious;
+}
+
+// Window k holds the word starts k .. k + L - e; it repeats a word exactly when some start
+// q <= k + L - e has its previous occurrence at k or later, so a running maximum decides.
+void ClearRepeatedWords(const Codes& vSeq, const FilterLimits& limits, std::vector<bool>& vbMask) {
+    const int n = static_cast<int>(vSeq.size());
+    const int L = limits.iProbeLength;
+    const int e = limits.iSelfContigMatch;
+    if (n <= L || e > L) return;
+    const std::vector<int> vPrevious = PreviousOccurrences(vSeq, e);
+    int iLatestPrevious = -1;
+    for (int q = 0; q < L - e; ++q) iLatestPrevious = std::max(iLatestPrevious, vPrevious[q]);
+    for (int k = 0; k < n - L; ++k) {
+        iLatestPrevious = std::max(iLatestPrevious, vPrevious[k + L - e]);
+        if (iLatestPrevious >= k) vbMask[k] = false;
+    }
+}
+
+}  // namespace
+
+FilterLimits MakeFilterLimits(const DesignParameters& params) {
+    const DerivedValues derived = DeriveValues(params, 0);
+    return {params.iProbeLength, derived.iMaxSingleBaseCount, derived.iGcMaxCount,
+            derived.iGcMinCount, params.iSelfRunLength, params.iSelfContigMatch};
+}
+
+void BuildFilterMask(Gene& gene, const FilterLimits& limits) {
+    assert(limits.iProbeLength >= 1 && limits.iSelfRunLength >= 1 && limits.iSelfContigMatch >= 1);
+    assert(std::all_of(gene.vSeq.begin(), gene.vSeq.end(), [](std::uint8_t by) { return by <= kBaseN; }));
+    gene.vbFilterPass.assign(gene.vSeq.size(), true);
+    ClearBaseCounts(gene.vSeq, limits, gene.vbFilterPass);
+    ClearNReach(gene.vSeq, limits, gene.vbFilterPass);
+    ClearRuns(gene.vSeq, limits, gene.vbFilterPass);
+    ClearRepeatedWords(gene.vSeq, limits, gene.vbFilterPass);
+}
+
+}  // namespace kestrel

@@ -1,0 +1,24 @@
+#pragma once
+#include "designer/design_parameters.h"
+#include "designer/gene.h"
+
+namespace kestrel {
+
+// Limits of the composition filters, in bases.
+struct FilterLimits {
+    int iProbeLength = 0;
+    int iMaxSingleBaseCount = 0;  // this many bases of one kind fail a window
+    int iGcMaxCount = 0;          // more G+C than this fails
+    int iGcMinCount = 0;          // less G+C than this fails
+    int iSelfRunLength = 0;       // a run of this many equal bases fails every window holding it
+    int iSelfContigMatch = 0;     // a word of this length occurring twice fails the window
+};
+
+FilterLimits MakeFilterLimits(const DesignParameters& params);
+
+// Rewrites gene.vbFilterPass: bit k set when the window of iProbeLength bases at k passes the
+// composition, N, single-base run and repeated-word tests. Starts from n - L on are not tested
+// for composition or repeated words; they are never candidates.
+void BuildFilterMask(Gene& gene, const FilterLimits& limits);
+
+}  // namespace kestrel
