@@ -137,17 +137,12 @@ void RankRecords(std::vector<ProbeRecord>::iterator first, std::vector<ProbeReco
 
 enum : std::uint8_t { kFree = 0, kBlocked = 1, kPicked = 2 };
 
-// True when the probe at iStart lies fewer than dMinProbeDistance edits from a picked probe
-// ranked before it in [first, i).
-bool TooCloseToPicked(const std::vector<ProbeRecord>& vProbes, int iFirst, int i, const Gene& gene,
-                      const std::vector<std::uint8_t>& vMarks, int L, double dMinProbeDistance) {
-    const std::uint8_t* pProbe = gene.vSeq.data() + vProbes[i].iStart;
-    for (int m = iFirst; m < i; ++m) {
-        const ProbeRecord& picked = vProbes[m];
-        if (!picked.bSelected || vMarks[picked.iStart] != kPicked) continue;
-        if (AlignmentDistance(pProbe, L, gene.vSeq.data() + picked.iStart, L) < dMinProbeDistance) return true;
-    }
-    return false;
+// True when the window at iStart lies fewer than dMinProbeDistance edits from a picked one.
+bool TooCloseToPicked(const Gene& gene, int iStart, const std::vector<int>& vPicked, int L, double dMinProbeDistance) {
+    const ScreeningProbe probe(gene.vSeq.data() + iStart, L);
+    return std::any_of(vPicked.begin(), vPicked.end(), [&](int iPicked) {
+        return probe.Distance(gene.vSeq.data() + iPicked, L) < dMinProbeDistance;
+    });
 }
 
 }  // namespace
@@ -193,10 +188,11 @@ void SelectTargetProbes(std::vector<ProbeRecord>& vProbes, int iFirst, int iEnd,
     const int L = params.iProbeLength;
     const int t = static_cast<int>(gene.vSeq.size());
     std::vector<std::uint8_t> vMarks(t, kFree);
+    std::vector<int> vPicked;  // starts of the picks so far, in pick order
     for (int i = iFirst; i < iEnd; ++i) {
         const int s = vProbes[i].iStart;
         if (vMarks[s] != kFree || !vProbes[i].bSelected) continue;
-        if (TooCloseToPicked(vProbes, iFirst, i, gene, vMarks, L, dMinProbeDistance)) {
+        if (TooCloseToPicked(gene, s, vPicked, L, dMinProbeDistance)) {
             vMarks[s] = kBlocked;
             continue;
         }
@@ -204,6 +200,7 @@ void SelectTargetProbes(std::vector<ProbeRecord>& vProbes, int iFirst, int iEnd,
         for (int p = std::max(s - static_cast<int>(dMinProbeDistance), 0); p < t && p < s + dMinProbeDistance; ++p)
             if (vMarks[p] != kPicked) vMarks[p] = kBlocked;
         vMarks[s] = kPicked;
+        vPicked.push_back(s);
     }
 
     int k = 0;
