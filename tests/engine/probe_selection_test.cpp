@@ -73,7 +73,9 @@ TEST(SelectBestTmWindow, KeepsTheWindowServingMostGenesThenMostCells) {
         SelectBestTmWindow(vRecords, vGenes, c.dTmRange, observer);
         for (std::size_t i = 0; i < vRecords.size(); ++i) EXPECT_EQ(vRecords[i].bSelected, c.vbExpectSelected[i]) << i;
         for (int g = 0; g < 3; ++g) EXPECT_EQ(vGenes[g].byProbeFlags, c.vExpectFlags[g]) << g;
-        EXPECT_EQ(observer.vTrace, c.bChanged ? std::vector<std::string>{"Tm1", "Tm5"} : std::vector<std::string>{"Tm1"});
+        const std::vector<std::string> vExpectTrace =
+            c.bChanged ? std::vector<std::string>{"Tm1", "Tm5"} : std::vector<std::string>{"Tm1"};
+        EXPECT_EQ(observer.vTrace, vExpectTrace);
     }
 }
 
