@@ -152,7 +152,8 @@ private:
 }  // namespace
 
 int FirstCandidateStart(int t, const DesignParameters& params) {
-    if (params.b3PrimeByPercent) return static_cast<int>((std::int64_t{100 - params.iWithin3PrimePercent} * t) / 100);
+    if (params.b3PrimeByPercent)
+        return std::max(0, static_cast<int>((std::int64_t{100 - params.iWithin3PrimePercent} * t) / 100));
     return t > params.iWithin3PrimeNt ? t - params.iWithin3PrimeNt - 1 : 0;
 }
 

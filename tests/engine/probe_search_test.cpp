@@ -73,7 +73,7 @@ TEST(FirstCandidateStart, FollowsTheThreePrimeLimit) {
         int iExpect;
     } cases[] = {
         {false, 100, 1000, 899}, {false, 100, 80, 0}, {false, 100, 100, 0}, {false, 100, 101, 0},
-        {true, 100, 1000, 0},    {true, 30, 1000, 700}, {true, 1, 999, 989},
+        {true, 100, 1000, 0},    {true, 30, 1000, 700}, {true, 1, 999, 989}, {true, 150, 1000, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.bByPercent << " " << c.iWithin << " " << c.t);
