@@ -1,0 +1,81 @@
+#include "designer/kestrel_doc.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace kestrel {
+namespace {
+
+class RecordingSink : public IMessageSink {
+public:
+    void ShowMessage(const std::string& strText) override { vMessages.push_back(strText); }
+    std::vector<std::string> vMessages;
+};
+
+class KestrelDocOpen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("kestrel_doc_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::create_directories(m_dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    std::string WriteFile(const std::string& strName, const std::string& strText) {
+        const std::filesystem::path path = m_dir / strName;
+        std::ofstream(path, std::ios::binary) << strText;
+        return path.string();
+    }
+
+    std::vector<std::string> GeneNames() const {
+        std::vector<std::string> names;
+        for (const Gene& gene : doc.vGenes) names.push_back(gene.strName);
+        return names;
+    }
+
+    std::filesystem::path m_dir;
+    RecordingSink sink;
+    CKestrelDoc doc{sink};
+};
+
+TEST_F(KestrelDocOpen, SecondOpenReplacesAndNewKeepsTheGenes) {
+    EXPECT_EQ(doc.iCurrentGene, -1);
+    const std::string strFirst = WriteFile("first.fa", ">a\nACGT\n>b\nTT\n");
+    ASSERT_TRUE(doc.OnOpenDocument(strFirst));
+    EXPECT_EQ(doc.strInputPath, strFirst);
+    EXPECT_EQ(GeneNames(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(doc.vGenes[0].vSeq, (std::vector<std::uint8_t>{0, 3, 2, 1}));
+
+    const std::string strSecond = WriteFile("second.fa", ">c\nG\n");
+    ASSERT_TRUE(doc.OnOpenDocument(strSecond));
+    EXPECT_EQ(GeneNames(), std::vector<std::string>{"c"});
+
+    doc.OnNewDocument();
+    EXPECT_EQ(GeneNames(), std::vector<std::string>{"c"});
+    EXPECT_EQ(doc.strInputPath, strSecond);
+
+    ASSERT_TRUE(doc.OnOpenDocument(WriteFile("empty.fa", "")));
+    EXPECT_EQ(doc.GeneCount(), 0);
+    EXPECT_TRUE(sink.vMessages.empty());
+}
+
+TEST_F(KestrelDocOpen, FailedOpenStoresThePathAndKeepsTheGenes) {
+    ASSERT_TRUE(doc.OnOpenDocument(WriteFile("genes.fa", ">a\nACGT\n")));
+    const std::filesystem::path subdirectory = m_dir / "subdirectory";
+    std::filesystem::create_directories(subdirectory);
+    for (const std::string& strPath : {(m_dir / "missing.fa").string(), subdirectory.string()}) {
+        SCOPED_TRACE(strPath);
+        sink.vMessages.clear();
+        EXPECT_FALSE(doc.OnOpenDocument(strPath));
+        EXPECT_EQ(doc.strInputPath, strPath);
+        EXPECT_EQ(sink.vMessages, std::vector<std::string>{"File Open Failed"});
+        EXPECT_EQ(GeneNames(), std::vector<std::string>{"a"});
+    }
+}
+
+}  // namespace
+}  // namespace kestrel
