@@ -1,39 +1,22 @@
 #include "engine/design_run.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <regex>
 #include <sstream>
 
 #include "designer/kestrel_doc.h"
+#include "tests/support/recorders.h"
+#include "tests/support/scratch_dir.h"
 
 namespace kestrel {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct RecordingMessages : IMessageSink {
-    void ShowMessage(const std::string& strText) override { vTexts.push_back(strText); }
-    std::vector<std::string> vTexts;
-};
-
-struct RecordingObserver : IDesignObserver {
-    void OnProgress(int iCurrentGene) override { vProgress.push_back(iCurrentGene); }
-    void Trace(const std::string& strText) override { vTrace.push_back(strText); }
-    std::vector<int> vProgress;
-    std::vector<std::string> vTrace;
-};
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using testing::ReadFile;
+using testing::RecordingMessages;
+using testing::RecordingObserver;
 
 std::string WithoutTimes(const std::string& strReport) {
     return std::regex_replace(strReport, std::regex("(Creation Time|Time Started|Time Finished)\t[^\r]*\r\n"),
@@ -60,16 +43,9 @@ std::string MakeGeneFile() {
 
 class DesignRunTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("kestrel_design_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        std::ofstream(dir / "genes.fa") << MakeGeneFile();
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { dir.Write("genes.fa", MakeGeneFile()); }
 
-    std::string GenePath() const { return (dir / "genes.fa").string(); }
+    std::string GenePath() const { return dir.File("genes.fa"); }
     std::string ReportPath() const { return GenePath() + ".out"; }
 
     std::string Design(CKestrelDoc& doc, RecordingObserver& observer, int iThreads) {
@@ -79,7 +55,7 @@ protected:
         return ReadFile(ReportPath());
     }
 
-    fs::path dir;
+    testing::ScratchDir dir;
     RecordingMessages messages;
 };
 
@@ -87,7 +63,7 @@ TEST_F(DesignRunTest, NoGenesShowsTheMessageAndWritesNothing) {
     CKestrelDoc doc(messages);
     RecordingObserver observer;
     EXPECT_FALSE(RunDesign(doc, observer));
-    EXPECT_EQ(messages.vTexts, std::vector<std::string>{"No Valid Gene File Loaded."});
+    EXPECT_EQ(messages.vMessages, std::vector<std::string>{"No Valid Gene File Loaded."});
     EXPECT_TRUE(observer.vProgress.empty());
 }
 
@@ -100,7 +76,7 @@ TEST_F(DesignRunTest, ProgressAndTraceFollowTheRunOrder) {
     ASSERT_GE(observer.vTrace.size(), 6u);
     for (int g = 0; g < 6; ++g) EXPECT_EQ(observer.vTrace[g], "G1=" + std::to_string(g));
     EXPECT_EQ(doc.iCurrentGene, 7);
-    EXPECT_EQ(messages.vTexts, std::vector<std::string>{"Probes designed."});
+    EXPECT_EQ(messages.vMessages, std::vector<std::string>{"Probes designed."});
     EXPECT_FALSE(doc.vProbes.empty());
 }
 
@@ -132,13 +108,13 @@ TEST_F(DesignRunTest, UnwritableReportStopsBeforeAnyPhaseAndKeepsTheOlderState) 
     RecordingObserver observer;
     Design(doc, observer, 1);
     const auto vProbesBefore = doc.vProbes.size();
-    messages.vTexts.clear();
+    messages.vMessages.clear();
     observer.vProgress.clear();
 
     DesignRunOptions options;
-    options.strReportPath = (dir / "missing" / "genes.fa.out").string();
+    options.strReportPath = (dir.Path() / "missing" / "genes.fa.out").string();
     EXPECT_FALSE(RunDesign(doc, observer, options));
-    EXPECT_EQ(messages.vTexts, (std::vector<std::string>{"Please close file" + options.strReportPath + " and try again.",
+    EXPECT_EQ(messages.vMessages, (std::vector<std::string>{"Please close file" + options.strReportPath + " and try again.",
                                                          "Output File Creation Failed."}));
     EXPECT_TRUE(observer.vProgress.empty());
     EXPECT_EQ(doc.vProbes.size(), vProbesBefore);

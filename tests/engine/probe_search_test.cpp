@@ -9,27 +9,16 @@
 #include "engine/aligner.h"
 #include "engine/free_energy.h"
 #include "engine/screening_kernel.h"
-#include "tests/engine/screening_fixture.h"
+#include "tests/support/genes.h"
+#include "tests/support/recorders.h"
 
 namespace kestrel {
 namespace {
 
 using testing::MakeGenes;
 using testing::RandomBases;
-
-class RecordingObserver : public IDesignObserver {
-public:
-    void OnProgress(int iGene) override { vProgress.push_back(iGene); }
-    void Trace(const std::string& strText) override { vTrace.push_back(strText); }
-    std::vector<int> vProgress;
-    std::vector<std::string> vTrace;
-};
-
-class RecordingMessages : public IMessageSink {
-public:
-    void ShowMessage(const std::string& strText) override { vMessages.push_back(strText); }
-    std::vector<std::string> vMessages;
-};
+using testing::RecordingMessages;
+using testing::RecordingObserver;
 
 // The window of 50 bases at iFrom of a sequence with a substitution every 6 bases from its
 // fourth base on, iEdits of them: no 16-base stretch stays shared.

@@ -7,20 +7,15 @@
 #include <string>
 
 #include "engine/screening_kernel.h"
-#include "tests/engine/screening_fixture.h"
+#include "tests/support/genes.h"
+#include "tests/support/recorders.h"
 
 namespace kestrel {
 namespace {
 
 using testing::MakeGene;
 using testing::RandomBases;
-
-class RecordingObserver : public IDesignObserver {
-public:
-    void OnProgress(int) override {}
-    void Trace(const std::string& strText) override { vTrace.push_back(strText); }
-    std::vector<std::string> vTrace;
-};
+using testing::RecordingObserver;
 
 struct TmProbe {
     int iGene;

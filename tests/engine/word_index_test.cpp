@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "tests/engine/screening_fixture.h"
+#include "tests/support/genes.h"
 
 namespace kestrel {
 namespace {

@@ -9,45 +9,22 @@
 #include <sstream>
 
 #include "designer/kestrel_doc.h"
-#include "engine/nucleotide.h"
+#include "tests/support/genes.h"
+#include "tests/support/recorders.h"
+#include "tests/support/scratch_dir.h"
 
 namespace kestrel {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RecordingMessages : IMessageSink {
-    void ShowMessage(const std::string& strText) override { vTexts.push_back(strText); }
-    std::vector<std::string> vTexts;
-};
-
-Gene MakeGene(const std::string& strName, const std::string& strLetters) {
-    Gene gene;
-    gene.strName = strName;
-    for (char c : strLetters) gene.vSeq.push_back(EncodeBase(c));
-    return gene;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using testing::MakeGene;
+using testing::ReadFile;
 
 class ReportWriterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("kestrel_report_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        doc.strInputPath = (dir / "genes.fa").string();
-    }
-    void TearDown() override {
-        fs::permissions(dir, fs::perms::owner_all);
-        fs::remove_all(dir);
-    }
+    void SetUp() override { doc.strInputPath = dir.File("genes.fa"); }
+    void TearDown() override { fs::permissions(dir.Path(), fs::perms::owner_all); }
 
     // Writes every section the way a design run does and returns the committed text.
     std::string WriteAll() {
@@ -66,17 +43,17 @@ protected:
     }
     std::string ReportPath() const { return doc.strInputPath + ".out"; }
     std::size_t FilesInDir() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()));
     }
 
-    fs::path dir;
-    RecordingMessages messages;
+    testing::ScratchDir dir;
+    testing::RecordingMessages messages;
     CKestrelDoc doc{messages};
 };
 
 TEST_F(ReportWriterTest, DefaultReportIsByteExactApartFromTimes) {
-    doc.vGenes = {MakeGene("g1", std::string(10, 'A')), MakeGene("g2", std::string(10, 'C')),
-                  MakeGene("g3", std::string(11, 'G'))};
+    doc.vGenes = {MakeGene(std::string(10, 'A'), "g1"), MakeGene(std::string(10, 'C'), "g2"),
+                  MakeGene(std::string(11, 'G'), "g3")};
     doc.iTotalLength = 31;
     doc.strTimeStarted = "START";
     doc.strTimeFinished = "FINISH";
@@ -104,7 +81,7 @@ TEST_F(ReportWriterTest, DefaultReportIsByteExactApartFromTimes) {
         "Time Finished\tFINISH\r\nEnd Summary\r\n"
         "\r\nBegin Genes Without Probes\r\nName\r\ng1\r\ng2\r\ng3\r\nEnd Genes Without Probes\r\n\r\n";
     EXPECT_EQ(strText, strExpected);
-    EXPECT_TRUE(messages.vTexts.empty());
+    EXPECT_TRUE(messages.vMessages.empty());
 }
 
 TEST_F(ReportWriterTest, CreationTimeUsesEnglishNames) {
@@ -126,7 +103,7 @@ TEST_F(ReportWriterTest, ParameterLinesFollowTheStoredValues) {
 
 TEST_F(ReportWriterTest, SelectedProbesPrintAsRowsEndingInTabLineFeed) {
     const std::string strProbe = std::string(23, 'G') + std::string(27, 'A');
-    doc.vGenes = {MakeGene("target", strProbe + "TTTT"), MakeGene("other", "ACGT")};
+    doc.vGenes = {MakeGene(strProbe + "TTTT", "target"), MakeGene("ACGT", "other")};
     doc.vGenes[0].byProbeFlags = 1;
     ProbeRecord probe;
     probe.iGene = 0;
@@ -148,7 +125,7 @@ TEST_F(ReportWriterTest, SelectedProbesPrintAsRowsEndingInTabLineFeed) {
 }
 
 TEST_F(ReportWriterTest, NoGeneWithoutProbesLeavesTheSectionEmpty) {
-    doc.vGenes = {MakeGene("g", "ACGT")};
+    doc.vGenes = {MakeGene("ACGT", "g")};
     doc.vGenes[0].byProbeFlags = 1;
     const std::string strText = WriteAll();
     EXPECT_NE(strText.find("\r\nBegin Genes Without Probes\r\nEnd Genes Without Probes\r\n\r\n"), std::string::npos);
@@ -170,14 +147,14 @@ TEST_F(ReportWriterTest, UnfinishedReportLeavesTheOlderOneAndNoTemporaryFile) {
 TEST_F(ReportWriterTest, UnwritableFolderFailsAtOpenWithTheCloseFileMessage) {
     if (::geteuid() == 0) {
         // root ignores permission bits: a missing folder fails the same way
-        doc.strInputPath = (dir / "missing" / "genes.fa").string();
+        doc.strInputPath = (dir.Path() / "missing" / "genes.fa").string();
     } else {
-        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+        fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
     }
     ReportWriter writer(messages);
     EXPECT_FALSE(writer.Open(ReportPath()));
-    ASSERT_EQ(messages.vTexts.size(), 1u);
-    EXPECT_EQ(messages.vTexts[0], "Please close file" + ReportPath() + " and try again.");
+    ASSERT_EQ(messages.vMessages.size(), 1u);
+    EXPECT_EQ(messages.vMessages[0], "Please close file" + ReportPath() + " and try again.");
 }
 
 }  // namespace
