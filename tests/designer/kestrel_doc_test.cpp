@@ -7,28 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/recorders.h"
+#include "tests/support/scratch_dir.h"
+
 namespace kestrel {
 namespace {
 
-class RecordingSink : public IMessageSink {
-public:
-    void ShowMessage(const std::string& strText) override { vMessages.push_back(strText); }
-    std::vector<std::string> vMessages;
-};
-
 class KestrelDocOpen : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("kestrel_doc_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(m_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-
     std::string WriteFile(const std::string& strName, const std::string& strText) {
-        const std::filesystem::path path = m_dir / strName;
-        std::ofstream(path, std::ios::binary) << strText;
-        return path.string();
+        return m_dir.Write(strName, strText);
     }
 
     std::vector<std::string> GeneNames() const {
@@ -37,8 +25,8 @@ protected:
         return names;
     }
 
-    std::filesystem::path m_dir;
-    RecordingSink sink;
+    testing::ScratchDir m_dir;
+    testing::RecordingMessages sink;
     CKestrelDoc doc{sink};
 };
 
@@ -65,9 +53,9 @@ TEST_F(KestrelDocOpen, SecondOpenReplacesAndNewKeepsTheGenes) {
 
 TEST_F(KestrelDocOpen, FailedOpenStoresThePathAndKeepsTheGenes) {
     ASSERT_TRUE(doc.OnOpenDocument(WriteFile("genes.fa", ">a\nACGT\n")));
-    const std::filesystem::path subdirectory = m_dir / "subdirectory";
+    const std::filesystem::path subdirectory = m_dir.Path() / "subdirectory";
     std::filesystem::create_directories(subdirectory);
-    for (const std::string& strPath : {(m_dir / "missing.fa").string(), subdirectory.string()}) {
+    for (const std::string& strPath : {m_dir.File("missing.fa"), subdirectory.string()}) {
         SCOPED_TRACE(strPath);
         sink.vMessages.clear();
         EXPECT_FALSE(doc.OnOpenDocument(strPath));

@@ -12,6 +12,7 @@
 #include "engine/aligner.h"
 #include "engine/nucleotide.h"
 #include "platform/messages.h"
+#include "tests/support/recorders.h"
 
 namespace kestrel {
 namespace {
@@ -83,7 +84,7 @@ TEST(DuplexFreeEnergyTest, StepTableReadsTheSameFromBothStrands) {
         for (int x2 = 0; x2 < 5; ++x2)
             for (int y1 = 0; y1 < 5; ++y1)
                 for (int y2 = 0; y2 < 5; ++y2) {
-                    SCOPED_TRACE(testing::Message() << x1 << x2 << y1 << y2);
+                    SCOPED_TRACE(::testing::Message() << x1 << x2 << y1 << y2);
                     EXPECT_EQ(at(x1, x2, y1, y2), at(y2, y1, x2, x1));
                     if (std::max({x1, x2, y1, y2}) == 4 || (!paired(x1, y1) && !paired(x2, y2)))
                         EXPECT_EQ(at(x1, x2, y1, y2), 0.0f);
@@ -95,19 +96,13 @@ TEST(DuplexFreeEnergyTest, StepTableReadsTheSameFromBothStrands) {
     EXPECT_EQ(at(kBaseC, kBaseG, kBaseG, kBaseT), -0.47f);                // C.G then G.T
 }
 
-class RecordingSink : public IMessageSink {
-public:
-    void ShowMessage(const std::string& strText) override { vMessages.push_back(strText); }
-    std::vector<std::string> vMessages;
-};
-
 std::vector<std::uint8_t> Encode(const std::string& str) {
     std::vector<std::uint8_t> v;
     for (char c : str) v.push_back(EncodeBase(c));
     return v;
 }
 
-struct EvaluateFixture : testing::Test {
+struct EvaluateFixture : ::testing::Test {
     AlignmentEnergy Evaluate(const std::string& strProbe, const std::string& strTarget) {
         probe = Encode(strProbe);
         target = Encode(strTarget);
@@ -118,7 +113,7 @@ struct EvaluateFixture : testing::Test {
     std::vector<std::uint8_t> probe;
     std::vector<std::uint8_t> target;
     Aligner aligner;
-    RecordingSink sink;
+    testing::RecordingMessages sink;
 };
 
 TEST_F(EvaluateFixture, PerfectMatchHasNoDeviation) {
