@@ -25,7 +25,10 @@ namespace {
 constexpr int kRunFailed = 1;
 constexpr int kUsageError = 2;
 
-void PrintError(const std::string& strText) { std::fprintf(stderr, "kestrel-design: %s\n", strText.c_str()); }
+// On a terminal the message first clears a progress line that may stand there.
+void PrintError(const std::string& strText) {
+    std::fprintf(stderr, "%skestrel-design: %s\n", ::isatty(STDERR_FILENO) ? "\r\033[K" : "", strText.c_str());
+}
 
 // The document's messages go to standard error, except the completion message: the tool
 // reports completion itself once every output file is in place.

@@ -16,22 +16,19 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_dir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
+
+using kestrel::testing::ReadFile;
 
 struct RunResult {
     int iExit = -1;
     std::string strOut;
     std::string strErr;
 };
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 void WriteFile(const fs::path& path, const std::string& str) { std::ofstream(path, std::ios::binary) << str; }
 
@@ -111,15 +108,9 @@ std::string FastaText(const std::vector<GeneText>& vGenes) {
 class KestrelDesignTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string strTemplate = (fs::path(::testing::TempDir()) / "kestrel-design-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(strTemplate.data()), nullptr);
-        m_root = strTemplate;
-        m_dir = m_root / "work";
         fs::create_directory(m_dir);
-        m_genes = CraftedGenes();
         WriteFile(GenePath(), FastaText(m_genes));
     }
-    void TearDown() override { fs::remove_all(m_root); }
 
     fs::path GenePath() const { return m_dir / "genes.fa"; }
     fs::path ReportPath() const { return m_dir / "genes.fa.out"; }
@@ -150,9 +141,10 @@ protected:
         return names;
     }
 
-    fs::path m_root;
-    fs::path m_dir;
-    std::vector<GeneText> m_genes;
+    kestrel::testing::ScratchDir m_scratch;
+    const fs::path m_root = m_scratch.Path();
+    const fs::path m_dir = m_root / "work";
+    const std::vector<GeneText> m_genes = CraftedGenes();
 };
 
 TEST_F(KestrelDesignTest, FailuresNameTheirCauseAndWriteNothing) {
