@@ -27,9 +27,9 @@ struct ParameterOption {
     Dialog dialog;
     ValueForm form;
     const char* pszMetavar;
-    const char* pszKey;                     // the box of the value; Range: FROM; Choice: the radio
-    const char* pszKeyTo = nullptr;         // Range: the TO box
-    const char* pszRadioKey = nullptr;      // the radio pair that the option chooses
+    const char* pszKey;                 // the box of the value; Range: FROM; Choice: the radio
+    const char* pszKeyTo = nullptr;     // Range: the TO box
+    const char* pszRadioKey = nullptr;  // the radio pair that the option chooses
     char cRadioIndex = '0';
     std::array<const char*, 2> aChoices{};  // Choice: the words for radio index 0 and 1
     const char* pszHelp = "";
@@ -38,6 +38,7 @@ struct ParameterOption {
 using D = Dialog;
 using V = ValueForm;
 
+// clang-format off
 constexpr ParameterOption kParameterOptions[] = {
     {"probe-length", D::Settings, V::Number, "N", "probe-length", {}, {}, '0', {}, "probe length in bases"},
     {"sequences", D::Settings, V::Range, "FROM-TO", "seq-from", "seq-to", "sequence-radio", '1', {},
@@ -100,6 +101,7 @@ constexpr ParameterOption kParameterOptions[] = {
     {"combine", D::Score, V::Choice, "average|minimum", "combination-radio", {}, {}, '0', {"average", "minimum"},
      "combine the scores by weighted average or minimum"},
 };
+// clang-format on
 
 using ToolTarget = std::variant<std::string ToolOptions::*, bool ToolOptions::*, int ToolOptions::*, CommandLine::Kind>;
 
@@ -141,7 +143,8 @@ struct FieldInfo {
 template <class Form>
 std::optional<FieldInfo> FindField(std::span<const FieldSpec<Form>> fields, std::string_view strKey) {
     for (const FieldSpec<Form>& field : fields)
-        if (strKey == field.pszKey) return FieldInfo{field.iControlId, field.kind, field.bRangeChecked, field.dMin, field.dMax};
+        if (strKey == field.pszKey)
+            return FieldInfo{field.iControlId, field.kind, field.bRangeChecked, field.dMin, field.dMax};
     return std::nullopt;
 }
 
@@ -149,8 +152,8 @@ FieldInfo FieldOf(Dialog dialog, std::string_view strKey) {
     const std::optional<FieldInfo> field =
         dialog == Dialog::Settings ? FindField(SettingsFields(), strKey) : FindField(ScoreFields(), strKey);
     if (field) return *field;
-    std::fprintf(stderr, "kestrel-design: the parameter model has no field '%.*s'\n",
-                 static_cast<int>(strKey.size()), strKey.data());
+    std::fprintf(stderr, "kestrel-design: the parameter model has no field '%.*s'\n", static_cast<int>(strKey.size()),
+                 strKey.data());
     std::abort();
 }
 
@@ -192,7 +195,10 @@ public:
             }
             case ValueForm::SortOrder: {
                 const std::optional<SortItems> aItems = ParseSortOrder(strValue);
-                if (!aItems) return strName + ": Please enter similarity, free-energy and contig-match in the order wanted, separated by commas.";
+                if (!aItems)
+                    return strName +
+                           ": Please enter similarity, free-energy and contig-match in the order wanted, separated by "
+                           "commas.";
                 aSortItems = *aItems;
                 break;
             }
@@ -290,14 +296,15 @@ const Option* FindOption(std::span<const Option> options, std::string_view strNa
 std::optional<std::string> SetToolOption(const ToolOption& option, const std::string& strValue, CommandLine& cmd) {
     if (const auto* pText = std::get_if<std::string ToolOptions::*>(&option.target)) {
         if (strValue.empty()) return OptionName(option.pszName) + ": Please enter a file path.";
-        cmd.options.**pText = strValue;
+        cmd.options.** pText = strValue;
     } else if (const auto* pFlag = std::get_if<bool ToolOptions::*>(&option.target)) {
-        cmd.options.**pFlag = true;
+        cmd.options.** pFlag = true;
     } else if (const auto* pNumber = std::get_if<int ToolOptions::*>(&option.target)) {
         const std::optional<int> value = ParseInteger(strValue);
         if (!value || *value < 0 || *value > kMaxThreads)
-            return OptionName(option.pszName) + ": Please enter an integer between 0 and " + std::to_string(kMaxThreads) + ".";
-        cmd.options.**pNumber = *value;
+            return OptionName(option.pszName) + ": Please enter an integer between 0 and " +
+                   std::to_string(kMaxThreads) + ".";
+        cmd.options.** pNumber = *value;
     } else {
         cmd.kind = std::get<CommandLine::Kind>(option.target);
     }
@@ -331,8 +338,9 @@ public:
             if (cmd.kind != CommandLine::Kind::Run) return cmd;
         }
         if (m_vPositional.size() != 1)
-            return Failed(m_vPositional.empty() ? "missing the gene file (see --help)"
-                                                : "expected one gene file, got " + std::to_string(m_vPositional.size()));
+            return Failed(m_vPositional.empty()
+                              ? "missing the gene file (see --help)"
+                              : "expected one gene file, got " + std::to_string(m_vPositional.size()));
         cmd.options.strGenePath = m_vPositional.front();
         if (auto error = ReadParameters(m_vGiven, cmd.options.params)) return Failed(*error);
         return cmd;
@@ -345,7 +353,8 @@ private:
         const std::string strName(strBody.substr(0, iEquals));
         const ToolOption* pTool = FindOption<ToolOption>(kToolOptions, strName);
         const ParameterOption* pParameter = FindOption<ParameterOption>(kParameterOptions, strName);
-        if (!pTool && !pParameter) return std::string(strArg.substr(0, strArg.find('='))) + ": unknown option (see --help)";
+        if (!pTool && !pParameter)
+            return std::string(strArg.substr(0, strArg.find('='))) + ": unknown option (see --help)";
         const bool bTakesValue = pParameter || *pTool->pszMetavar != '\0';
         std::string strValue;
         if (iEquals != std::string_view::npos) {
@@ -445,14 +454,16 @@ std::string HelpText() {
             section = option.dialog;
             str += "\nCombined score (Probe Score; checked when one of these is given):\n";
         }
-        str += HelpLine(option.pszName, option.pszMetavar,
-                        std::string(option.pszHelp) + " (default " + help.Default(option) + ParameterHelp::Range(option) + ")");
+        str += HelpLine(
+            option.pszName, option.pszMetavar,
+            std::string(option.pszHelp) + " (default " + help.Default(option) + ParameterHelp::Range(option) + ")");
     }
-    str += "\nRules across values: --gc-max not below --gc-min; in --sequences TO not below FROM;\n"
-           "Probe Score: 0 < fair < good < 1; contiguous match and similarity: fair > good > best;\n"
-           "free energy and distance: fair < good < best; the fair levels are --max-contig-match,\n"
-           "--max-similarity, --min-free-energy and the distance allowed by --max-probe-similarity.\n"
-           "\nRun:\n";
+    str +=
+        "\nRules across values: --gc-max not below --gc-min; in --sequences TO not below FROM;\n"
+        "Probe Score: 0 < fair < good < 1; contiguous match and similarity: fair > good > best;\n"
+        "free energy and distance: fair < good < best; the fair levels are --max-contig-match,\n"
+        "--max-similarity, --min-free-energy and the distance allowed by --max-probe-similarity.\n"
+        "\nRun:\n";
     for (const ToolOption& option : kToolOptions) str += HelpLine(option.pszName, option.pszMetavar, option.pszHelp);
     str += "\nExit status: 0 done, 1 the run failed (gene file, output), 2 bad command line.\n";
     return str;

@@ -97,14 +97,18 @@ int Run(const ToolOptions& options) {
         PrintError(options.strGenePath + ": No Valid Gene File Loaded.");
         return kRunFailed;
     }
-    const std::string strReportPath = options.strOutputPath.empty() ? options.strGenePath + ".out" : options.strOutputPath;
+    const std::string strReportPath =
+        options.strOutputPath.empty() ? options.strGenePath + ".out" : options.strOutputPath;
     OutputFile fasta, candidates;
     if (!OpenOutputs(options, strReportPath, fasta, candidates)) return kRunFailed;
 
-    const int nWorkers = options.iThreads > 0 ? options.iThreads : static_cast<int>(std::thread::hardware_concurrency());
+    const int nWorkers =
+        options.iThreads > 0 ? options.iThreads : static_cast<int>(std::thread::hardware_concurrency());
     std::unique_ptr<IDesignObserver> pObserver;
-    if (!options.bQuiet && ::isatty(STDERR_FILENO)) pObserver = std::make_unique<TerminalProgress>(doc, nWorkers);
-    else pObserver = std::make_unique<SilentObserver>();
+    if (!options.bQuiet && ::isatty(STDERR_FILENO))
+        pObserver = std::make_unique<TerminalProgress>(doc, nWorkers);
+    else
+        pObserver = std::make_unique<SilentObserver>();
 
     RunStatistics stats(doc);
     std::string strCandidates;

@@ -84,8 +84,8 @@ std::vector<GeneText> CraftedGenes() {
         for (int i = 0; i < n; ++i) str += "ACGT"[rng() % 4];
         return str;
     };
-    std::vector<GeneText> vGenes = {{"alpha", randomGene(420)}, {"beta", randomGene(380)}, {"gamma", randomGene(450)},
-                                    {"delta", randomGene(300)}};
+    std::vector<GeneText> vGenes = {
+        {"alpha", randomGene(420)}, {"beta", randomGene(380)}, {"gamma", randomGene(450)}, {"delta", randomGene(300)}};
     std::string strCopy = vGenes[0].strSeq;
     for (char& c : strCopy)
         if (rng() % 100 < 7) c = "ACGT"[(std::string("ACGT").find(c) + 1 + rng() % 3) % 4];
@@ -137,7 +137,8 @@ protected:
 
     std::set<std::string> WorkFiles() const {
         std::set<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(m_dir)) names.insert(entry.path().filename().string());
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_dir))
+            names.insert(entry.path().filename().string());
         return names;
     }
 
@@ -164,13 +165,20 @@ TEST_F(KestrelDesignTest, FailuresNameTheirCauseAndWriteNothing) {
         {{"--gc-min", "-5", "genes.fa"}, 2, "--gc-min: Please enter a positive integer.\n"},
         {{"--min-free-energy", "x", "genes.fa"}, 2, "--min-free-energy: Please enter a number.\n"},
         {{"--tm-range", "100.5", "genes.fa"}, 2, "--tm-range: Please enter a number between 0 and 100.\n"},
-        {{"--probes-per-target", "0", "genes.fa"}, 2, "--probes-per-target: Please enter an integer between 1 and 1000000.\n"},
+        {{"--probes-per-target", "0", "genes.fa"},
+         2,
+         "--probes-per-target: Please enter an integer between 1 and 1000000.\n"},
         {{"--sequences", "2-x", "genes.fa"}, 2, "--sequences: Please enter a positive integer.\n"},
         {{"--score-good", "1.5", "genes.fa"}, 2, "--score-good: Please enter a number between 0 and 1.\n"},
-        {{"--gc-min", "60", "--gc-max", "40", "genes.fa"}, 2, "Invalid settings. Please change values or press Cancel\n"},
-        {{"--sequences", "5-3", "genes.fa"}, 2, "--sequences: Invalid settings. Please change values or press Cancel\n"},
+        {{"--gc-min", "60", "--gc-max", "40", "genes.fa"},
+         2,
+         "Invalid settings. Please change values or press Cancel\n"},
+        {{"--sequences", "5-3", "genes.fa"},
+         2,
+         "--sequences: Invalid settings. Please change values or press Cancel\n"},
         // Fair contiguous match 12 is not above the Good level 12.
-        {{"--max-contig-match", "12", "--contig-match-best", "9", "genes.fa"}, 2,
+        {{"--max-contig-match", "12", "--contig-match-best", "9", "genes.fa"},
+         2,
          "Invalid settings. Please change values or press Cancel.\n"},
         {{"--tm-range", "5", "--tm-from", "80", "genes.fa"}, 2, "--tm-from: cannot be combined with --tm-range"},
         {{"--rank", "best", "genes.fa"}, 2, "--rank:"},
@@ -215,8 +223,8 @@ TEST_F(KestrelDesignTest, OptionsReachTheReportsParameters) {
         {{},
          {"Probe length\t50", strInput, "Design probes for all sequences",
           "Maximum contiguous match to non-Target sequences\t15", "Maximum similarity to non-Tagget sequences (%)\t85",
-          "Minimum free energy\t-30.00", "Contiguous match for self binding\t8", "Maximum percentage of a single base\t50",
-          "Percentage of GC content\tfrom\t20\tto\t80"}},
+          "Minimum free energy\t-30.00", "Contiguous match for self binding\t8",
+          "Maximum percentage of a single base\t50", "Percentage of GC content\tfrom\t20\tto\t80"}},
         {{"--probe-length", "40", "--sequences", "2-3", "--max-contig-match", "20", "--max-similarity", "70",
           "--min-free-energy", "-25.5", "--self-binding", "6", "--max-single-base", "45", "--gc-min", "29", "--gc-max",
           "70"},
@@ -239,8 +247,9 @@ TEST_F(KestrelDesignTest, SequenceRangeLimitsTheTargets) {
     ASSERT_EQ(Run({"--sequences", "2-3", "genes.fa"}).iExit, 0);
     const std::string strReport = Report();
     std::set<std::string> withProbes;
-    for (const std::string& strRow : Section(strReport, "GeneID\tStart\tLength\tMax Similarity Appr\tFree Energy Appr\t"
-                                                        "Avg Dev from Center of Mismatches\tGC%\tTm\tMax Cont Match\tSequence",
+    for (const std::string& strRow : Section(strReport,
+                                             "GeneID\tStart\tLength\tMax Similarity Appr\tFree Energy Appr\t"
+                                             "Avg Dev from Center of Mismatches\tGC%\tTm\tMax Cont Match\tSequence",
                                              "End Unique Probes"))
         withProbes.insert(SplitTabs(strRow)[0]);
     EXPECT_EQ(withProbes, (std::set<std::string>{"beta", "gamma"}));
@@ -252,9 +261,12 @@ TEST_F(KestrelDesignTest, ThreadCountChangesNoOutput) {
     std::map<std::string, std::string> outputs[2];
     const char* threadCounts[] = {"1", "3"};
     for (int i = 0; i < 2; ++i) {
-        const RunResult result = Run({"--threads", threadCounts[i], "--fasta", "p.fa", "--candidates", "c.tsv", "genes.fa"});
+        const RunResult result =
+            Run({"--threads", threadCounts[i], "--fasta", "p.fa", "--candidates", "c.tsv", "genes.fa"});
         ASSERT_EQ(result.iExit, 0) << result.strErr;
-        outputs[i] = {{"report", Timeless(Report())}, {"fasta", ReadFile(m_dir / "p.fa")}, {"candidates", ReadFile(m_dir / "c.tsv")}};
+        outputs[i] = {{"report", Timeless(Report())},
+                      {"fasta", ReadFile(m_dir / "p.fa")},
+                      {"candidates", ReadFile(m_dir / "c.tsv")}};
     }
     EXPECT_EQ(outputs[0], outputs[1]);
 }
@@ -348,7 +360,8 @@ TEST_F(KestrelDesignTest, SortOrderRanksByItsFirstCriterion) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszOrder);
-        ASSERT_EQ(Run({"--rank", "sort", "--sort-order", c.pszOrder, "--probes-per-target", "100", "genes.fa"}).iExit, 0);
+        ASSERT_EQ(Run({"--rank", "sort", "--sort-order", c.pszOrder, "--probes-per-target", "100", "genes.fa"}).iExit,
+                  0);
         const std::vector<std::string> vSection = Section(Report(), "Begin Unique Probes", "End Unique Probes");
         ASSERT_GT(vSection.size(), 3u);
         for (std::size_t i = 2; i < vSection.size(); ++i) {
@@ -380,13 +393,39 @@ TEST_F(KestrelDesignTest, PrintsCompletionAndSummaryUnlessQuiet) {
 TEST_F(KestrelDesignTest, HelpListsEveryOptionWithItsDefault) {
     const RunResult result = Run({"--help"});
     ASSERT_EQ(result.iExit, 0);
-    const char* parameterOptions[] = {
-        "probe-length", "sequences", "max-contig-match", "max-similarity", "min-free-energy", "self-binding",
-        "max-single-base", "gc-min", "gc-max", "within-3prime-nt", "within-3prime-percent", "tm-range", "tm-from",
-        "tm-to", "probes-per-target", "max-probe-similarity", "rank", "sort-order", "score-fair", "score-good",
-        "contig-match-good", "contig-match-best", "similarity-good", "similarity-best", "free-energy-good",
-        "free-energy-best", "distance-good", "distance-best", "weight-contig-match", "weight-similarity",
-        "weight-free-energy", "weight-distance", "combine"};
+    const char* parameterOptions[] = {"probe-length",
+                                      "sequences",
+                                      "max-contig-match",
+                                      "max-similarity",
+                                      "min-free-energy",
+                                      "self-binding",
+                                      "max-single-base",
+                                      "gc-min",
+                                      "gc-max",
+                                      "within-3prime-nt",
+                                      "within-3prime-percent",
+                                      "tm-range",
+                                      "tm-from",
+                                      "tm-to",
+                                      "probes-per-target",
+                                      "max-probe-similarity",
+                                      "rank",
+                                      "sort-order",
+                                      "score-fair",
+                                      "score-good",
+                                      "contig-match-good",
+                                      "contig-match-best",
+                                      "similarity-good",
+                                      "similarity-best",
+                                      "free-energy-good",
+                                      "free-energy-best",
+                                      "distance-good",
+                                      "distance-best",
+                                      "weight-contig-match",
+                                      "weight-similarity",
+                                      "weight-free-energy",
+                                      "weight-distance",
+                                      "combine"};
     const char* runOptions[] = {"threads", "output", "fasta", "candidates", "quiet", "help", "version"};
     std::map<std::string, std::string> lines;
     for (const std::string& strLine : SplitLines(result.strOut)) {
