@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +15,7 @@
 #include "designer/kestrel_doc.h"
 #include "engine/design_run.h"
 #include "tools/command_line.h"
-#include "tools/output_file.h"
+#include "report/output_file.h"
 #include "tools/probe_tables.h"
 #include "tools/run_statistics.h"
 #include "tools/terminal_progress.h"
@@ -44,6 +45,13 @@ public:
     void OnProgress(int) override {}
     void Trace(const std::string&) override {}
 };
+
+// An interrupted run leaves no partial output behind; older outputs stay as they were.
+void OnInterrupt(int iSignal) {
+    RemoveUnfinishedOutputs();
+    std::signal(iSignal, SIG_DFL);
+    std::raise(iSignal);
+}
 
 bool CheckGeneFile(const std::string& strPath) {
     struct stat st {};
@@ -88,6 +96,7 @@ bool CommitOutput(OutputFile& file, const std::string& strText) {
 }
 
 int Run(const ToolOptions& options) {
+    for (int iSignal : {SIGINT, SIGTERM, SIGHUP}) std::signal(iSignal, OnInterrupt);
     if (!CheckGeneFile(options.strGenePath)) return kRunFailed;
     HeadlessMessages messages;
     CKestrelDoc doc(messages);

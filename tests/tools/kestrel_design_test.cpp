@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,7 @@ using kestrel::testing::ReadFile;
 
 struct RunResult {
     int iExit = -1;
+    int iSignal = 0;
     std::string strOut;
     std::string strErr;
 };
@@ -116,8 +118,9 @@ protected:
     fs::path ReportPath() const { return m_dir / "genes.fa.out"; }
     std::string Report() const { return ReadFile(ReportPath()); }
 
-    // Runs the tool in the work folder; its output goes to files outside that folder.
-    RunResult Run(const std::vector<std::string>& vArgs) const {
+    // Runs the tool in the work folder; its output goes to files outside that folder. With
+    // iInterruptAfterMs it is sent SIGINT after that many milliseconds.
+    RunResult Run(const std::vector<std::string>& vArgs, int iInterruptAfterMs = -1) const {
         const fs::path outPath = m_root / "stdout", errPath = m_root / "stderr";
         const pid_t pid = ::fork();
         if (pid == 0) {
@@ -130,9 +133,14 @@ protected:
             ::execv(KESTREL_DESIGN_BIN, vArgv.data());
             std::_Exit(127);
         }
+        if (iInterruptAfterMs >= 0) {
+            ::usleep(static_cast<useconds_t>(iInterruptAfterMs) * 1000);
+            ::kill(pid, SIGINT);
+        }
         int iStatus = 0;
         ::waitpid(pid, &iStatus, 0);
-        return {WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1, ReadFile(outPath), ReadFile(errPath)};
+        return {WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1, WIFSIGNALED(iStatus) ? WTERMSIG(iStatus) : 0,
+                ReadFile(outPath), ReadFile(errPath)};
     }
 
     std::set<std::string> WorkFiles() const {
@@ -211,6 +219,25 @@ TEST_F(KestrelDesignTest, FailedRunLeavesTheOlderReportAsItWas) {
 
     EXPECT_EQ(result.iExit, 1);
     EXPECT_EQ(Report(), "an older report\r\n");
+    EXPECT_EQ(WorkFiles(), before);
+}
+
+TEST_F(KestrelDesignTest, InterruptedRunLeavesNoPartialFile) {
+    std::mt19937 rng(3);
+    std::string strGenes;
+    for (int g = 0; g < 40; ++g) {
+        strGenes += ">big" + std::to_string(g) + "\n";
+        for (int i = 0; i < 2000; ++i) strGenes += "ACGT"[rng() % 4];
+        strGenes += "\n";
+    }
+    WriteFile(m_dir / "big.fa", strGenes);
+    WriteFile(m_dir / "big.fa.out", "an older report\r\n");
+    const std::set<std::string> before = WorkFiles();
+
+    const RunResult result = Run({"--fasta", "probes.fa", "--candidates", "c.tsv", "big.fa"}, 300);
+
+    EXPECT_EQ(result.iSignal, SIGINT) << "the design ended before the interrupt";
+    EXPECT_EQ(ReadFile(m_dir / "big.fa.out"), "an older report\r\n");
     EXPECT_EQ(WorkFiles(), before);
 }
 

@@ -23,14 +23,20 @@ public:
     void Discard();
 
     const std::string& Error() const { return m_strError; }
+    bool IsOpen() const { return m_pFile != nullptr; }
 
 private:
     bool Fail(const std::string& strWhat, int iErrno);
+    void ForgetTempPath();
 
     std::string m_strPath;
     std::string m_strTempPath;
     std::FILE* m_pFile = nullptr;
     std::string m_strError;
 };
+
+// Removes the temporary file of every output still open. Async-signal-safe: an interrupted
+// program calls it from its signal handler so that no partial file stays behind.
+void RemoveUnfinishedOutputs() noexcept;
 
 }  // namespace kestrel

@@ -1,13 +1,41 @@
-#include "tools/output_file.h"
+#include "report/output_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 namespace kestrel {
+namespace {
+
+// The temporary paths of the open outputs, readable from a signal handler.
+std::array<std::atomic<const char*>, 16> g_aTempPaths{};
+
+void RegisterTempPath(const char* pszPath) {
+    for (auto& slot : g_aTempPaths) {
+        const char* pszExpected = nullptr;
+        if (slot.compare_exchange_strong(pszExpected, pszPath)) return;
+    }
+}
+
+void UnregisterTempPath(const char* pszPath) {
+    for (auto& slot : g_aTempPaths) {
+        const char* pszExpected = pszPath;
+        if (slot.compare_exchange_strong(pszExpected, nullptr)) return;
+    }
+}
+
+}  // namespace
+
+void RemoveUnfinishedOutputs() noexcept {
+    for (auto& slot : g_aTempPaths) {
+        if (const char* pszPath = slot.exchange(nullptr)) ::unlink(pszPath);
+    }
+}
 
 bool OutputFile::Open(const std::string& strPath) {
     Discard();
@@ -26,6 +54,7 @@ bool OutputFile::Open(const std::string& strPath) {
         m_strTempPath.clear();
         return Fail("cannot create", iErrno);
     }
+    RegisterTempPath(m_strTempPath.c_str());
     m_pFile = ::fdopen(fd, "wb");
     if (m_pFile == nullptr) {
         const int iErrno = errno;
@@ -49,7 +78,7 @@ bool OutputFile::Commit() {
     m_pFile = nullptr;
     if (iErrno == 0 && std::rename(m_strTempPath.c_str(), m_strPath.c_str()) != 0) iErrno = errno;
     if (iErrno != 0) return Fail("cannot write", iErrno);
-    m_strTempPath.clear();
+    ForgetTempPath();
     return true;
 }
 
@@ -60,8 +89,13 @@ void OutputFile::Discard() {
     }
     if (!m_strTempPath.empty()) {
         std::remove(m_strTempPath.c_str());
-        m_strTempPath.clear();
+        ForgetTempPath();
     }
+}
+
+void OutputFile::ForgetTempPath() {
+    UnregisterTempPath(m_strTempPath.c_str());
+    m_strTempPath.clear();
 }
 
 bool OutputFile::Fail(const std::string& strWhat, int iErrno) {
