@@ -1,5 +1,6 @@
-// Times the index build, the unique probe search (one thread and all cores) and the selection on
-// a synthetic gene set: families of related genes cut from shared pools, plus unrelated genes.
+// Times the index build, the unique probe search (one thread on every SIMD path this CPU runs,
+// then all cores) and the selection on a synthetic gene set: families of related genes cut from
+// shared pools, plus unrelated genes.
 // Usage: search_bench [genes] [gene length]
 #include <chrono>
 #include <cstdio>
@@ -68,12 +69,20 @@ int main(int argc, char** argv) {
     std::printf("index build          %8.3f s\n", Seconds(start));
 
     std::vector<ProbeRecord> vProbes;
-    for (int iThreads : {1, 0}) {
+    double dScalar = 0;
+    for (const SimdPath path : kSimdPaths) {
+        if (!SimdPathAvailable(path)) continue;
         start = std::chrono::steady_clock::now();
-        vProbes = SearchUniqueProbes(vGenes, index, params, derived, observer, messages, iThreads);
-        std::printf("search, %u thread(s) %8.3f s  %zu records\n",
-                    iThreads ? 1u : std::thread::hardware_concurrency(), Seconds(start), vProbes.size());
+        vProbes = SearchUniqueProbes(vGenes, index, params, derived, observer, messages, 1, path);
+        const double dSeconds = Seconds(start);
+        if (path == SimdPath::Scalar) dScalar = dSeconds;
+        std::printf("search, 1 thread, %-6s %8.3f s  x%.2f  %zu records\n", SimdPathName(path), dSeconds, dScalar / dSeconds,
+                    vProbes.size());
     }
+    start = std::chrono::steady_clock::now();
+    vProbes = SearchUniqueProbes(vGenes, index, params, derived, observer, messages, 0);
+    std::printf("search, %u threads, default %8.3f s  %zu records\n", std::thread::hardware_concurrency(),
+                Seconds(start), vProbes.size());
 
     start = std::chrono::steady_clock::now();
     SelectBestTmWindow(vProbes, vGenes, params.dTmRange, observer);
