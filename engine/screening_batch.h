@@ -19,7 +19,6 @@ struct ProbeBatch {
 };
 
 // aDistance[lane] for every lane: the smallest last-row score over the target, m when n = 0.
-// Lanes left empty give 0.
 void DistancesAvx2(const ProbeBatch& batch, const std::uint8_t* target, int n, int* aDistance);
 void DistancesAvx512(const ProbeBatch& batch, const std::uint8_t* target, int n, int* aDistance);
 

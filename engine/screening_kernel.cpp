@@ -113,7 +113,6 @@ void ScreenDistances(std::span<const ScreeningProbe> probes, const std::uint8_t*
     const auto flush = [&] {
         kernel(batch, target, n, aLaneDistance);
         for (int lane = 0; lane < iFilled; ++lane) aDistance[aLaneProbe[lane]] = aLaneDistance[lane];
-        batch = {};
         iFilled = 0;
     };
     for (std::size_t k = 0; k < probes.size(); ++k) {
