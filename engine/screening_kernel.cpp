@@ -94,10 +94,9 @@ LaneKernel KernelFor(SimdPath path) {
 }
 
 void SetLane(ProbeBatch& batch, int lane, const MatchMasks<std::uint64_t>& masks) {
-    for (int c = 0; c <= kBaseN; ++c) batch.aEq[c][lane] = masks.aEq[c];
-    batch.aTop[lane] = masks.top;
-    batch.aTopShift[lane] = masks.m > 0 ? masks.m - 1 : 0;
-    batch.aLength[lane] = masks.m;
+    const int iPadding = kWordBits - masks.m;
+    for (int c = 0; c <= kBaseN; ++c) batch.aEq[c][lane] = iPadding < kWordBits ? masks.aEq[c] << iPadding : 0;
+    batch.aPadding[lane] = iPadding;
 }
 
 }  // namespace
