@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <random>
 #include <string>
 #include <thread>
@@ -72,11 +73,12 @@ int main(int argc, char** argv) {
     double dScalar = 0;
     for (const SimdPath path : kSimdPaths) {
         if (!SimdPathAvailable(path)) continue;
-        start = std::chrono::steady_clock::now();
+        // Processor time: on a shared machine steadier than the wall clock for one thread.
+        const std::clock_t cpuStart = std::clock();
         vProbes = SearchUniqueProbes(vGenes, index, params, derived, observer, messages, 1, path);
-        const double dSeconds = Seconds(start);
+        const double dSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         if (path == SimdPath::Scalar) dScalar = dSeconds;
-        std::printf("search, 1 thread, %-6s %8.3f s  x%.2f  %zu records\n", SimdPathName(path), dSeconds, dScalar / dSeconds,
+        std::printf("search, 1 thread, %-6s %8.3f s cpu  x%.2f  %zu records\n", SimdPathName(path), dSeconds, dScalar / dSeconds,
                     vProbes.size());
     }
     start = std::chrono::steady_clock::now();
