@@ -67,7 +67,7 @@ const char* SimdPathName(SimdPath path) {
 }
 
 SimdPath DefaultSimdPath() {
-    static const SimdPath widest = [] {
+    static const SimdPath chosen = [] {
         const char* szWanted = std::getenv("KESTREL_SIMD");
         for (SimdPath path : kSimdPaths)
             if (szWanted && std::strcmp(szWanted, SimdPathName(path)) == 0 && SimdPathAvailable(path)) return path;
@@ -76,7 +76,7 @@ SimdPath DefaultSimdPath() {
             if (SimdPathAvailable(path)) best = path;
         return best;
     }();
-    return widest;
+    return chosen;
 }
 
 namespace {
