@@ -1,9 +1,11 @@
-// Times the index build, the unique probe search (one thread and all cores) and the selection on
-// a synthetic gene set: families of related genes cut from shared pools, plus unrelated genes.
+// Times the index build, the unique probe search (one thread on every SIMD path this CPU runs,
+// then all cores) and the selection on a synthetic gene set: families of related genes cut from
+// shared pools, plus unrelated genes.
 // Usage: search_bench [genes] [gene length]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <random>
 #include <string>
 #include <thread>
@@ -68,12 +70,21 @@ int main(int argc, char** argv) {
     std::printf("index build          %8.3f s\n", Seconds(start));
 
     std::vector<ProbeRecord> vProbes;
-    for (int iThreads : {1, 0}) {
-        start = std::chrono::steady_clock::now();
-        vProbes = SearchUniqueProbes(vGenes, index, params, derived, observer, messages, iThreads);
-        std::printf("search, %u thread(s) %8.3f s  %zu records\n",
-                    iThreads ? 1u : std::thread::hardware_concurrency(), Seconds(start), vProbes.size());
+    double dScalar = 0;
+    for (const SimdPath path : kSimdPaths) {
+        if (!SimdPathAvailable(path)) continue;
+        // Processor time: on a shared machine steadier than the wall clock for one thread.
+        const std::clock_t cpuStart = std::clock();
+        vProbes = SearchUniqueProbes(vGenes, index, params, derived, observer, messages, 1, path);
+        const double dSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+        if (path == SimdPath::Scalar) dScalar = dSeconds;
+        std::printf("search, 1 thread, %-6s %8.3f s cpu  x%.2f  %zu records\n", SimdPathName(path), dSeconds, dScalar / dSeconds,
+                    vProbes.size());
     }
+    start = std::chrono::steady_clock::now();
+    vProbes = SearchUniqueProbes(vGenes, index, params, derived, observer, messages, 0);
+    std::printf("search, %u threads, default %8.3f s  %zu records\n", std::thread::hardware_concurrency(),
+                Seconds(start), vProbes.size());
 
     start = std::chrono::steady_clock::now();
     SelectBestTmWindow(vProbes, vGenes, params.dTmRange, observer);

@@ -61,6 +61,7 @@ struct SearchInputs {
     const DerivedValues& derived;
     FilterLimits limits;
     IMessageSink& messages;
+    SimdPath path;
 };
 
 struct ScreenedCandidate {
@@ -93,7 +94,10 @@ public:
     }
 
 private:
-    // Fills m_vScreened with every considered start that no other gene comes too close to.
+    // Fills m_vScreened with every considered start that no other gene comes too close to. The
+    // non-targets are walked in the outer loop: each candidate still sees them in ascending order
+    // and stops at the first one that is too close, while one pass over a non-target serves every
+    // candidate still alive.
     void Screen(int g) {
         const Gene& target = m_in.vGenes[g];
         const int L = m_in.params.iProbeLength;
@@ -101,20 +105,34 @@ private:
         const int n = static_cast<int>(m_in.vGenes.size());
         m_vScreened.clear();
         m_vScreened.reserve(t - L);
+        m_vProbes.clear();
+        m_vProbes.reserve(t - L);
         for (int s = FirstCandidateStart(t, m_in.params); s < t - L; ++s) {
             if (!target.vbFilterPass[s] || !target.vbContigPass[s]) continue;
-            const ScreeningProbe probe(target.vSeq.data() + s, L);
-            ScreenedCandidate c{INT_MAX, -1, s};
-            bool bRejected = false;
-            for (int h = 0; h < n && !bRejected; ++h) {
-                if (h == g) continue;
-                const std::vector<std::uint8_t>& vOther = m_in.vGenes[h].vSeq;
-                const int d = probe.Distance(vOther.data(), static_cast<int>(vOther.size()));
-                if (d < c.iDistance) c = {d, h, s};
-                bRejected = d < m_in.derived.dMinMismatches;
-            }
-            if (!bRejected) m_vScreened.push_back(c);
+            m_vProbes.emplace_back(target.vSeq.data() + s, L);
+            m_vScreened.push_back({INT_MAX, -1, s});
         }
+        m_vDistance.resize(m_vProbes.size());
+        for (int h = 0; h < n && !m_vScreened.empty(); ++h)
+            if (h != g) ScreenAgainst(h);
+    }
+
+    // Updates the closest gene of every alive candidate with h and drops those that h rejects,
+    // keeping the survivors in ascending start.
+    void ScreenAgainst(int h) {
+        const std::vector<std::uint8_t>& vOther = m_in.vGenes[h].vSeq;
+        ScreenDistances(m_vProbes, vOther.data(), static_cast<int>(vOther.size()), m_vDistance.data(), m_in.path);
+        std::size_t iKept = 0;
+        for (std::size_t k = 0; k < m_vScreened.size(); ++k) {
+            const int d = m_vDistance[k];
+            if (d < m_in.derived.dMinMismatches) continue;
+            ScreenedCandidate c = m_vScreened[k];
+            if (d < c.iDistance) c = {d, h, c.iStart};
+            m_vScreened[iKept] = c;
+            m_vProbes[iKept++] = m_vProbes[k];
+        }
+        m_vScreened.erase(m_vScreened.begin() + iKept, m_vScreened.end());
+        m_vProbes.erase(m_vProbes.begin() + iKept, m_vProbes.end());
     }
 
     // Without another gene, or against an empty one, no alignment exists and no duplex forms.
@@ -147,6 +165,8 @@ private:
     const SearchInputs& m_in;
     Aligner m_aligner;
     std::vector<ScreenedCandidate> m_vScreened;
+    std::vector<ScreeningProbe> m_vProbes;  // the prepared probes of m_vScreened, entry by entry
+    std::vector<int> m_vDistance;
 };
 
 }  // namespace
@@ -159,10 +179,11 @@ int FirstCandidateStart(int t, const DesignParameters& params) {
 
 std::vector<ProbeRecord> SearchUniqueProbes(std::vector<Gene>& vGenes, const WordIndex& index,
                                             const DesignParameters& params, const DerivedValues& derived,
-                                            IDesignObserver& observer, IMessageSink& messages, int iThreads) {
+                                            IDesignObserver& observer, IMessageSink& messages, int iThreads,
+                                            SimdPath path) {
     std::mutex mutex;
     SerialMessages serialMessages(messages, mutex);
-    const SearchInputs in{vGenes, index, params, derived, MakeFilterLimits(params), serialMessages};
+    const SearchInputs in{vGenes, index, params, derived, MakeFilterLimits(params), serialMessages, path};
     const int iFirst = derived.iFirstGene;
     const int iEnd = std::max(derived.iEndGene, iFirst);
     TargetQueue queue(iFirst, iEnd, observer, mutex);

@@ -4,6 +4,7 @@
 #include "designer/design_parameters.h"
 #include "designer/gene.h"
 #include "engine/probe_record.h"
+#include "engine/screening_kernel.h"
 #include "engine/word_index.h"
 #include "platform/design_observer.h"
 #include "platform/messages.h"
@@ -16,10 +17,12 @@ namespace kestrel {
 // ascending and starts ascending within a gene, and sets bit 0 of byProbeFlags of every gene that
 // has one. Rebuilds vbFilterPass and vbContigPass of each target; the index must be built.
 // Before each target it traces "G1=<g>" and reports progress g. Genes are spread over iThreads
-// workers (0: one per core); the result does not depend on the thread count.
+// workers (0: one per core); the distance screen runs on the given SIMD path. The result depends
+// on neither.
 std::vector<ProbeRecord> SearchUniqueProbes(std::vector<Gene>& vGenes, const WordIndex& index,
                                             const DesignParameters& params, const DerivedValues& derived,
-                                            IDesignObserver& observer, IMessageSink& messages, int iThreads = 0);
+                                            IDesignObserver& observer, IMessageSink& messages, int iThreads = 0,
+                                            SimdPath path = DefaultSimdPath());
 
 // First candidate start of a target of t bases under the 3' limit of the parameters.
 int FirstCandidateStart(int t, const DesignParameters& params);

@@ -1,9 +1,14 @@
 #pragma once
 #include <cstdint>
+#include <span>
 
 #include "engine/bit_parallel.h"
 
 namespace kestrel {
+
+// How the screen runs one-word probes: one at a time, or one probe per SIMD lane.
+enum class SimdPath { Scalar, Avx2, Avx512 };
+constexpr SimdPath kSimdPaths[] = {SimdPath::Scalar, SimdPath::Avx2, SimdPath::Avx512};  // narrowest first
 
 // A candidate probe prepared once for the distance screen against every non-target:
 // its match masks are built here so that each alignment only walks the target.
@@ -16,6 +21,8 @@ public:
     int Distance(const std::uint8_t* target, int n) const;
 
 private:
+    friend void ScreenDistances(std::span<const ScreeningProbe>, const std::uint8_t*, int, int*, SimdPath);
+
     int iLength;
     bit_parallel::MatchMasks<std::uint64_t> sNarrow;       // probes of up to 64 bases
     bit_parallel::MatchMasks<bit_parallel::Word128> sWide;  // probes of 65 to 128 bases
@@ -23,5 +30,19 @@ private:
 
 // The same distance for a single pair, without keeping the prepared probe.
 int AlignmentDistance(const std::uint8_t* probe, int m, const std::uint8_t* target, int n);
+
+bool SimdPathAvailable(SimdPath path);
+
+// "scalar", "avx2" or "avx512".
+const char* SimdPathName(SimdPath path);
+
+// The widest path this CPU runs, or the one that KESTREL_SIMD names ("scalar", "avx2",
+// "avx512") when the CPU runs it. The variable is read once per process.
+SimdPath DefaultSimdPath();
+
+// aDistance[k] = probes[k].Distance(target, n) for every k, on an available path; every path
+// gives the same values. Probes of more than 64 bases always take the scalar path.
+void ScreenDistances(std::span<const ScreeningProbe> probes, const std::uint8_t* target, int n, int* aDistance,
+                     SimdPath path);
 
 }  // namespace kestrel

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <random>
+#include <set>
 #include <string>
 
 #include "engine/aligner.h"
@@ -33,11 +35,11 @@ std::string MutatedCopy(const std::string& str, int iFrom, int iEdits) {
 
 class ProbeSearch : public ::testing::Test {
 protected:
-    std::vector<ProbeRecord> Run(int iThreads = 1) {
+    std::vector<ProbeRecord> Run(int iThreads = 1, SimdPath path = DefaultSimdPath()) {
         const DerivedValues derived = DeriveValues(params, static_cast<int>(vGenes.size()));
         index.Build(vGenes);
         observer = {};
-        return SearchUniqueProbes(vGenes, index, params, derived, observer, messages, iThreads);
+        return SearchUniqueProbes(vGenes, index, params, derived, observer, messages, iThreads, path);
     }
 
     const ProbeRecord* Find(const std::vector<ProbeRecord>& vRecords, int g, int s) const {
@@ -216,6 +218,78 @@ TEST_F(ProbeSearch, ThreadCountChangesNothing) {
         for (std::size_t i = 0; i < vMany.size(); ++i) EXPECT_TRUE(SameRecord(vMany[i], vSingle[i])) << i;
         EXPECT_EQ(observer.vProgress, single.vProgress);
         EXPECT_EQ(observer.vTrace, single.vTrace);
+    }
+}
+
+// A copy with each base substituted with probability dRate, and now and then a base inserted or
+// deleted instead.
+std::string Diverged(std::mt19937& rng, const std::string& str, double dRate) {
+    std::uniform_real_distribution<double> chance(0.0, 1.0);
+    std::string strCopy;
+    for (char c : str) {
+        const double x = chance(rng);
+        if (x >= dRate) strCopy += c;
+        else if (x < dRate * 0.1) strCopy += RandomBases(rng, 2);
+        else if (x > dRate * 0.2) strCopy += RandomBases(rng, 1);
+    }
+    return strCopy;
+}
+
+struct ScreenedProbe {
+    int iGene, iStart, iMisMatch, iHitGene;
+    bool operator==(const ScreenedProbe&) const = default;
+};
+
+TEST_F(ProbeSearch, ScreenWalksEachCandidateThroughTheNonTargetsInOrderOnEveryPath) {
+    // Copies of one pool at several divergences, in no order of divergence, among unrelated
+    // genes: candidates are rejected at different non-targets and kept with different closest genes.
+    const std::string strPool = RandomBases(rng, 700);
+    std::vector<std::string> vLetters;
+    const double aRates[] = {0.12, -1, 0.20, 0.08, 0.30, -1, 0.15, 0.25};  // -1: unrelated
+    for (int g = 0; g < 8; ++g)
+        vLetters.push_back(aRates[g] < 0 ? RandomBases(rng, 400) : Diverged(rng, strPool.substr(30 * g, 420), aRates[g]));
+    vGenes = MakeGenes(vLetters);
+    params.dMinFreeEnergy = -1e9;  // every screened candidate becomes a record
+    const int n = static_cast<int>(vGenes.size());
+    for (int L : {50, 64, 70}) {
+        SCOPED_TRACE(L);
+        params.iProbeLength = L;
+        const std::vector<ProbeRecord> vScalar = Run(1, SimdPath::Scalar);
+        const double dMinMismatches = DeriveValues(params, n).dMinMismatches;
+        std::vector<ScreenedProbe> vExpected;
+        std::set<int> rejecting, closest;
+        for (int g = 0; g < n; ++g) {
+            const Gene& target = vGenes[g];
+            const int t = static_cast<int>(target.vSeq.size());
+            for (int s = 0; s < t - L; ++s) {
+                if (!target.vbFilterPass[s] || !target.vbContigPass[s]) continue;
+                ScreenedProbe expected{g, s, INT_MAX, -1};
+                bool bRejected = false;
+                for (int h = 0; h < n && !bRejected; ++h) {
+                    if (h == g) continue;
+                    const int d = AlignmentDistance(target.vSeq.data() + s, L, vGenes[h].vSeq.data(),
+                                                    static_cast<int>(vGenes[h].vSeq.size()));
+                    if (d < expected.iMisMatch) expected = {g, s, d, h};
+                    bRejected = d < dMinMismatches;
+                    if (bRejected) rejecting.insert(h);
+                }
+                if (bRejected) continue;
+                vExpected.push_back(expected);
+                closest.insert(expected.iHitGene);
+            }
+        }
+        EXPECT_GE(rejecting.size(), 3u);
+        EXPECT_GE(closest.size(), 3u);
+        std::vector<ScreenedProbe> vScreened;
+        for (const ProbeRecord& r : vScalar) vScreened.push_back({r.iGene, r.iStart, r.iMisMatch, r.iHitGene});
+        EXPECT_EQ(vScreened, vExpected);
+        for (SimdPath path : kSimdPaths) {
+            if (path == SimdPath::Scalar || !SimdPathAvailable(path)) continue;
+            SCOPED_TRACE(SimdPathName(path));
+            const std::vector<ProbeRecord> vPath = Run(1, path);
+            ASSERT_EQ(vPath.size(), vScalar.size());
+            for (std::size_t i = 0; i < vPath.size(); ++i) EXPECT_TRUE(SameRecord(vPath[i], vScalar[i])) << i;
+        }
     }
 }
 

@@ -1,0 +1,114 @@
+#include "engine/screening_kernel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/nucleotide.h"
+#include "tests/engine/screening_fixture.h"
+
+namespace kestrel {
+namespace {
+
+using testing::RandomBases;
+
+std::vector<std::uint8_t> Codes(const std::string& str) {
+    std::vector<std::uint8_t> v;
+    for (char c : str) v.push_back(EncodeBase(c));
+    return v;
+}
+
+// The matrix definition column by column: D[0][j] = 0, D[i][0] = i, unit costs, N matches N only.
+int PlainDistance(const std::vector<std::uint8_t>& p, const std::vector<std::uint8_t>& t) {
+    const int m = static_cast<int>(p.size());
+    std::vector<int> prev(m + 1), cur(m + 1);
+    for (int i = 0; i <= m; ++i) prev[i] = i;
+    int best = m;
+    for (std::uint8_t b : t) {
+        cur[0] = 0;
+        for (int i = 1; i <= m; ++i)
+            cur[i] = std::min({prev[i - 1] + (p[i - 1] == b ? 0 : 1), prev[i] + 1, cur[i - 1] + 1});
+        best = std::min(best, cur[m]);
+        std::swap(prev, cur);
+    }
+    return best;
+}
+
+// A window of the target with a few random substitutions, insertions and deletions, so that
+// distances come out small and ties between end positions are common.
+std::string EditedWindow(std::mt19937& rng, const std::string& strTarget, int m, std::string_view alphabet) {
+    const int iFrom = std::uniform_int_distribution<int>(0, static_cast<int>(strTarget.size()) - m)(rng);
+    std::string str = strTarget.substr(iFrom, m);
+    const std::string strBase = RandomBases(rng, 3, alphabet);
+    for (int k = std::uniform_int_distribution<int>(0, 3)(rng); k > 0; --k) {
+        const std::size_t i = std::uniform_int_distribution<std::size_t>(0, str.size() - 1)(rng);
+        switch (k % 3) {
+            case 0: str[i] = strBase[0]; break;
+            case 1: str.insert(i, 1, strBase[1]); break;
+            default: str.erase(i, 1); break;
+        }
+    }
+    str.resize(m, strBase[2]);
+    return str;
+}
+
+struct BatchCase {
+    const char* szName;
+    int iMinLength, iMaxLength;  // probe lengths, drawn per probe
+    int nProbes;                 // 16 lanes fill a batch; other counts leave one partial
+    int iMinTarget, iMaxTarget;
+    std::string_view alphabet;  // of probes and targets
+    int iRepeatUnit;             // > 0: the target repeats a random unit of this length
+    bool bCutFromTarget;         // probes are edited windows of the target
+};
+
+const BatchCase kBatchCases[] = {
+    {"mixed lengths, random", 8, 64, 40, 100, 400, "ACGT", 0, false},
+    {"one full batch of 64", 64, 64, 16, 80, 300, "ACGT", 0, false},
+    {"63 and 64, cut from the target", 63, 64, 33, 150, 300, "ACGT", 0, true},
+    {"single probe", 8, 64, 1, 20, 200, "ACGT", 0, true},
+    {"N in probes and targets", 8, 64, 23, 60, 300, "ACGTNN", 0, true},
+    {"empty target", 8, 64, 17, 0, 0, "ACGT", 0, false},
+    {"targets shorter than the probes", 30, 64, 20, 1, 29, "ACGT", 0, false},
+    {"tandem repeats", 8, 64, 31, 100, 300, "ACGT", 3, true},
+    {"two-base repeats", 8, 64, 18, 100, 300, "AT", 2, true},
+    {"one and two words mixed", 50, 128, 37, 100, 300, "ACGT", 0, true},
+};
+
+class ScreenDistancesPath : public ::testing::TestWithParam<SimdPath> {};
+
+TEST_P(ScreenDistancesPath, EqualsTheMatrixDistanceOnRandomBatches) {
+    if (!SimdPathAvailable(GetParam())) GTEST_SKIP() << "this CPU lacks " << SimdPathName(GetParam());
+    std::mt19937 rng(2024);
+    for (const BatchCase& c : kBatchCases) {
+        SCOPED_TRACE(c.szName);
+        for (int iRound = 0; iRound < 8; ++iRound) {
+            const int n = std::uniform_int_distribution<int>(c.iMinTarget, c.iMaxTarget)(rng);
+            std::string strTarget = RandomBases(rng, static_cast<std::size_t>(c.iRepeatUnit > 0 ? c.iRepeatUnit : n), c.alphabet);
+            while (static_cast<int>(strTarget.size()) < n) strTarget += strTarget.substr(0, c.iRepeatUnit);
+            strTarget.resize(n);
+            std::vector<std::vector<std::uint8_t>> vProbeCodes;
+            std::vector<ScreeningProbe> vProbes;
+            for (int k = 0; k < c.nProbes; ++k) {
+                const int m = std::uniform_int_distribution<int>(c.iMinLength, c.iMaxLength)(rng);
+                const bool bCut = c.bCutFromTarget && n >= m;
+                vProbeCodes.push_back(Codes(bCut ? EditedWindow(rng, strTarget, m, c.alphabet) : RandomBases(rng, m, c.alphabet)));
+                vProbes.emplace_back(vProbeCodes.back().data(), m);
+            }
+            const std::vector<std::uint8_t> vTarget = Codes(strTarget);
+            std::vector<int> vDistance(vProbes.size(), -2);
+            ScreenDistances(vProbes, vTarget.data(), n, vDistance.data(), GetParam());
+            for (std::size_t k = 0; k < vProbes.size(); ++k)
+                ASSERT_EQ(vDistance[k], PlainDistance(vProbeCodes[k], vTarget)) << "round " << iRound << " probe " << k;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, ScreenDistancesPath, ::testing::ValuesIn(kSimdPaths),
+                         [](const ::testing::TestParamInfo<SimdPath>& info) { return SimdPathName(info.param); });
+
+}  // namespace
+}  // namespace kestrel
