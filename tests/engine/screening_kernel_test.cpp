@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/nucleotide.h"
-#include "tests/engine/screening_fixture.h"
+#include "tests/support/genes.h"
 
 namespace kestrel {
 namespace {
