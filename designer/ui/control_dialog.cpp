@@ -22,6 +22,7 @@ void CControlDialog::AddControl(int iControlId, QWidget* control) { m_controls[i
 
 QLineEdit* CControlDialog::AddEdit(int iControlId, bool bDigitsOnly) {
     auto* edit = new QLineEdit(this);
+    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance("0000000000"));
     if (bDigitsOnly) edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
     m_edits[iControlId] = edit;
     AddControl(iControlId, edit);

@@ -145,8 +145,10 @@ QWidget* CSettingsDlg::createOptimizationGroup() {
     moves->addWidget(up);
     moves->addWidget(down);
     moves->addStretch();
-    grid->addWidget(m_sortList, 5, 0);
-    grid->addLayout(moves, 5, 1);
+    auto* sorting = new QHBoxLayout;
+    sorting->addWidget(m_sortList, 0, Qt::AlignTop);
+    sorting->addLayout(moves);
+    grid->addLayout(sorting, 5, 0, 1, 2);
     return group;
 }
 
