@@ -43,6 +43,8 @@ struct DesignParameters {
     double dDistanceWeight = 1.0;
     bool bScoreAverage = true;
     double dScoreBest = 1.0;
+
+    bool operator==(const DesignParameters&) const = default;
 };
 
 // Values a design run derives from the parameters at its start.

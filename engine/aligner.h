@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace kestrel {
+
+// One column of an alignment: positions are 1-based, 0 stands for a gap on that side.
+struct AlignmentColumn {
+    int iProbePos = 0;
+    int iTargetPos = 0;
+};
+
+// One optimal alignment, its columns in alignment order (probe base 1 first).
+struct AlignmentPath {
+    std::vector<AlignmentColumn> vColumns;
+};
+
+// Aligns a whole probe (up to 128 bases) within any stretch of a target with unit costs,
+// keeping every column's bit vectors so that the optimal alignments can be traced.
+// The probe and target are borrowed and must outlive the tracing; codes must be 0..4.
+class Aligner {
+public:
+    static constexpr int kMaxBranchPaths = 50;
+
+    // The distance iScore, or -1 (leaving the object unchanged) when m > 128.
+    int AlignProbe(const std::uint8_t* probe, int m, const std::uint8_t* target, int n);
+    int Score() const { return iScore; }
+    // Target positions j = 1..n where an optimal alignment ends, ascending.
+    std::vector<int> OptimalEnds() const;
+    // Traced on the first call after an alignment; later calls return the same list.
+    const std::vector<AlignmentPath>& TracePaths();
+
+private:
+    enum Vector { kD0 = 0, kHP = 1, kVP = 2 };
+    struct Walk;
+
+    template <class T>
+    void StoreColumns();
+    bool BitSet(Vector v, int i, int j) const;
+    void StepWalk(std::vector<Walk>& vWalks, std::size_t k) const;
+
+    const std::uint8_t* pProbe = nullptr;
+    const std::uint8_t* pTarget = nullptr;
+    int iProbeLength = 0;
+    int iTargetLength = 0;
+    int iWords = 1;
+    std::vector<std::uint64_t> vColumnBits;  // per column 0..n: D0, HP, VP, iWords words each
+    std::vector<int> vLastRow;               // S[j] = D[m][j]
+    int iScore = 0;
+    std::vector<AlignmentPath> sPaths;
+    bool bTraced = false;
+};
+
+}  // namespace kestrel

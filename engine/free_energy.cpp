@@ -1,0 +1,217 @@
+#include "engine/free_energy.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/aligner.h"
+#include "engine/nucleotide.h"
+#include "platform/messages.h"
+
+namespace kestrel {
+
+namespace {
+
+constexpr int kGap = 4;
+constexpr int kUnresolvedN = 5;
+constexpr float kInvalidRows = 100000.0f;
+constexpr float kDuplexInitiation = 3.4f;
+
+// Watson-Crick stacks 5'-x1x2-3' with their complement; rows x1, columns x2, code order A, T, G, C.
+constexpr float kStacks[4][4] = {
+    {-1.2f, -0.9f, -1.5f, -1.5f},
+    {-0.9f, -1.2f, -1.7f, -1.5f},
+    {-1.5f, -1.5f, -2.1f, -2.3f},
+    {-1.7f, -1.5f, -2.8f, -2.1f},
+};
+
+// A Watson-Crick pair x1.y1 on the probe's 5' side followed by the mismatch x2.y2 of each column.
+constexpr char kMismatchColumns[12][3] = {"AA", "AG", "AC", "TT", "TG", "TC", "GA", "GT", "GG", "CA", "CT", "CC"};
+struct MismatchRow {
+    char x1;
+    char y1;
+    float aValues[12];
+};
+constexpr MismatchRow kMismatchStacks[4] = {
+    {'A', 'T', {0.61f, 0.14f, 0.88f, 0.69f, 0.07f, 0.73f, 0.02f, 0.71f, -0.13f, 0.77f, 0.64f, 1.33f}},
+    {'T', 'A', {0.69f, 0.42f, 0.92f, 0.68f, 0.34f, 0.75f, 0.74f, 0.43f, 0.44f, 1.33f, 0.97f, 1.05f}},
+    {'C', 'G', {0.43f, 0.03f, 0.75f, -0.12f, -0.32f, 0.40f, 0.11f, -0.47f, -0.11f, 0.79f, 0.62f, 0.70f}},
+    {'G', 'C', {0.17f, -0.25f, 0.81f, 0.45f, -0.59f, 0.98f, -0.52f, 0.08f, -1.11f, 0.47f, 0.62f, 0.79f}},
+};
+
+// Loop initiation by loop size N = 0..30 (unpaired bases of both strands together).
+constexpr int kLoopTableMax = 30;
+constexpr float kBulgeInitiation[kLoopTableMax + 1] = {
+    0.0f, 3.9f, 3.1f, 3.5f, 4.2f, 4.8f, 5.0f, 5.2f, 5.3f, 5.4f, 5.5f, 5.7f, 5.7f, 5.8f, 5.9f, 6.0f,
+    6.1f, 6.1f, 6.2f, 6.2f, 6.3f, 6.3f, 6.4f, 6.4f, 6.5f, 6.5f, 6.5f, 6.6f, 6.7f, 6.7f, 6.7f};
+constexpr float kInternalInitiation[kLoopTableMax + 1] = {
+    0.0f, 0.0f, 4.1f, 5.1f, 4.9f, 5.3f, 5.7f, 5.9f, 6.0f, 6.1f, 6.3f, 6.4f, 6.4f, 6.5f, 6.6f, 6.7f,
+    6.8f, 6.8f, 6.9f, 6.9f, 7.0f, 7.1f, 7.1f, 7.1f, 7.2f, 7.2f, 7.3f, 7.3f, 7.4f, 7.4f, 7.4f};
+constexpr double kLoopLogFactor = 1.07874046875;  // 1.75 R T at 37 C, kcal/mol
+constexpr float kAsymmetry[6] = {0.0f, 0.7f, 0.6f, 0.4f, 0.1f, 0.0f};
+
+constexpr int StepIndex(int x1, int x2, int y1, int y2) { return 125 * x1 + 25 * x2 + 5 * y1 + y2; }
+constexpr int Complement(int code) { return code ^ 1; }
+
+// Each value is also the same step read from the other strand: T[y2][y1][x2][x1].
+constexpr std::array<float, 625> BuildStepTable() {
+    std::array<float, 625> aTable{};
+    const auto set = [&aTable](int x1, int x2, int y1, int y2, float value) {
+        aTable[StepIndex(x1, x2, y1, y2)] = value;
+        aTable[StepIndex(y2, y1, x2, x1)] = value;
+    };
+    for (int x1 = 0; x1 < 4; ++x1)
+        for (int x2 = 0; x2 < 4; ++x2) set(x1, x2, Complement(x1), Complement(x2), kStacks[x1][x2]);
+    for (const MismatchRow& row : kMismatchStacks)
+        for (int c = 0; c < 12; ++c)
+            set(EncodeBase(row.x1), EncodeBase(kMismatchColumns[c][0]), EncodeBase(row.y1),
+                EncodeBase(kMismatchColumns[c][1]), row.aValues[c]);
+    return aTable;
+}
+constexpr std::array<float, 625> kStepTable = BuildStepTable();
+
+double LoopInitiation(const float (&aTable)[kLoopTableMax + 1], int iSize) {
+    if (iSize <= kLoopTableMax) return aTable[iSize];
+    return static_cast<double>(aTable[kLoopTableMax]) + kLoopLogFactor * std::log(iSize / double{kLoopTableMax});
+}
+
+// 0..3 a base, kGap, kUnresolvedN for any other letter, -1 for a character that is no letter.
+int RowCode(char c) {
+    switch (c) {
+        case 'A': return kBaseA;
+        case 'T': return kBaseT;
+        case 'G': return kBaseG;
+        case 'C': return kBaseC;
+        case '-': return kGap;
+        default: return ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) ? kUnresolvedN : -1;
+    }
+}
+
+// Probe codes x and partner codes y (the target row complemented), every N resolved to pair.
+class CodedDuplex {
+public:
+    bool Read(std::string_view probeRow, std::string_view targetRow) {
+        const std::size_t m = probeRow.size();
+        vX.resize(m);
+        vY.resize(m);
+        vPaired.resize(m);
+        for (std::size_t i = 0; i < m; ++i) {
+            int x = RowCode(probeRow[i]);
+            int y = RowCode(targetRow[i]);
+            if (x < 0 || y < 0) return false;
+            if (y < kGap) y = Complement(y);
+            if (x == kUnresolvedN) x = y < kGap ? Complement(y) : kBaseC;
+            if (y == kUnresolvedN) y = x == kGap ? kBaseG : Complement(x);
+            vX[i] = x;
+            vY[i] = y;
+            vPaired[i] = x != kGap && y != kGap && (x + y == 1 || x + y == 5);
+        }
+        return true;
+    }
+
+    float Energy() const {
+        const int m = static_cast<int>(vX.size());
+        double dG = kDuplexInitiation;
+        int iLoopStart = -1;  // the pair that opened the current loop
+        for (int i = 1; i < m; ++i) {
+            if (vPaired[i - 1] && vPaired[i]) {
+                dG += Step(i - 1, i);
+            } else if (vPaired[i - 1]) {
+                if (iLoopStart < 0) iLoopStart = i - 1;
+            } else if (vPaired[i] && i < m - 1 && vPaired[i + 1] && iLoopStart >= 0) {
+                dG += LoopEnergy(iLoopStart, i);
+                iLoopStart = -1;
+            }
+        }
+        return static_cast<float>(dG);
+    }
+
+private:
+    float Step(int c1, int c2) const { return kStepTable[StepIndex(vX[c1], vX[c2], vY[c1], vY[c2])]; }
+
+    // The loop between the pairs at columns a and b.
+    float LoopEnergy(int a, int b) const {
+        int np = 0;
+        int nt = 0;
+        for (int c = a + 1; c < b; ++c) {
+            np += vX[c] != kGap;
+            nt += vY[c] != kGap;
+        }
+        double dLoop;
+        if (np > 0 && nt > 0) {
+            dLoop = LoopInitiation(kInternalInitiation, np + nt) +
+                    std::abs(np - nt) * static_cast<double>(kAsymmetry[std::min({np, nt, 5})]) +
+                    Step(a, a + 1) + Step(b - 1, b);
+        } else {
+            dLoop = LoopInitiation(kBulgeInitiation, np + nt);
+            if (b - a == 2) dLoop += Step(a, b);
+        }
+        return static_cast<float>(dLoop);
+    }
+
+    std::vector<int> vX;
+    std::vector<int> vY;
+    std::vector<bool> vPaired;
+};
+
+char BaseLetter(std::uint8_t code) { return kCodeLetters[std::min<int>(code, kBaseN)]; }
+
+std::string MismatchCountMessage(int iMisMatch, int iScore, int iPath, const std::string& strProbeRow,
+                                 const std::string& strTargetRow, const std::string& strProbe,
+                                 const std::string& strTarget) {
+    const auto print = [&](char* pOut, std::size_t size) {
+        return std::snprintf(pOut, size, "iMisMatch(%d)!= sPaths.iScore(%d) iPath=%d\n+%s\n-%s\nP %s\n\nT %s", iMisMatch, iScore, iPath, strProbeRow.c_str(),
+                             strTargetRow.c_str(), strProbe.c_str(), strTarget.c_str());
+    };
+    std::string strText(static_cast<std::size_t>(print(nullptr, 0)), '\0');
+    print(strText.data(), strText.size() + 1);
+    return strText;
+}
+
+}  // namespace
+
+const std::array<float, 625>& StepTable() { return kStepTable; }
+
+float DuplexFreeEnergy(std::string_view probeRow, std::string_view targetRow) {
+    CodedDuplex duplex;
+    if (probeRow.size() != targetRow.size() || !duplex.Read(probeRow, targetRow)) return kInvalidRows;
+    return duplex.Energy();
+}
+
+AlignmentEnergy EvaluateAlignment(const std::uint8_t* probe, int m, const std::uint8_t* target, int n,
+                                  Aligner& tracedAligner, IMessageSink& messages) {
+    AlignmentEnergy result{std::numeric_limits<double>::max(), 0.0};
+    const int iScore = tracedAligner.Score();
+    const std::vector<AlignmentPath>& sPaths = tracedAligner.TracePaths();
+    for (std::size_t iPath = 0; iPath < sPaths.size(); ++iPath) {
+        std::string strProbeRow;
+        std::string strTargetRow;
+        for (const AlignmentColumn& column : sPaths[iPath].vColumns) {
+            strProbeRow += column.iProbePos > 0 ? BaseLetter(probe[column.iProbePos - 1]) : '-';
+            strTargetRow += column.iTargetPos > 0 ? BaseLetter(target[column.iTargetPos - 1]) : '-';
+        }
+        const int D = static_cast<int>(strProbeRow.size());
+        int iMisMatch = 0;
+        double dSum = 0.0;
+        for (int c = 0; c < D; ++c) {
+            if (strProbeRow[c] != strTargetRow[c] || strProbeRow[c] == '-' || strTargetRow[c] == '-') {
+                ++iMisMatch;
+                dSum += std::abs(c - D * 0.5);
+            }
+        }
+        // With no edit the average is not a number and never becomes the largest.
+        if (iScore != 0) result.dDeviation = std::max(result.dDeviation, dSum / iScore);
+        if (iMisMatch != iScore)
+            messages.ShowMessage(MismatchCountMessage(iMisMatch, iScore, static_cast<int>(iPath), strProbeRow,
+                                                      strTargetRow, DecodeBases(probe, m),
+                                                      DecodeBases(target, std::min(m, n))));
+        result.dFreeEnergy = std::min<double>(result.dFreeEnergy, DuplexFreeEnergy(strProbeRow, strTargetRow));
+    }
+    return result;
+}
+
+}  // namespace kestrel

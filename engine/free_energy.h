@@ -1,0 +1,31 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace kestrel {
+
+class Aligner;
+class IMessageSink;
+
+// Nearest-neighbour step values T[x1][x2][y1][y2] (probe codes x, partner codes y:
+// A=0, T=1, G=2, C=3, gap=4), flat index 125*x1 + 25*x2 + 5*y1 + y2.
+const std::array<float, 625>& StepTable();
+
+// Free energy (kcal/mol, 37 C) of the duplex of two aligned rows (letters and "-"):
+// the probe row 5'->3' and the target row in the same orientation. Rows of unequal
+// length or with a character that is neither a letter nor "-" give 100000.
+float DuplexFreeEnergy(std::string_view probeRow, std::string_view targetRow);
+
+struct AlignmentEnergy {
+    double dFreeEnergy;  // the lowest over all optimal alignments
+    double dDeviation;   // the largest average distance of the mismatches from the probe centre
+};
+
+// Evaluates the probe against the target along every path of the aligner, which must hold
+// the alignment of exactly this probe within this target. A path whose mismatch count differs
+// from the distance is reported to messages. No path gives (largest double, 0).
+AlignmentEnergy EvaluateAlignment(const std::uint8_t* probe, int m, const std::uint8_t* target, int n,
+                                  Aligner& tracedAligner, IMessageSink& messages);
+
+}  // namespace kestrel

@@ -1,0 +1,215 @@
+#include "engine/probe_selection.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
+
+#include "engine/screening_kernel.h"
+
+namespace kestrel {
+
+namespace {
+
+constexpr int kCellLength = 8;
+
+struct TmEntry {
+    int iGene;
+    int iStart;
+    double dTm;
+    std::size_t iRecord;
+};
+
+// Distinct genes and distinct 8-base start cells of the entries in a sliding Tm window.
+class WindowCounts {
+public:
+    explicit WindowCounts(const std::vector<Gene>& vGenes) : m_vFirstCell(vGenes.size() + 1, 0), m_vGenes(vGenes.size(), 0) {
+        for (std::size_t g = 0; g < vGenes.size(); ++g)
+            m_vFirstCell[g + 1] = m_vFirstCell[g] + (static_cast<int>(vGenes[g].vSeq.size()) + kCellLength - 1) / kCellLength;
+        m_vCells.assign(m_vFirstCell.back(), 0);
+    }
+    void Add(const TmEntry& e) {
+        m_iGenes += m_vGenes[e.iGene]++ == 0;
+        m_iCells += m_vCells[Cell(e)]++ == 0;
+    }
+    void Remove(const TmEntry& e) {
+        m_iGenes -= --m_vGenes[e.iGene] == 0;
+        m_iCells -= --m_vCells[Cell(e)] == 0;
+    }
+    int Genes() const { return m_iGenes; }
+    int Cells() const { return m_iCells; }
+
+private:
+    int Cell(const TmEntry& e) const { return m_vFirstCell[e.iGene] + e.iStart / kCellLength; }
+
+    std::vector<int> m_vFirstCell;
+    std::vector<int> m_vGenes;
+    std::vector<int> m_vCells;
+    int m_iGenes = 0;
+    int m_iCells = 0;
+};
+
+// Bounds [first, end) in the Tm-sorted list of the window that serves the most genes.
+std::pair<std::size_t, std::size_t> BestWindow(const std::vector<TmEntry>& vList, const std::vector<Gene>& vGenes,
+                                               double dTmRange) {
+    WindowCounts counts(vGenes);
+    std::pair<std::size_t, std::size_t> best{0, 0};
+    int iBestGenes = 0;
+    int iBestCells = 0;
+    std::size_t lo = 0;
+    std::size_t hi = 0;
+    for (std::size_t u = 0; u < vList.size(); ++u) {
+        if (u > 0 && vList[u].dTm == vList[u - 1].dTm) continue;
+        for (; lo < u; ++lo)
+            if (lo < hi) counts.Remove(vList[lo]);
+        hi = std::max(hi, u);
+        while (hi < vList.size() && !(vList[hi].dTm - vList[u].dTm > dTmRange)) counts.Add(vList[hi++]);
+        if (counts.Genes() > iBestGenes) {
+            best = {u, hi};
+            iBestGenes = counts.Genes();
+            iBestCells = 0;
+        } else if (counts.Genes() == iBestGenes && counts.Cells() > iBestCells) {
+            best = {u, hi};
+            iBestCells = counts.Cells();
+        }
+    }
+    return best;
+}
+
+// Three-way comparisons of the sorting keys: negative when a ranks before b.
+int BySimilarity(const ProbeRecord& a, const ProbeRecord& b) { return (b.iMisMatch > a.iMisMatch) - (b.iMisMatch < a.iMisMatch); }
+int ByFreeEnergy(const ProbeRecord& a, const ProbeRecord& b) {
+    return (b.dFreeEnergy > a.dFreeEnergy) - (b.dFreeEnergy < a.dFreeEnergy);
+}
+int ByContigMatch(const ProbeRecord& a, const ProbeRecord& b) {
+    return (a.iContigMatch > b.iContigMatch) - (a.iContigMatch < b.iContigMatch);
+}
+
+using SortKey = int (*)(const ProbeRecord&, const ProbeRecord&);
+constexpr std::array<std::array<SortKey, 3>, 6> kSortOrders{{
+    {BySimilarity, ByFreeEnergy, ByContigMatch},
+    {BySimilarity, ByContigMatch, ByFreeEnergy},
+    {ByFreeEnergy, ByContigMatch, BySimilarity},
+    {ByFreeEnergy, BySimilarity, ByContigMatch},
+    {ByContigMatch, BySimilarity, ByFreeEnergy},
+    {ByContigMatch, ByFreeEnergy, BySimilarity},
+}};
+
+double CombineThree(double dContig, double dSimilarity, double dFreeEnergy, const DesignParameters& p) {
+    if (!p.bScoreAverage) return std::min({dContig, dSimilarity, dFreeEnergy});
+    return (dFreeEnergy * p.dFreeEnergyWeight + dContig * p.dContigMatchWeight + dSimilarity * p.dSimilarityWeight) /
+           (p.dFreeEnergyWeight + p.dSimilarityWeight + p.dContigMatchWeight);
+}
+
+double CombineTwo(double dCombined, double dDistance, const DesignParameters& p) {
+    if (!p.bScoreAverage) return std::min(dCombined, dDistance);
+    return (dCombined * (p.dFreeEnergyWeight + p.dContigMatchWeight + p.dSimilarityWeight) + dDistance * p.dDistanceWeight) /
+           (p.dFreeEnergyWeight + p.dDistanceWeight + p.dContigMatchWeight + p.dSimilarityWeight);
+}
+
+void ScoreRecord(ProbeRecord& r, const DesignParameters& p) {
+    const int L = p.iProbeLength;
+    const int iSimilarity = (100 * (L - r.iMisMatch)) / L;
+    const double dSimilarity = ScoreCurve(static_cast<int>(p.dMaxSimilarity), p.iSimilarityGood, p.iSimilarityBest, iSimilarity, p);
+    const double dContig = ScoreCurve(p.iMaxContigMatch, p.iContigMatchGood, p.iContigMatchBest, r.iContigMatch, p);
+    const double dFreeEnergy = ScoreCurve(p.dMinFreeEnergy, p.dFreeEnergyGood, p.iFreeEnergyBest, r.dFreeEnergy, p);
+    r.dCombinedScore = CombineThree(dContig, dSimilarity, dFreeEnergy, p);
+    r.iNeighbourDistance = INT_MAX;
+    const double dDistance = ScoreCurve(((100 - p.iMaxProbeSimilarity) * L) / 100, p.iDistanceGood, p.iDistanceBest,
+                                        static_cast<double>(r.iNeighbourDistance), p);
+    r.dScore = CombineTwo(r.dCombinedScore, dDistance, p);
+}
+
+void RankRecords(std::vector<ProbeRecord>::iterator first, std::vector<ProbeRecord>::iterator end,
+                 const DesignParameters& p) {
+    if (p.bCombinedScore) {
+        for (auto it = first; it != end; ++it) ScoreRecord(*it, p);
+        std::stable_sort(first, end, [](const ProbeRecord& a, const ProbeRecord& b) { return a.dScore > b.dScore; });
+    } else if (p.iSortOrder >= 0 && p.iSortOrder < static_cast<int>(kSortOrders.size())) {
+        const std::array<SortKey, 3>& keys = kSortOrders[p.iSortOrder];
+        std::stable_sort(first, end, [&keys](const ProbeRecord& a, const ProbeRecord& b) {
+            for (SortKey key : keys)
+                if (const int c = key(a, b)) return c < 0;
+            return false;
+        });
+    }
+}
+
+enum : std::uint8_t { kFree = 0, kBlocked = 1, kPicked = 2 };
+
+// True when the window at iStart lies fewer than dMinProbeDistance edits from a picked one.
+bool TooCloseToPicked(const Gene& gene, int iStart, const std::vector<int>& vPicked, int L, double dMinProbeDistance) {
+    const ScreeningProbe probe(gene.vSeq.data() + iStart, L);
+    return std::any_of(vPicked.begin(), vPicked.end(), [&](int iPicked) {
+        return probe.Distance(gene.vSeq.data() + iPicked, L) < dMinProbeDistance;
+    });
+}
+
+}  // namespace
+
+void SelectBestTmWindow(std::vector<ProbeRecord>& vProbes, std::vector<Gene>& vGenes, double dTmRange,
+                        IDesignObserver& observer) {
+    DesignTrace(observer, "Tm1");
+    std::vector<TmEntry> vList;
+    for (std::size_t i = 0; i < vProbes.size(); ++i)
+        if (vProbes[i].bSelected) vList.push_back({vProbes[i].iGene, vProbes[i].iStart, vProbes[i].dTm, i});
+    std::stable_sort(vList.begin(), vList.end(), [](const TmEntry& a, const TmEntry& b) { return a.dTm < b.dTm; });
+    if (vList.empty() || vList.back().dTm - vList.front().dTm <= dTmRange) return;
+
+    const auto [first, end] = BestWindow(vList, vGenes, dTmRange);
+    for (Gene& gene : vGenes) gene.byProbeFlags = 0;
+    for (std::size_t k = 0; k < vList.size(); ++k) {
+        if (k >= first && k < end) vGenes[vList[k].iGene].byProbeFlags = 1;
+        else vProbes[vList[k].iRecord].bSelected = 0;
+    }
+    DesignTrace(observer, "Tm5");
+}
+
+void FilterTmRange(std::vector<ProbeRecord>& vProbes, double dTmFrom, double dTmTo) {
+    for (ProbeRecord& r : vProbes)
+        if (r.bSelected && (r.dTm < dTmFrom || r.dTm > dTmTo)) r.bSelected = 0;
+}
+
+double ScoreCurve(double F, double G, double B, double x, const DesignParameters& p) {
+    const double SF = p.dScoreFair;
+    const double SG = p.dScoreGood;
+    const double SB = p.dScoreBest;
+    if ((F < x && x <= G) || (G <= x && x < F)) return SF + (SG - SF) * (x - F) / (G - F);
+    if ((G < x && x < B) || (B < x && x < G)) return SB + (SG - SB) * (x - B) / (G - B);
+    if ((F < B && x <= F) || (F > B && x >= F)) return SF;
+    if ((F <= B && x >= B) || (F > B && x <= B)) return SB;
+    return 0.0;
+}
+
+void SelectTargetProbes(std::vector<ProbeRecord>& vProbes, int iFirst, int iEnd, const Gene& gene,
+                        const DesignParameters& params, double dMinProbeDistance) {
+    RankRecords(vProbes.begin() + iFirst, vProbes.begin() + iEnd, params);
+
+    const int L = params.iProbeLength;
+    const int t = static_cast<int>(gene.vSeq.size());
+    std::vector<std::uint8_t> vMarks(t, kFree);
+    std::vector<int> vPicked;  // starts of the picks so far, in pick order
+    for (int i = iFirst; i < iEnd; ++i) {
+        const int s = vProbes[i].iStart;
+        if (vMarks[s] != kFree || !vProbes[i].bSelected) continue;
+        if (TooCloseToPicked(gene, s, vPicked, L, dMinProbeDistance)) {
+            vMarks[s] = kBlocked;
+            continue;
+        }
+        // An earlier pick inside the new exclusion window keeps its mark.
+        for (int p = std::max(s - static_cast<int>(dMinProbeDistance), 0); p < t && p < s + dMinProbeDistance; ++p)
+            if (vMarks[p] != kPicked) vMarks[p] = kBlocked;
+        vMarks[s] = kPicked;
+        vPicked.push_back(s);
+    }
+
+    int k = 0;
+    for (int i = iFirst; i < iEnd; ++i) {
+        ProbeRecord& r = vProbes[i];
+        if (!r.bSelected) continue;
+        if (vMarks[r.iStart] == kPicked && k < params.iMaxProbesPerTarget) ++k;
+        else r.bSelected = 0;
+    }
+}
+
+}  // namespace kestrel

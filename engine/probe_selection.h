@@ -1,0 +1,30 @@
+#pragma once
+#include <vector>
+
+#include "designer/design_parameters.h"
+#include "designer/gene.h"
+#include "engine/probe_record.h"
+#include "platform/design_observer.h"
+
+namespace kestrel {
+
+// Keeps selected only the probes of the Tm window of dTmRange degrees that serves the most genes
+// (ties: the window whose probes start in more 8-base cells, first such window wins) and rewrites
+// every gene's byProbeFlags to 1 exactly for the genes with a probe in that window. Nothing
+// changes when all selected Tm values already lie within dTmRange.
+void SelectBestTmWindow(std::vector<ProbeRecord>& vProbes, std::vector<Gene>& vGenes, double dTmRange,
+                        IDesignObserver& observer);
+
+// Deselects every selected probe whose Tm lies outside [dTmFrom, dTmTo].
+void FilterTmRange(std::vector<ProbeRecord>& vProbes, double dTmFrom, double dTmTo);
+
+// Score of x on the curve through the Fair, Good and Best levels of one criterion
+// (params.dScoreFair, dScoreGood, dScoreBest); the levels may run either way.
+double ScoreCurve(double dFair, double dGood, double dBest, double x, const DesignParameters& params);
+
+// Ranks the records [iFirst, iEnd) of one target gene in place, best first, and keeps selected
+// up to iMaxProbesPerTarget of them that lie at least dMinProbeDistance bases and edits apart.
+void SelectTargetProbes(std::vector<ProbeRecord>& vProbes, int iFirst, int iEnd, const Gene& gene,
+                        const DesignParameters& params, double dMinProbeDistance);
+
+}  // namespace kestrel

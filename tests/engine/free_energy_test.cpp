@@ -1,0 +1,171 @@
+#include "engine/free_energy.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/aligner.h"
+#include "engine/nucleotide.h"
+#include "platform/messages.h"
+#include "tests/support/recorders.h"
+
+namespace kestrel {
+namespace {
+
+// Single-precision steps added in double, the total rounded once, as the model sums them.
+float Sum(std::initializer_list<double> parts) {
+    double d = 0.0;
+    for (double part : parts) d += part;
+    return static_cast<float>(d);
+}
+
+constexpr double kLogFactor = 1.07874046875;
+
+struct DuplexCase {
+    const char* name;
+    std::string probe;
+    std::string target;
+    float expected;
+};
+
+TEST(DuplexFreeEnergyTest, ScoresStacksLoopsAndEnds) {
+    // Stacks of ACGTACGTAC: AC -1.5, CG -2.8, GT -1.5, TA -0.9.
+    const DuplexCase cases[] = {
+        {"perfect match", "ACGTACGTAC", "ACGTACGTAC",
+         Sum({3.4f, -1.5f, -2.8f, -1.5f, -0.9f, -1.5f, -2.8f, -1.5f, -0.9f, -1.5f})},
+        {"1x1 internal loop: T.A/A.A and A.A/C.G terminal mismatches", "ACGTACGTAC", "ACGTTCGTAC",
+         Sum({3.4f, -1.5f, -2.8f, -1.5f, Sum({4.1f, 0.69f, 0.17f}), -2.8f, -1.5f, -0.9f, -1.5f})},
+        {"single-base bulge with the stack across it", "ACGTACGTAC", "ACG-ACGTAC",
+         Sum({3.4f, -1.5f, -2.8f, Sum({3.9f, -1.5f}), -1.5f, -2.8f, -1.5f, -0.9f, -1.5f})},
+        {"mismatch at the first column", "ACGTAC", "TCGTAC", Sum({3.4f, -2.8f, -1.5f, -0.9f, -1.5f})},
+        {"mismatch at the last column", "ACGTAC", "ACGTAG", Sum({3.4f, -1.5f, -2.8f, -1.5f, -0.9f})},
+        {"two unpaired columns before two stacks", "ACGTA", "TTGTA", Sum({3.4f, -1.5f, -0.9f})},
+        {"2x2 internal loop: G.C/T.T and A.C/C.G terminal mismatches", "ACGTACGTAC", "ACGAGCGTAC",
+         Sum({3.4f, -1.5f, -2.8f, Sum({4.9f, 0.45f, 0.47f}), -2.8f, -1.5f, -0.9f, -1.5f})},
+        {"3x1 internal loop with asymmetry, gaps beside the closing pairs", "GCAAAGC", "GC-T-GC",
+         Sum({3.4f, -2.3f, Sum({4.9f, 2 * double{0.7f}}), -2.3f})},
+        {"40-base internal loop extrapolated", "GC" + std::string(20, 'A') + "GC", "GC" + std::string(20, 'G') + "GC",
+         Sum({3.4f, -2.3f, Sum({7.4f + kLogFactor * std::log(40 / 30.0), 0.75f, 0.79f}), -2.3f})},
+        {"31-base bulge extrapolated", "GC" + std::string(31, 'A') + "GC", "GC" + std::string(31, '-') + "GC",
+         Sum({3.4f, -2.3f, Sum({6.7f + kLogFactor * std::log(31 / 30.0)}), -2.3f})},
+        {"lone pair inside a loop joins it", "GCATAGC", "GCGTGGC",
+         Sum({3.4f, -2.3f, Sum({5.7f, 0.75f, 0.79f}), -2.3f})},
+        {"N in the probe pairs", "ACGNACGTAC", "ACGTACGTAC",
+         Sum({3.4f, -1.5f, -2.8f, -1.5f, -0.9f, -1.5f, -2.8f, -1.5f, -0.9f, -1.5f})},
+        {"N and other letters in the target pair", "ACGTACGTAC", "ACGNACGXAC",
+         Sum({3.4f, -1.5f, -2.8f, -1.5f, -0.9f, -1.5f, -2.8f, -1.5f, -0.9f, -1.5f})},
+        {"N against N is C.G", "ACGNACGTAC", "ACGNACGTAC",
+         Sum({3.4f, -1.5f, -2.8f, -2.3f, -1.7f, -1.5f, -2.8f, -1.5f, -0.9f, -1.5f})},
+        {"unequal rows", "ACGT", "ACG", 100000.0f},
+        {"a character that is no letter", "ACGT", "AC1T", 100000.0f},
+    };
+    for (const DuplexCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DuplexFreeEnergy(c.probe, c.target), c.expected);
+    }
+}
+
+TEST(DuplexFreeEnergyTest, WorkedExamplesInKcalPerMol) {
+    EXPECT_NEAR(DuplexFreeEnergy("ACGTACGTAC", "ACGTACGTAC"), -11.5, 1e-5);
+    EXPECT_NEAR(DuplexFreeEnergy("ACGTACGTAC", "ACGTTCGTAC"), -4.14, 1e-5);
+    EXPECT_NEAR(DuplexFreeEnergy("ACGTACGTAC", "ACG-ACGTAC"), -6.7, 1e-5);
+}
+
+TEST(DuplexFreeEnergyTest, StepTableReadsTheSameFromBothStrands) {
+    const std::array<float, 625>& T = StepTable();
+    const auto at = [&T](int x1, int x2, int y1, int y2) { return T[125 * x1 + 25 * x2 + 5 * y1 + y2]; };
+    const auto paired = [](int x, int y) { return x < 4 && y < 4 && (x + y == 1 || x + y == 5); };
+    for (int x1 = 0; x1 < 5; ++x1)
+        for (int x2 = 0; x2 < 5; ++x2)
+            for (int y1 = 0; y1 < 5; ++y1)
+                for (int y2 = 0; y2 < 5; ++y2) {
+                    SCOPED_TRACE(::testing::Message() << x1 << x2 << y1 << y2);
+                    EXPECT_EQ(at(x1, x2, y1, y2), at(y2, y1, x2, x1));
+                    if (std::max({x1, x2, y1, y2}) == 4 || (!paired(x1, y1) && !paired(x2, y2)))
+                        EXPECT_EQ(at(x1, x2, y1, y2), 0.0f);
+                    else
+                        EXPECT_NE(at(x1, x2, y1, y2), 0.0f);
+                }
+    EXPECT_EQ(at(kBaseC, kBaseG, kBaseG, kBaseC), -2.8f);                 // CG stack
+    EXPECT_EQ(at(kBaseA, kBaseA, kBaseT, kBaseA), 0.61f);                 // A.T then A.A
+    EXPECT_EQ(at(kBaseC, kBaseG, kBaseG, kBaseT), -0.47f);                // C.G then G.T
+}
+
+std::vector<std::uint8_t> Encode(const std::string& str) {
+    std::vector<std::uint8_t> v;
+    for (char c : str) v.push_back(EncodeBase(c));
+    return v;
+}
+
+struct EvaluateFixture : ::testing::Test {
+    AlignmentEnergy Evaluate(const std::string& strProbe, const std::string& strTarget) {
+        probe = Encode(strProbe);
+        target = Encode(strTarget);
+        aligner.AlignProbe(probe.data(), static_cast<int>(probe.size()), target.data(), static_cast<int>(target.size()));
+        return EvaluateAlignment(probe.data(), static_cast<int>(probe.size()), target.data(),
+                                 static_cast<int>(target.size()), aligner, sink);
+    }
+    std::vector<std::uint8_t> probe;
+    std::vector<std::uint8_t> target;
+    Aligner aligner;
+    testing::RecordingMessages sink;
+};
+
+TEST_F(EvaluateFixture, PerfectMatchHasNoDeviation) {
+    const AlignmentEnergy energy = Evaluate("ACGTACGTAC", "TTTACGTACGTACTTT");
+    EXPECT_EQ(energy.dFreeEnergy, DuplexFreeEnergy("ACGTACGTAC", "ACGTACGTAC"));
+    EXPECT_EQ(energy.dDeviation, 0.0);
+    EXPECT_TRUE(sink.vMessages.empty());
+}
+
+// The first path has its mismatch at column 0 of 10 (deviation 5, a free end), the second at
+// column 4 (deviation 1, an internal loop): the first one wins on both counts.
+TEST_F(EvaluateFixture, TakesTheLowestEnergyAndTheLargestDeviationOverPaths) {
+    const AlignmentEnergy energy = Evaluate("ACGTACGTAC", "CCGTACGTACGGGGGGGGGGGGGACGTTCGTAC");
+    ASSERT_EQ(aligner.TracePaths().size(), 2u);
+    EXPECT_EQ(energy.dFreeEnergy, DuplexFreeEnergy("ACGTACGTAC", "CCGTACGTAC"));
+    EXPECT_EQ(energy.dDeviation, 5.0);
+    EXPECT_TRUE(sink.vMessages.empty());
+}
+
+TEST_F(EvaluateFixture, NoPathGivesTheLargestDouble) {
+    const AlignmentEnergy energy = Evaluate("ACGT", "");
+    EXPECT_EQ(energy.dFreeEnergy, std::numeric_limits<double>::max());
+    EXPECT_EQ(energy.dDeviation, 0.0);
+}
+
+// Evaluating another probe than the aligned one makes the count disagree with the distance.
+TEST_F(EvaluateFixture, ReportsAMismatchCountThatDiffersFromTheDistance) {
+    Evaluate("ACGT", "ACGT");
+    const std::vector<std::uint8_t> other = Encode("ACGA");
+    const AlignmentEnergy energy = EvaluateAlignment(other.data(), 4, target.data(), 4, aligner, sink);
+    ASSERT_EQ(sink.vMessages.size(), 1u);
+    EXPECT_EQ(sink.vMessages[0], "iMisMatch(1)!= sPaths.iScore(0) iPath=0\n+ACGA\n-ACGT\nP ACGA\n\nT ACGT");
+    EXPECT_EQ(energy.dDeviation, 0.0);  // with a distance of 0 the average is not a number
+}
+
+TEST_F(EvaluateFixture, AlignerPathsNeverTriggerTheMessage) {
+    std::mt19937 rng(31);
+    std::uniform_int_distribution<int> base(0, 4);
+    const auto random = [&](int n) {
+        std::string str;
+        for (int i = 0; i < n; ++i) str += kCodeLetters[base(rng)];
+        return str;
+    };
+    for (int trial = 0; trial < 200; ++trial) {
+        const std::string strProbe = random(std::uniform_int_distribution<int>(8, 128)(rng));
+        std::string strTarget = random(30) + strProbe.substr(3, strProbe.size() / 2) + random(5) +
+                                strProbe.substr(strProbe.size() / 2 + 2) + random(30);
+        const AlignmentEnergy energy = Evaluate(strProbe, strTarget);
+        EXPECT_LT(energy.dFreeEnergy, 100000.0);
+    }
+    EXPECT_TRUE(sink.vMessages.empty());
+}
+
+}  // namespace
+}  // namespace kestrel

@@ -1,0 +1,236 @@
+#include "engine/probe_selection.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <random>
+#include <string>
+
+#include "engine/screening_kernel.h"
+#include "tests/support/genes.h"
+#include "tests/support/recorders.h"
+
+namespace kestrel {
+namespace {
+
+using testing::MakeGene;
+using testing::RandomBases;
+using testing::RecordingObserver;
+
+struct TmProbe {
+    int iGene;
+    int iStart;
+    double dTm;
+    bool bSelected = true;
+};
+
+std::vector<ProbeRecord> MakeTmRecords(const std::vector<TmProbe>& vProbes) {
+    std::vector<ProbeRecord> vRecords;
+    for (const TmProbe& p : vProbes) {
+        ProbeRecord r;
+        r.iGene = p.iGene;
+        r.iStart = p.iStart;
+        r.dTm = p.dTm;
+        r.bSelected = p.bSelected;
+        vRecords.push_back(r);
+    }
+    return vRecords;
+}
+
+TEST(SelectBestTmWindow, KeepsTheWindowServingMostGenesThenMostCells) {
+    struct Case {
+        const char* szName;
+        double dTmRange;
+        std::vector<TmProbe> vProbes;
+        std::vector<int> vbExpectSelected;
+        std::vector<int> vExpectFlags;  // genes were flagged 1, 0, 1 before the step
+        bool bChanged;
+    } cases[] = {
+        // 70 (70, 71, 79) is best with cells 0; 71 (71, 79) replaces it with 2 cells; 79 (79, 85) ties.
+        {"WorkedExample", 10.0, {{0, 0, 70}, {0, 40, 71}, {1, 0, 79}, {2, 0, 85}}, {0, 1, 1, 0}, {1, 1, 0}, true},
+        {"AllWithinRange", 10.0, {{0, 0, 70}, {2, 0, 80}}, {1, 1}, {1, 0, 1}, false},
+        {"DeselectedRecordsDoNotCount", 10.0, {{0, 0, 70}, {2, 0, 80}, {1, 0, 95, false}}, {1, 1, 0}, {1, 0, 1}, false},
+        // One gene throughout: 50 is best unmeasured, 60 (three probes, one cell) replaces it,
+        // 70 (two probes, two cells) replaces that.
+        {"CellsNotProbes", 5.0, {{0, 100, 50}, {0, 0, 60}, {0, 2, 60}, {0, 4, 60}, {0, 8, 70}, {0, 16, 70}},
+         {0, 0, 0, 0, 1, 1}, {1, 0, 0}, true},
+        // The window from 60 reaches 70 exactly and serves two genes; the one from 70 serves one.
+        {"UpperBoundInWindow", 10.0, {{0, 0, 60}, {1, 0, 70}, {1, 40, 75}}, {1, 1, 0}, {1, 1, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        std::vector<Gene> vGenes{MakeGene(std::string(200, 'A')), MakeGene(std::string(100, 'A')),
+                                 MakeGene(std::string(100, 'A'))};
+        vGenes[0].byProbeFlags = 1;
+        vGenes[2].byProbeFlags = 1;
+        std::vector<ProbeRecord> vRecords = MakeTmRecords(c.vProbes);
+        RecordingObserver observer;
+        SelectBestTmWindow(vRecords, vGenes, c.dTmRange, observer);
+        for (std::size_t i = 0; i < vRecords.size(); ++i) EXPECT_EQ(vRecords[i].bSelected, c.vbExpectSelected[i]) << i;
+        for (int g = 0; g < 3; ++g) EXPECT_EQ(vGenes[g].byProbeFlags, c.vExpectFlags[g]) << g;
+        const std::vector<std::string> vExpectTrace =
+            c.bChanged ? std::vector<std::string>{"Tm1", "Tm5"} : std::vector<std::string>{"Tm1"};
+        EXPECT_EQ(observer.vTrace, vExpectTrace);
+    }
+}
+
+TEST(FilterTmRange, KeepsTheBoundsThemselves) {
+    std::vector<ProbeRecord> vRecords = MakeTmRecords({{0, 0, 84.99}, {0, 1, 85.0}, {0, 2, 95.0}, {0, 3, 95.01}, {0, 4, 90, false}});
+    FilterTmRange(vRecords, 85.0, 95.0);
+    const int aExpect[] = {0, 1, 1, 0, 0};
+    for (std::size_t i = 0; i < vRecords.size(); ++i) EXPECT_EQ(vRecords[i].bSelected, aExpect[i]) << i;
+}
+
+TEST(ScoreCurve, PassesThroughTheLevelsEitherWayRound) {
+    const DesignParameters params;
+    struct Case {
+        double F, G, B, x, dExpect;
+    } cases[] = {
+        {85, 65, 40, 85, 0.5},  {85, 65, 40, 65, 0.8},   {85, 65, 40, 40, 1.0},  {85, 65, 40, 90, 0.5},
+        {85, 65, 40, 30, 1.0},  {85, 65, 40, 75, 0.65},  {85, 65, 40, 50, 0.92},
+        {-30, 0, 30, -30, 0.5}, {-30, 0, 30, 0, 0.8},    {-30, 0, 30, 30, 1.0},  {-30, 0, 30, -40, 0.5},
+        {-30, 0, 30, -15, 0.65}, {-30, 0, 30, 15, 0.9},  {8, 50, 100, 2147483647.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.F << " " << c.G << " " << c.B << " x " << c.x);
+        EXPECT_NEAR(ScoreCurve(c.F, c.G, c.B, c.x, params), c.dExpect, 1e-12);
+    }
+    EXPECT_EQ(ScoreCurve(85, 65, 40, 65, params), params.dScoreGood);
+    EXPECT_EQ(ScoreCurve(85, 65, 40, 85, params), params.dScoreFair);
+}
+
+// A target of random bases with, at 200 and 300, copies of the window at 100 carrying 7 and 8
+// substitutions, so that they lie 7 and 8 edits from it.
+class TargetSelection : public ::testing::Test {
+protected:
+    TargetSelection() {
+        std::mt19937 rng(7);
+        std::string str = RandomBases(rng, 400);
+        for (int iCopy : {200, 300}) {
+            str.replace(iCopy, 50, str.substr(100, 50));
+            const int iEdits = iCopy == 200 ? 7 : 8;
+            for (int k = 0; k < iEdits; ++k) {
+                char& c = str[iCopy + 3 + 6 * k];
+                c = c == 'A' ? 'C' : 'A';
+            }
+        }
+        gene = MakeGene(str);
+        params.bCombinedScore = false;
+        params.iSortOrder = 0;
+    }
+
+    int Distance(int iProbe, int iPicked) const {
+        return AlignmentDistance(gene.vSeq.data() + iProbe, 50, gene.vSeq.data() + iPicked, 50);
+    }
+
+    // Records ranked by their order in the list (falling iMisMatch); returns the selected starts.
+    std::vector<int> Select(const std::vector<std::pair<int, bool>>& vStarts) {
+        vRecords.clear();
+        for (const auto& [iStart, bSelected] : vStarts) {
+            ProbeRecord r;
+            r.iStart = iStart;
+            r.iMisMatch = 40 - static_cast<int>(vRecords.size());
+            r.bSelected = bSelected;
+            vRecords.push_back(r);
+        }
+        SelectTargetProbes(vRecords, 0, static_cast<int>(vRecords.size()), gene, params, 8.0);
+        std::vector<int> vSelected;
+        for (const ProbeRecord& r : vRecords)
+            if (r.bSelected) vSelected.push_back(r.iStart);
+        return vSelected;
+    }
+
+    Gene gene;
+    DesignParameters params;
+    std::vector<ProbeRecord> vRecords;
+};
+
+TEST_F(TargetSelection, GreedyPickKeepsProbesApartInPositionAndSequence) {
+    ASSERT_EQ(Distance(200, 100), 7);
+    ASSERT_EQ(Distance(300, 100), 8);
+    ASSERT_EQ(Distance(108, 100), 8);
+    struct Case {
+        const char* szName;
+        std::vector<std::pair<int, bool>> vStarts;
+        int iMaxProbes;
+        std::vector<int> vExpect;
+    } cases[] = {
+        // 92 and 107 lie in the window of 100; 92 would pass an alignment, so it must be skipped.
+        {"WindowThenEdits", {{100, true}, {92, true}, {107, true}, {200, true}, {300, true}}, 20, {100, 300}},
+        // The exclusion window of the pick at 108 reaches back to 100 without demoting it.
+        {"PickEightBasesRight", {{100, true}, {108, true}}, 20, {100, 108}},
+        {"OnePerTarget", {{100, true}, {300, true}}, 1, {100}},
+        {"OnePerTargetSkipsDeselected", {{300, false}, {100, true}}, 1, {100}},
+        {"DeselectedNeitherPicksNorBlocks", {{100, false}, {104, true}}, 20, {104}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        params.iMaxProbesPerTarget = c.iMaxProbes;
+        EXPECT_EQ(Select(c.vStarts), c.vExpect);
+    }
+}
+
+TEST_F(TargetSelection, SortOrdersRankByTheirKeysInTurn) {
+    // (iMisMatch, dFreeEnergy, iContigMatch) of records starting at 0, 1, 2, 3.
+    const struct {
+        int iMisMatch;
+        double dFreeEnergy;
+        int iContigMatch;
+    } keys[] = {{9, -10, 12}, {9, -5, 13}, {8, -5, 11}, {10, -20, 11}};
+    const std::vector<int> vExpect[] = {{3, 1, 0, 2}, {3, 0, 1, 2}, {2, 1, 0, 3}, {1, 2, 0, 3},
+                                        {3, 2, 0, 1}, {2, 3, 0, 1}, {0, 1, 2, 3}};
+    for (int iOrder = 0; iOrder <= 6; ++iOrder) {
+        SCOPED_TRACE(iOrder);
+        params.iSortOrder = iOrder;
+        vRecords.clear();
+        for (int i = 0; i < 4; ++i) {
+            ProbeRecord r;
+            r.iStart = i;
+            r.iMisMatch = keys[i].iMisMatch;
+            r.dFreeEnergy = keys[i].dFreeEnergy;
+            r.iContigMatch = keys[i].iContigMatch;
+            vRecords.push_back(r);
+        }
+        SelectTargetProbes(vRecords, 0, 4, gene, params, 8.0);
+        std::vector<int> vOrder;
+        for (const ProbeRecord& r : vRecords) vOrder.push_back(r.iStart);
+        EXPECT_EQ(vOrder, vExpect[iOrder]);
+    }
+}
+
+TEST_F(TargetSelection, CombinedScoreWorkedExample) {
+    params.bCombinedScore = true;
+    ProbeRecord r;
+    r.iStart = 10;
+    r.iMisMatch = 10;
+    r.iContigMatch = 11;
+    r.dFreeEnergy = -15.0;
+    for (bool bAverage : {true, false}) {
+        SCOPED_TRACE(bAverage);
+        params.bScoreAverage = bAverage;
+        vRecords = {r};
+        SelectTargetProbes(vRecords, 0, 1, gene, params, 8.0);
+        EXPECT_NEAR(vRecords[0].dCombinedScore, bAverage ? (0.9 + 0.575 + 0.65) / 3 : 0.575, 1e-12);
+        EXPECT_NEAR(vRecords[0].dScore, bAverage ? 0.78125 : 0.575, 1e-12);
+        EXPECT_EQ(vRecords[0].iNeighbourDistance, INT_MAX);
+        EXPECT_EQ(vRecords[0].bSelected, 1);
+    }
+}
+
+TEST_F(TargetSelection, EqualScoresKeepTheirSearchOrder) {
+    params.bCombinedScore = true;
+    params.iMaxProbesPerTarget = 1000;
+    vRecords.clear();
+    for (int s = 0; s < 340; s += 10) {
+        ProbeRecord r;
+        r.iStart = s;
+        r.iMisMatch = s == 170 ? 20 : 10;  // one better record, ranked first
+        vRecords.push_back(r);
+    }
+    SelectTargetProbes(vRecords, 0, static_cast<int>(vRecords.size()), gene, params, 8.0);
+    EXPECT_EQ(vRecords[0].iStart, 170);
+    for (std::size_t i = 2; i < vRecords.size(); ++i) EXPECT_LT(vRecords[i - 1].iStart, vRecords[i].iStart) << i;
+}
+
+}  // namespace
+}  // namespace kestrel

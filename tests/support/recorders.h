@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/design_observer.h"
+#include "platform/messages.h"
+
+namespace kestrel::testing {
+
+// Keeps every message instead of showing it.
+class RecordingMessages : public IMessageSink {
+public:
+    void ShowMessage(const std::string& strText) override { vMessages.push_back(strText); }
+    std::vector<std::string> vMessages;
+};
+
+// Keeps every progress value and trace line of a design run.
+class RecordingObserver : public IDesignObserver {
+public:
+    void OnProgress(int iCurrentGene) override { vProgress.push_back(iCurrentGene); }
+    void Trace(const std::string& strText) override { vTrace.push_back(strText); }
+    std::vector<int> vProgress;
+    std::vector<std::string> vTrace;
+};
+
+}  // namespace kestrel::testing
