@@ -51,15 +51,10 @@ bool WriteReferenceReport(const QString& strGeneFile) {
 #ifdef KESTREL_DESIGN_BIN
     return QProcess::execute(KESTREL_DESIGN_BIN, {strGeneFile}) == 0;
 #else
-    struct : IMessageSink {
-        void ShowMessage(const std::string&) override {}
-    } quiet;
-    struct : IDesignObserver {
-        void OnProgress(int) override {}
-        void Trace(const std::string&) override {}
-    } unobserved;
-    CKestrelDoc doc(quiet);
-    return doc.OnOpenDocument(strGeneFile.toStdString()) && RunDesign(doc, unobserved);
+    RecordingMessages messages;
+    testing::RecordingObserver observer;
+    CKestrelDoc doc(messages);
+    return doc.OnOpenDocument(strGeneFile.toStdString()) && RunDesign(doc, observer);
 #endif
 }
 
@@ -79,7 +74,7 @@ private slots:
 
     void designFromTheWindowWritesTheSameReportAsTheHeadlessRun() {
         const QString strGeneFile = CopyExample(m_filesDir);
-        RecordingSink messages;
+        RecordingMessages messages;
         CMainFrame frame(messages);
         frame.show();
         PaintedTexts painted(frame.View());
@@ -110,7 +105,7 @@ private slots:
     }
 
     void designWithoutGenesSaysSo() {
-        RecordingSink messages;
+        RecordingMessages messages;
         CMainFrame frame(messages);
         frame.OnDesign();
         QTRY_VERIFY(!frame.IsDesignRunning());

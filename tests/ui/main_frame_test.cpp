@@ -15,7 +15,7 @@ class MainFrameTest : public QObject {
 
     QTemporaryDir m_settingsDir;
     QTemporaryDir m_filesDir;
-    RecordingSink m_messages;
+    RecordingMessages m_messages;
 
     static bool Enabled(const CMainFrame& frame, const char* pszAction) {
         return frame.findChild<QAction*>(pszAction)->isEnabled();

@@ -11,7 +11,7 @@ using namespace kestrel::test;
 class ScoreDialogTest : public QObject {
     Q_OBJECT
 
-    RecordingSink m_messages;
+    RecordingMessages m_messages;
 
 private slots:
     void init() { m_messages.vMessages.clear(); }

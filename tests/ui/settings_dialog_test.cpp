@@ -13,7 +13,7 @@ using namespace kestrel::test;
 class SettingsDialogTest : public QObject {
     Q_OBJECT
 
-    RecordingSink m_messages;
+    RecordingMessages m_messages;
 
     std::unique_ptr<CSettingsDlg> Open(const DesignParameters& params = {}) {
         m_messages.vMessages.clear();

@@ -13,19 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/messages.h"
+#include "tests/support/recorders.h"
 
 namespace kestrel::test {
 
 // Texts typed into controls, by control identifier, for data-driven cases.
 using Edits = QList<QPair<int, QString>>;
 
-// Keeps every message instead of showing it.
-class RecordingSink : public IMessageSink {
-public:
-    void ShowMessage(const std::string& strText) override { vMessages.push_back(strText); }
-    std::vector<std::string> vMessages;
-};
+using kestrel::testing::RecordingMessages;
 
 // Settings go to a folder of the test's own, never to the user's.
 inline void UseTemporarySettings(const QTemporaryDir& dir) {
