@@ -1,13 +1,6 @@
 #include "report/report_writer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
 
 #include "designer/kestrel_doc.h"
 #include "engine/nucleotide.h"
@@ -27,11 +20,6 @@ std::string Int(long long i) { return std::to_string(i); }
 
 int Percent(double dFraction) { return static_cast<int>(dFraction * 100); }
 
-std::string TempPathFor(const std::string& strPath) {
-    static std::atomic<unsigned> counter{0};
-    return strPath + ".tmp-" + Int(getpid()) + "-" + Int(counter++);
-}
-
 std::string ProbeRow(const Gene& gene, const ProbeRecord& probe, int L) {
     const std::uint8_t* pBases = gene.vSeq.data() + probe.iStart;
     int nGc = 0;
@@ -46,36 +34,9 @@ std::string ProbeRow(const Gene& gene, const ProbeRecord& probe, int L) {
 }  // namespace
 
 bool ReportWriter::Open(const std::string& strPath) {
-    Discard();
-    m_strPath = strPath;
-    m_iWriteError = 0;
-    for (int iTry = 0; iTry < 100 && m_fd < 0; ++iTry) {
-        m_strTempPath = TempPathFor(strPath);
-        m_fd = ::open(m_strTempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_fd < 0 && errno != EEXIST) break;
-    }
-    if (m_fd < 0) {
-        m_strTempPath.clear();
-        m_messages.ShowMessage("Please close file" + strPath + " and try again.");
-        return false;
-    }
-    return true;
-}
-
-void ReportWriter::Write(const std::string& strText) {
-    if (m_fd < 0 || m_iWriteError != 0) return;
-    const char* p = strText.data();
-    std::size_t nLeft = strText.size();
-    while (nLeft > 0) {
-        const ssize_t n = ::write(m_fd, p, nLeft);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            m_iWriteError = n < 0 ? errno : EIO;
-            return;
-        }
-        p += n;
-        nLeft -= static_cast<std::size_t>(n);
-    }
+    if (m_file.Open(strPath)) return true;
+    m_messages.ShowMessage("Please close file" + strPath + " and try again.");
+    return false;
 }
 
 void ReportWriter::WriteHeaderAndParameters() {
@@ -146,29 +107,9 @@ void ReportWriter::WriteGenesWithoutProbes() {
 }
 
 bool ReportWriter::Commit() {
-    if (m_fd < 0) return false;
-    if (m_iWriteError == 0 && ::fsync(m_fd) != 0) m_iWriteError = errno;
-    if (::close(m_fd) != 0 && m_iWriteError == 0) m_iWriteError = errno;
-    m_fd = -1;
-    if (m_iWriteError == 0 && std::rename(m_strTempPath.c_str(), m_strPath.c_str()) != 0) m_iWriteError = errno;
-    if (m_iWriteError != 0) {
-        m_messages.ShowMessage("Could not write the report file " + m_strPath + ": " + std::strerror(m_iWriteError));
-        Discard();
-        return false;
-    }
-    m_strTempPath.clear();
-    return true;
-}
-
-void ReportWriter::Discard() {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
-    if (!m_strTempPath.empty()) {
-        std::remove(m_strTempPath.c_str());
-        m_strTempPath.clear();
-    }
+    if (m_file.Commit()) return true;
+    m_messages.ShowMessage("Report not written: " + m_file.Error());
+    return false;
 }
 
 }  // namespace kestrel

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/messages.h"
+#include "report/output_file.h"
 
 namespace kestrel {
 
@@ -13,9 +14,6 @@ class CKestrelDoc;
 class ReportWriter {
 public:
     explicit ReportWriter(IMessageSink& messages) : m_messages(messages) {}
-    ~ReportWriter() { Discard(); }
-    ReportWriter(const ReportWriter&) = delete;
-    ReportWriter& operator=(const ReportWriter&) = delete;
 
     // Creates the temporary file; on failure shows "Please close file<path> and try again.".
     bool Open(const std::string& strPath);
@@ -32,17 +30,14 @@ public:
     // removes the temporary file and returns false.
     bool Commit();
     // Drops an unfinished report (the older report, if any, stays).
-    void Discard();
+    void Discard() { m_file.Discard(); }
 
 private:
-    void Write(const std::string& strText);
+    void Write(const std::string& strText) { m_file.Write(strText); }
 
     IMessageSink& m_messages;
     const CKestrelDoc* m_pDoc = nullptr;
-    std::string m_strPath;
-    std::string m_strTempPath;
-    int m_fd = -1;
-    int m_iWriteError = 0;
+    OutputFile m_file;
 };
 
 }  // namespace kestrel

@@ -1,0 +1,107 @@
+#include "report/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace kestrel {
+namespace {
+
+// The temporary paths of the open outputs, readable from a signal handler.
+std::array<std::atomic<const char*>, 16> g_aTempPaths{};
+
+void RegisterTempPath(const char* pszPath) {
+    for (auto& slot : g_aTempPaths) {
+        const char* pszExpected = nullptr;
+        if (slot.compare_exchange_strong(pszExpected, pszPath)) return;
+    }
+}
+
+void UnregisterTempPath(const char* pszPath) {
+    for (auto& slot : g_aTempPaths) {
+        const char* pszExpected = pszPath;
+        if (slot.compare_exchange_strong(pszExpected, nullptr)) return;
+    }
+}
+
+}  // namespace
+
+void RemoveUnfinishedOutputs() noexcept {
+    for (auto& slot : g_aTempPaths) {
+        if (const char* pszPath = slot.exchange(nullptr)) ::unlink(pszPath);
+    }
+}
+
+bool OutputFile::Open(const std::string& strPath) {
+    Discard();
+    m_strPath = strPath;
+    m_strError.clear();
+    struct stat st {};
+    if (::stat(strPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Fail("cannot write", EISDIR);
+    int fd = -1;
+    for (unsigned uTry = 0; fd < 0 && uTry < 100; ++uTry) {
+        m_strTempPath = strPath + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(uTry);
+        fd = ::open(m_strTempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        const int iErrno = errno;
+        m_strTempPath.clear();
+        return Fail("cannot create", iErrno);
+    }
+    RegisterTempPath(m_strTempPath.c_str());
+    m_pFile = ::fdopen(fd, "wb");
+    if (m_pFile == nullptr) {
+        const int iErrno = errno;
+        ::close(fd);
+        return Fail("cannot create", iErrno);
+    }
+    return true;
+}
+
+void OutputFile::Write(std::string_view str) {
+    if (m_pFile != nullptr) std::fwrite(str.data(), 1, str.size(), m_pFile);
+}
+
+bool OutputFile::Commit() {
+    if (m_pFile == nullptr) return false;
+    int iErrno = 0;
+    errno = 0;
+    if (std::fflush(m_pFile) != 0 || std::ferror(m_pFile) || ::fsync(::fileno(m_pFile)) != 0)
+        iErrno = errno != 0 ? errno : EIO;
+    if (std::fclose(m_pFile) != 0 && iErrno == 0) iErrno = errno;
+    m_pFile = nullptr;
+    if (iErrno == 0 && std::rename(m_strTempPath.c_str(), m_strPath.c_str()) != 0) iErrno = errno;
+    if (iErrno != 0) return Fail("cannot write", iErrno);
+    ForgetTempPath();
+    return true;
+}
+
+void OutputFile::Discard() {
+    if (m_pFile != nullptr) {
+        std::fclose(m_pFile);
+        m_pFile = nullptr;
+    }
+    if (!m_strTempPath.empty()) {
+        std::remove(m_strTempPath.c_str());
+        ForgetTempPath();
+    }
+}
+
+void OutputFile::ForgetTempPath() {
+    UnregisterTempPath(m_strTempPath.c_str());
+    m_strTempPath.clear();
+}
+
+bool OutputFile::Fail(const std::string& strWhat, int iErrno) {
+    Discard();
+    m_strError = strWhat + " " + m_strPath + ": " + std::strerror(iErrno);
+    return false;
+}
+
+}  // namespace kestrel

@@ -1,0 +1,476 @@
+// Runs the built kestrel-design on small gene files made in a temporary folder.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/scratch_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using kestrel::testing::ReadFile;
+
+struct RunResult {
+    int iExit = -1;
+    int iSignal = 0;
+    std::string strOut;
+    std::string strErr;
+};
+
+void WriteFile(const fs::path& path, const std::string& str) { std::ofstream(path, std::ios::binary) << str; }
+
+std::vector<std::string> SplitLines(const std::string& str) {
+    std::vector<std::string> vLines;
+    std::istringstream in(str);
+    for (std::string strLine; std::getline(in, strLine);) {
+        if (!strLine.empty() && strLine.back() == '\r') strLine.pop_back();
+        vLines.push_back(strLine);
+    }
+    return vLines;
+}
+
+std::vector<std::string> SplitTabs(const std::string& str) {
+    std::vector<std::string> vFields;
+    std::size_t iFrom = 0;
+    for (std::size_t iTab; (iTab = str.find('\t', iFrom)) != std::string::npos; iFrom = iTab + 1)
+        vFields.push_back(str.substr(iFrom, iTab - iFrom));
+    vFields.push_back(str.substr(iFrom));
+    return vFields;
+}
+
+// The lines strictly between two marker lines of a report.
+std::vector<std::string> Section(const std::string& strReport, const std::string& strBegin, const std::string& strEnd) {
+    std::vector<std::string> vSection;
+    bool bInside = false;
+    for (const std::string& strLine : SplitLines(strReport)) {
+        if (strLine == strEnd) break;
+        if (bInside) vSection.push_back(strLine);
+        bInside |= strLine == strBegin;
+    }
+    return vSection;
+}
+
+// A report without the lines that carry the clock.
+std::string Timeless(const std::string& strReport) {
+    std::string str;
+    for (const std::string& strLine : SplitLines(strReport))
+        if (!strLine.starts_with("Creation Time\t") && !strLine.starts_with("Time ")) str += strLine + "\n";
+    return str;
+}
+
+struct GeneText {
+    std::string strName;
+    std::string strSeq;
+};
+
+// Six genes: four unrelated, one a 7 % diverged copy of the first, one with a stretch of N.
+std::vector<GeneText> CraftedGenes() {
+    std::mt19937 rng(20260611);
+    const auto randomGene = [&](int n) {
+        std::string str;
+        for (int i = 0; i < n; ++i) str += "ACGT"[rng() % 4];
+        return str;
+    };
+    std::vector<GeneText> vGenes = {
+        {"alpha", randomGene(420)}, {"beta", randomGene(380)}, {"gamma", randomGene(450)}, {"delta", randomGene(300)}};
+    std::string strCopy = vGenes[0].strSeq;
+    for (char& c : strCopy)
+        if (rng() % 100 < 7) c = "ACGT"[(std::string("ACGT").find(c) + 1 + rng() % 3) % 4];
+    vGenes.push_back({"alphaCopy", strCopy});
+    std::string strGap = randomGene(360);
+    strGap.replace(150, 10, std::string(10, 'N'));
+    vGenes.push_back({"epsilon", strGap});
+    return vGenes;
+}
+
+std::string FastaText(const std::vector<GeneText>& vGenes) {
+    std::string str;
+    for (const GeneText& gene : vGenes) {
+        str += ">" + gene.strName + " made for the tests\n";
+        for (std::size_t i = 0; i < gene.strSeq.size(); i += 70) str += gene.strSeq.substr(i, 70) + "\n";
+    }
+    return str;
+}
+
+class KestrelDesignTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directory(m_dir);
+        WriteFile(GenePath(), FastaText(m_genes));
+    }
+
+    fs::path GenePath() const { return m_dir / "genes.fa"; }
+    fs::path ReportPath() const { return m_dir / "genes.fa.out"; }
+    std::string Report() const { return ReadFile(ReportPath()); }
+
+    // Runs the tool in the work folder; its output goes to files outside that folder. With
+    // iInterruptAfterMs it is sent SIGINT after that many milliseconds.
+    RunResult Run(const std::vector<std::string>& vArgs, int iInterruptAfterMs = -1) const {
+        const fs::path outPath = m_root / "stdout", errPath = m_root / "stderr";
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::chdir(m_dir.c_str()) != 0 || !std::freopen(outPath.c_str(), "w", stdout) ||
+                !std::freopen(errPath.c_str(), "w", stderr))
+                std::_Exit(127);
+            std::vector<char*> vArgv = {const_cast<char*>(KESTREL_DESIGN_BIN)};
+            for (const std::string& strArg : vArgs) vArgv.push_back(const_cast<char*>(strArg.c_str()));
+            vArgv.push_back(nullptr);
+            ::execv(KESTREL_DESIGN_BIN, vArgv.data());
+            std::_Exit(127);
+        }
+        if (iInterruptAfterMs >= 0) {
+            ::usleep(static_cast<useconds_t>(iInterruptAfterMs) * 1000);
+            ::kill(pid, SIGINT);
+        }
+        int iStatus = 0;
+        ::waitpid(pid, &iStatus, 0);
+        return {WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1, WIFSIGNALED(iStatus) ? WTERMSIG(iStatus) : 0,
+                ReadFile(outPath), ReadFile(errPath)};
+    }
+
+    std::set<std::string> WorkFiles() const {
+        std::set<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_dir))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    kestrel::testing::ScratchDir m_scratch;
+    const fs::path m_root = m_scratch.Path();
+    const fs::path m_dir = m_root / "work";
+    const std::vector<GeneText> m_genes = CraftedGenes();
+};
+
+TEST_F(KestrelDesignTest, FailuresNameTheirCauseAndWriteNothing) {
+    WriteFile(m_dir / "empty.fa", "just text, no gene\n");
+    WriteFile(m_dir / "plain", "a file where a folder is expected\n");
+    struct Case {
+        std::vector<std::string> vArgs;
+        int iExit;
+        std::string strError;
+    } cases[] = {
+        {{"missing.fa"}, 1, "missing.fa"},
+        {{"empty.fa"}, 1, "empty.fa: No Valid Gene File Loaded."},
+        {{}, 2, "missing the gene file"},
+        {{"--probe-length", "7", "genes.fa"}, 2, "--probe-length: Please enter an integer between 8 and 128.\n"},
+        {{"--max-contig-match=9", "genes.fa"}, 2, "--max-contig-match: Please enter an integer between 10 and 128.\n"},
+        {{"--max-similarity", "85.5", "genes.fa"}, 2, "--max-similarity: Please enter an integer.\n"},
+        {{"--gc-min", "-5", "genes.fa"}, 2, "--gc-min: Please enter a positive integer.\n"},
+        {{"--min-free-energy", "x", "genes.fa"}, 2, "--min-free-energy: Please enter a number.\n"},
+        {{"--tm-range", "100.5", "genes.fa"}, 2, "--tm-range: Please enter a number between 0 and 100.\n"},
+        {{"--probes-per-target", "0", "genes.fa"},
+         2,
+         "--probes-per-target: Please enter an integer between 1 and 1000000.\n"},
+        {{"--sequences", "2-x", "genes.fa"}, 2, "--sequences: Please enter a positive integer.\n"},
+        {{"--score-good", "1.5", "genes.fa"}, 2, "--score-good: Please enter a number between 0 and 1.\n"},
+        {{"--gc-min", "60", "--gc-max", "40", "genes.fa"},
+         2,
+         "Invalid settings. Please change values or press Cancel\n"},
+        {{"--sequences", "5-3", "genes.fa"},
+         2,
+         "--sequences: Invalid settings. Please change values or press Cancel\n"},
+        // Fair contiguous match 12 is not above the Good level 12.
+        {{"--max-contig-match", "12", "--contig-match-best", "9", "genes.fa"},
+         2,
+         "Invalid settings. Please change values or press Cancel.\n"},
+        {{"--tm-range", "5", "--tm-from", "80", "genes.fa"}, 2, "--tm-from: cannot be combined with --tm-range"},
+        {{"--rank", "best", "genes.fa"}, 2, "--rank:"},
+        {{"--sort-order", "similarity,similarity,free-energy", "genes.fa"}, 2, "--sort-order:"},
+        {{"--threads", "many", "genes.fa"}, 2, "--threads:"},
+        {{"--colour", "genes.fa"}, 2, "--colour: unknown option"},
+        {{"--probe-length"}, 2, "--probe-length: missing value"},
+        {{"--output", "plain/genes.out", "genes.fa"}, 1, "plain/genes.out"},
+        {{"--fasta", "plain/probes.fa", "genes.fa"}, 1, "plain/probes.fa"},
+        {{"--candidates", "nowhere/c.tsv", "genes.fa"}, 1, "nowhere/c.tsv"},
+    };
+    const std::set<std::string> before = WorkFiles();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.vArgs));
+        const RunResult result = Run(c.vArgs);
+        EXPECT_EQ(result.iExit, c.iExit);
+        EXPECT_NE(result.strErr.find(c.strError), std::string::npos) << result.strErr;
+        EXPECT_EQ(std::count(result.strErr.begin(), result.strErr.end(), '\n'), 1) << result.strErr;
+        EXPECT_EQ(result.strOut, "");
+        EXPECT_EQ(WorkFiles(), before);
+    }
+}
+
+TEST_F(KestrelDesignTest, FailedRunLeavesTheOlderReportAsItWas) {
+    WriteFile(ReportPath(), "an older report\r\n");
+    WriteFile(m_dir / "plain", "not a folder\n");
+    const std::set<std::string> before = WorkFiles();
+
+    const RunResult result = Run({"--fasta", "plain/probes.fa", "genes.fa"});
+
+    EXPECT_EQ(result.iExit, 1);
+    EXPECT_EQ(Report(), "an older report\r\n");
+    EXPECT_EQ(WorkFiles(), before);
+}
+
+TEST_F(KestrelDesignTest, InterruptedRunLeavesNoPartialFile) {
+    std::mt19937 rng(3);
+    std::string strGenes;
+    for (int g = 0; g < 40; ++g) {
+        strGenes += ">big" + std::to_string(g) + "\n";
+        for (int i = 0; i < 2000; ++i) strGenes += "ACGT"[rng() % 4];
+        strGenes += "\n";
+    }
+    WriteFile(m_dir / "big.fa", strGenes);
+    WriteFile(m_dir / "big.fa.out", "an older report\r\n");
+    const std::set<std::string> before = WorkFiles();
+
+    const RunResult result = Run({"--fasta", "probes.fa", "--candidates", "c.tsv", "big.fa"}, 300);
+
+    EXPECT_EQ(result.iSignal, SIGINT) << "the design ended before the interrupt";
+    EXPECT_EQ(ReadFile(m_dir / "big.fa.out"), "an older report\r\n");
+    EXPECT_EQ(WorkFiles(), before);
+}
+
+TEST_F(KestrelDesignTest, OptionsReachTheReportsParameters) {
+    const std::string strInput = "Input file name\tgenes.fa";
+    struct Case {
+        std::vector<std::string> vArgs;
+        std::vector<std::string> vParameters;
+    } cases[] = {
+        {{},
+         {"Probe length\t50", strInput, "Design probes for all sequences",
+          "Maximum contiguous match to non-Target sequences\t15", "Maximum similarity to non-Tagget sequences (%)\t85",
+          "Minimum free energy\t-30.00", "Contiguous match for self binding\t8",
+          "Maximum percentage of a single base\t50", "Percentage of GC content\tfrom\t20\tto\t80"}},
+        {{"--probe-length", "40", "--sequences", "2-3", "--max-contig-match", "20", "--max-similarity", "70",
+          "--min-free-energy", "-25.5", "--self-binding", "6", "--max-single-base", "45", "--gc-min", "29", "--gc-max",
+          "70"},
+         {"Probe length\t40", strInput, "Design probes for sequences\tfrom\t2\tto\t3",
+          "Maximum contiguous match to non-Target sequences\t20", "Maximum similarity to non-Tagget sequences (%)\t70",
+          "Minimum free energy\t-25.50", "Contiguous match for self binding\t6",
+          "Maximum percentage of a single base\t45", "Percentage of GC content\tfrom\t28\tto\t70"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.vArgs));
+        std::vector<std::string> vArgs = c.vArgs;
+        vArgs.push_back("genes.fa");
+        const RunResult result = Run(vArgs);
+        ASSERT_EQ(result.iExit, 0) << result.strErr;
+        EXPECT_EQ(Section(Report(), "Begin Parameters", "End Parameters"), c.vParameters);
+    }
+}
+
+TEST_F(KestrelDesignTest, SequenceRangeLimitsTheTargets) {
+    ASSERT_EQ(Run({"--sequences", "2-3", "genes.fa"}).iExit, 0);
+    const std::string strReport = Report();
+    std::set<std::string> withProbes;
+    for (const std::string& strRow : Section(strReport,
+                                             "GeneID\tStart\tLength\tMax Similarity Appr\tFree Energy Appr\t"
+                                             "Avg Dev from Center of Mismatches\tGC%\tTm\tMax Cont Match\tSequence",
+                                             "End Unique Probes"))
+        withProbes.insert(SplitTabs(strRow)[0]);
+    EXPECT_EQ(withProbes, (std::set<std::string>{"beta", "gamma"}));
+    EXPECT_EQ(Section(strReport, "Begin Genes Without Probes", "End Genes Without Probes"),
+              (std::vector<std::string>{"Name", "alpha", "delta", "alphaCopy", "epsilon"}));
+}
+
+TEST_F(KestrelDesignTest, ThreadCountChangesNoOutput) {
+    std::map<std::string, std::string> outputs[2];
+    const char* threadCounts[] = {"1", "3"};
+    for (int i = 0; i < 2; ++i) {
+        const RunResult result =
+            Run({"--threads", threadCounts[i], "--fasta", "p.fa", "--candidates", "c.tsv", "genes.fa"});
+        ASSERT_EQ(result.iExit, 0) << result.strErr;
+        outputs[i] = {{"report", Timeless(Report())},
+                      {"fasta", ReadFile(m_dir / "p.fa")},
+                      {"candidates", ReadFile(m_dir / "c.tsv")}};
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+}
+
+// The report's probe rows: gene, 1-based start, similarity, free energy, GC %, sequence.
+struct ReportRow {
+    std::string strGene;
+    int iStart;
+    std::string strSimilarity, strFreeEnergy, strGc, strContig, strSequence;
+};
+
+std::vector<ReportRow> ReportRows(const std::string& strReport) {
+    std::vector<ReportRow> vRows;
+    const std::vector<std::string> vSection = Section(strReport, "Begin Unique Probes", "End Unique Probes");
+    for (std::size_t i = 1; i < vSection.size(); ++i) {
+        const std::vector<std::string> f = SplitTabs(vSection[i]);
+        vRows.push_back({f[0], std::stoi(f[1]), f[3], f[4], f[6], f[8], f[9]});
+    }
+    return vRows;
+}
+
+std::string Fixed2(double d) {
+    char sz[32];
+    std::snprintf(sz, sizeof sz, "%.2f", d);
+    return sz;
+}
+
+TEST_F(KestrelDesignTest, FastaHoldsTheReportsProbes) {
+    ASSERT_EQ(Run({"--fasta", "probes.fa", "genes.fa"}).iExit, 0);
+    const std::vector<ReportRow> vRows = ReportRows(Report());
+    const std::vector<std::string> vFasta = SplitLines(ReadFile(m_dir / "probes.fa"));
+    ASSERT_FALSE(vRows.empty());
+    ASSERT_EQ(vFasta.size(), 2 * vRows.size());
+    for (std::size_t i = 0; i < vRows.size(); ++i) {
+        const ReportRow& row = vRows[i];
+        SCOPED_TRACE(vFasta[2 * i]);
+        EXPECT_TRUE(vFasta[2 * i].starts_with(">" + row.strGene + "_" + std::to_string(row.iStart) + " Tm="));
+        EXPECT_NE(vFasta[2 * i].find(" GC=" + row.strGc + "% similarity=" + row.strSimilarity), std::string::npos);
+        EXPECT_EQ(vFasta[2 * i + 1], row.strSequence);
+    }
+}
+
+TEST_F(KestrelDesignTest, CandidateTableHoldsEverySearchRecordInFull) {
+    ASSERT_EQ(Run({"--candidates", "candidates.tsv", "genes.fa"}).iExit, 0);
+    const std::vector<std::string> vLines = SplitLines(ReadFile(m_dir / "candidates.tsv"));
+    ASSERT_GT(vLines.size(), 1u);
+    EXPECT_EQ(vLines[0],
+              "gene\tstart\tclosest_non_target\tdistance\tsimilarity\tfree_energy\tavg_deviation\tcontig_match\ttm\t"
+              "gc_percent\tsequence");
+    std::map<std::string, std::string> geneSeqs;
+    for (const GeneText& gene : m_genes) geneSeqs[gene.strName] = gene.strSeq;
+
+    std::map<std::pair<std::string, int>, std::vector<std::string>> byProbe;
+    for (std::size_t i = 1; i < vLines.size(); ++i) {
+        SCOPED_TRACE(vLines[i]);
+        const std::vector<std::string> f = SplitTabs(vLines[i]);
+        ASSERT_EQ(f.size(), 11u);
+        const int iStart = std::stoi(f[1]);
+        const std::string& strSeq = f[10];
+        ASSERT_EQ(strSeq.size(), 50u);
+        EXPECT_EQ(geneSeqs.at(f[0]).substr(iStart - 1, 50), strSeq);
+        EXPECT_TRUE(geneSeqs.count(f[2]) && f[2] != f[0]);
+        // Reals are written to round trip: similarity is exactly (L - distance) / L.
+        EXPECT_EQ(std::strtod(f[4].c_str(), nullptr), (50 - std::stoi(f[3])) / 50.0);
+        const auto nGc = std::count_if(strSeq.begin(), strSeq.end(), [](char c) { return c == 'G' || c == 'C'; });
+        EXPECT_EQ(std::strtod(f[9].c_str(), nullptr), nGc * 100.0 / 50);
+        byProbe[{f[0], iStart}] = f;
+    }
+    // The table comes before the Tm step and the selection: every reported probe is in it.
+    const std::vector<ReportRow> vRows = ReportRows(Report());
+    ASSERT_FALSE(vRows.empty());
+    EXPECT_GT(byProbe.size(), vRows.size());
+    for (const ReportRow& row : vRows) {
+        SCOPED_TRACE(row.strGene + " " + std::to_string(row.iStart));
+        const auto it = byProbe.find({row.strGene, row.iStart});
+        ASSERT_NE(it, byProbe.end());
+        EXPECT_EQ(Fixed2(std::strtod(it->second[5].c_str(), nullptr)), row.strFreeEnergy);
+        EXPECT_EQ(it->second[7], row.strContig);
+    }
+}
+
+TEST_F(KestrelDesignTest, SortOrderRanksByItsFirstCriterion) {
+    struct Case {
+        const char* pszOrder;
+        int iColumn;  // of the report row, which must run the way the criterion ranks
+        bool bAscending;
+    } cases[] = {
+        {"similarity,free-energy,contig-match", 3, true},
+        {"free-energy,contig-match,similarity", 4, false},
+        {"contig-match,similarity,free-energy", 8, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszOrder);
+        ASSERT_EQ(Run({"--rank", "sort", "--sort-order", c.pszOrder, "--probes-per-target", "100", "genes.fa"}).iExit,
+                  0);
+        const std::vector<std::string> vSection = Section(Report(), "Begin Unique Probes", "End Unique Probes");
+        ASSERT_GT(vSection.size(), 3u);
+        for (std::size_t i = 2; i < vSection.size(); ++i) {
+            const std::vector<std::string> prev = SplitTabs(vSection[i - 1]), cur = SplitTabs(vSection[i]);
+            if (prev[0] != cur[0]) continue;
+            const double dPrev = std::stod(prev[c.iColumn]), dCur = std::stod(cur[c.iColumn]);
+            EXPECT_TRUE(c.bAscending ? dPrev <= dCur : dPrev >= dCur) << vSection[i - 1] << "\n" << vSection[i];
+        }
+    }
+}
+
+TEST_F(KestrelDesignTest, PrintsCompletionAndSummaryUnlessQuiet) {
+    const RunResult result = Run({"genes.fa"});
+    ASSERT_EQ(result.iExit, 0) << result.strErr;
+    EXPECT_EQ(result.strErr, "");
+    const std::vector<std::string> vOut = SplitLines(result.strOut);
+    std::vector<std::string> vExpected = {vOut.empty() ? "" : vOut[0]};
+    for (const std::string& strLine : Section(Report(), "Begin Summary", "End Summary")) vExpected.push_back(strLine);
+    EXPECT_TRUE(vOut[0].starts_with("Probes designed.")) << vOut[0];
+    EXPECT_EQ(vOut, vExpected);
+    EXPECT_EQ(vOut[1], "N Genes\t6");
+
+    const RunResult quiet = Run({"--quiet", "genes.fa"});
+    EXPECT_EQ(quiet.iExit, 0);
+    EXPECT_EQ(quiet.strOut, "");
+    EXPECT_EQ(quiet.strErr, "");
+}
+
+TEST_F(KestrelDesignTest, HelpListsEveryOptionWithItsDefault) {
+    const RunResult result = Run({"--help"});
+    ASSERT_EQ(result.iExit, 0);
+    const char* parameterOptions[] = {"probe-length",
+                                      "sequences",
+                                      "max-contig-match",
+                                      "max-similarity",
+                                      "min-free-energy",
+                                      "self-binding",
+                                      "max-single-base",
+                                      "gc-min",
+                                      "gc-max",
+                                      "within-3prime-nt",
+                                      "within-3prime-percent",
+                                      "tm-range",
+                                      "tm-from",
+                                      "tm-to",
+                                      "probes-per-target",
+                                      "max-probe-similarity",
+                                      "rank",
+                                      "sort-order",
+                                      "score-fair",
+                                      "score-good",
+                                      "contig-match-good",
+                                      "contig-match-best",
+                                      "similarity-good",
+                                      "similarity-best",
+                                      "free-energy-good",
+                                      "free-energy-best",
+                                      "distance-good",
+                                      "distance-best",
+                                      "weight-contig-match",
+                                      "weight-similarity",
+                                      "weight-free-energy",
+                                      "weight-distance",
+                                      "combine"};
+    const char* runOptions[] = {"threads", "output", "fasta", "candidates", "quiet", "help", "version"};
+    std::map<std::string, std::string> lines;
+    for (const std::string& strLine : SplitLines(result.strOut)) {
+        if (!strLine.starts_with("  --")) continue;
+        lines[strLine.substr(4, strLine.find(' ', 4) - 4)] = strLine;
+    }
+    for (const char* pszOption : parameterOptions) {
+        SCOPED_TRACE(pszOption);
+        ASSERT_TRUE(lines.count(pszOption));
+        EXPECT_NE(lines[pszOption].find("(default "), std::string::npos);
+    }
+    for (const char* pszOption : runOptions) EXPECT_TRUE(lines.count(pszOption)) << pszOption;
+    EXPECT_NE(lines["probe-length"].find("default 50; 8..128"), std::string::npos);
+    EXPECT_NE(lines["max-contig-match"].find("default 15; 10..128"), std::string::npos);
+    EXPECT_NE(lines["min-free-energy"].find("default -30; -1000..0"), std::string::npos);
+    EXPECT_NE(lines["sort-order"].find("default similarity,free-energy,contig-match"), std::string::npos);
+
+    EXPECT_EQ(Run({"--version"}).strOut.rfind("kestrel-design ", 0), 0u);
+}
+
+}  // namespace
