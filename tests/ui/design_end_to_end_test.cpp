@@ -7,11 +7,6 @@
 #include "designer/ui/main_frame.h"
 #include "ui_test_support.h"
 
-#ifndef KESTREL_DESIGN_BIN
-#include "designer/kestrel_doc.h"
-#include "engine/design_run.h"
-#endif
-
 using namespace kestrel;
 using namespace kestrel::test;
 
@@ -45,17 +40,9 @@ QStringList ReportLines(const QString& strPath) {
     return lines;
 }
 
-// The same design written by the headless program, or by the run itself where that program
-// is not built.
+// The same design written by the headless program.
 bool WriteReferenceReport(const QString& strGeneFile) {
-#ifdef KESTREL_DESIGN_BIN
     return QProcess::execute(KESTREL_DESIGN_BIN, {strGeneFile}) == 0;
-#else
-    RecordingMessages messages;
-    testing::RecordingObserver observer;
-    CKestrelDoc doc(messages);
-    return doc.OnOpenDocument(strGeneFile.toStdString()) && RunDesign(doc, observer);
-#endif
 }
 
 }  // namespace
