@@ -27,7 +27,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// strName names the source in error messages.
+// The first line is a header. Any number of records; blank lines are skipped; a line with
+// fewer than six fields or a selector, signal or criterion that does not begin with a number
+// throws. strName names the source in error messages.
 Dataset ReadDataset(std::istream& in, const std::string& strName);
 Dataset ReadDatasetFile(const std::string& strPath);
 
