@@ -113,8 +113,8 @@ std::string ReadFile(const std::string& strPath) {
 }
 
 Output RunProgram(const std::string& strArgs) {
-    const std::string strOut = ::testing::TempDir() + "fitting_stdout.txt";
-    const std::string strErr = ::testing::TempDir() + "fitting_stderr.txt";
+    const std::string strOut = TempPath("stdout.txt");
+    const std::string strErr = TempPath("stderr.txt");
     const int iStatus = std::system(
         (std::string(FITTING_BIN) + " " + strArgs + " >" + strOut + " 2>" + strErr).c_str());
     return {ReadFile(strOut), ReadFile(strErr), WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1};
