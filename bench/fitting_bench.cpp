@@ -39,6 +39,17 @@ double TimeRun(const fitting::Dataset& data, fitting::CountMethod method, std::s
     return elapsed.count();
 }
 
+// The plain path counts every record for every combination, so its time grows linearly with
+// the records; above this size it is timed on the first records only and scaled up.
+constexpr int kPlainLimit = 10000;
+
+fitting::Dataset Head(const fitting::Dataset& data, int n) {
+    fitting::Dataset head;
+    head.vRecords.assign(data.vRecords.begin(), data.vRecords.begin() + n);
+    head.vCriteria.assign(data.vCriteria.begin(), data.vCriteria.begin() + 3 * n);
+    return head;
+}
+
 }  // namespace
 
 // Arguments: record counts to time (default 1000 and 100000).
@@ -51,9 +62,15 @@ int main(int argc, char** argv) {
         const fitting::Dataset data = MakeDataset(n);
         std::string strTable, strScan;
         const double dTable = TimeRun(data, fitting::CountMethod::Table, strTable);
-        const double dScan = TimeRun(data, fitting::CountMethod::Scan, strScan);
-        std::printf("%d\t%.3f\t%.3f\t%.1f%s\n", n, dTable, dScan, dScan / dTable,
-                    strTable == strScan ? "" : "\tREPORTS DIFFER");
+        if (n <= kPlainLimit) {
+            const double dScan = TimeRun(data, fitting::CountMethod::Scan, strScan);
+            std::printf("%d\t%.3f\t%.3f\t%.1f%s\n", n, dTable, dScan, dScan / dTable,
+                        strTable == strScan ? "" : "\tREPORTS DIFFER");
+        } else {
+            const double dScan = TimeRun(Head(data, kPlainLimit), fitting::CountMethod::Scan, strScan) * n / kPlainLimit;
+            std::printf("%d\t%.3f\t~%.0f\t~%.0f\t(scan timed on %d records and scaled)\n", n, dTable, dScan,
+                        dScan / dTable, kPlainLimit);
+        }
         std::fflush(stdout);
     }
     return 0;
