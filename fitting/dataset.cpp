@@ -69,9 +69,13 @@ Dataset ReadDataset(std::istream& in, const std::string& strName) {
 }
 
 Dataset ReadDatasetFile(const std::string& strPath) {
+    const char* szCannotOpen = "file not found or can not open";
     std::ifstream in(strPath, std::ios::binary);
-    if (!in) throw DatasetError("file not found or can not open");
-    return ReadDataset(in, strPath);
+    if (!in) throw DatasetError(szCannotOpen);
+    Dataset data = ReadDataset(in, strPath);
+    // A folder opens as a stream here but fails at its first read.
+    if (in.bad()) throw DatasetError(szCannotOpen);
+    return data;
 }
 
 }  // namespace fitting

@@ -175,6 +175,7 @@ TEST(Program, UnreadableDatasetsEndWithStatusOne) {
     };
     const Case kCases[] = {
         {"/no/such/file", "file not found or can not open\n"},
+        {::testing::TempDir(), "file not found or can not open\n"},  // a folder is no file
         {strBad, strBad + ", line 3: field 3 (signal) \"low\" does not begin with a number\n"},
     };
     for (const Case& c : kCases) {
