@@ -16,27 +16,17 @@ import os
 import random
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
+from random_genes import BASES, random_gene  # noqa: E402
+import random_genes  # noqa: E402
+
 SIZES = {"small": 50, "medium": 500, "large": 3000}
-BASES = "ACGT"
 DIVERGENCES = [0.01, 0.05, 0.10, 0.15, 0.20, 0.30]
-
-
-def random_gene(rng, length, gc):
-    weights = [(1 - gc) / 2, gc / 2, gc / 2, (1 - gc) / 2]
-    return "".join(rng.choices(BASES, weights, k=length))
 
 
 def diverge(rng, seq, share):
     """Substitutes about share of the bases and adds one short indel per 100 bases changed."""
-    out = [rng.choice([b for b in BASES if b != c]) if rng.random() < share else c for c in seq]
-    for _ in range(int(len(seq) * share / 100) + 1):
-        at = rng.randrange(20, len(out) - 20)
-        size = rng.randint(1, 3)
-        if rng.random() < 0.5:
-            del out[at:at + size]
-        else:
-            out[at:at] = rng.choices(BASES, k=size)
-    return "".join(out)
+    return random_genes.diverge(rng, seq, share, int(len(seq) * share / 100) + 1)
 
 
 def low_complexity(rng, seq):

@@ -12,28 +12,15 @@ candidates because of relatives:
     own, so only dupB2 has probes there;
   - the rest are unrelated; one of them carries a short stretch of N.
 """
+import os
 import random
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
+import random_genes  # noqa: E402
+from random_genes import BASES  # noqa: E402
 
 rng = random.Random(1187)
-BASES = "ACGT"
-
-
-def random_gene(length, gc):
-    weights = [(1 - gc) / 2, gc / 2, gc / 2, (1 - gc) / 2]
-    return "".join(rng.choices(BASES, weights, k=length))
-
-
-def diverge(seq, share, indels):
-    """Substitutes about share of the bases, then adds short insertions and deletions."""
-    out = [rng.choice([b for b in BASES if b != c]) if rng.random() < share else c for c in seq]
-    for _ in range(indels):
-        at = rng.randrange(20, len(out) - 20)
-        size = rng.randint(1, 3)
-        if rng.random() < 0.5:
-            del out[at:at + size]
-        else:
-            out[at:at] = rng.choices(BASES, k=size)
-    return "".join(out)
 
 
 def substitute(seq, count):
@@ -44,23 +31,23 @@ def substitute(seq, count):
 
 
 def genes():
-    fam = random_gene(1500, 0.50)
-    dup = random_gene(1100, 0.46)
-    with_gap = random_gene(900, 0.44)
+    fam = random_genes.random_gene(rng, 1500, 0.50)
+    dup = random_genes.random_gene(rng, 1100, 0.46)
+    with_gap = random_genes.random_gene(rng, 900, 0.44)
     with_gap = with_gap[:400] + "N" * 12 + with_gap[412:]
     return [
         ("famA1", "putative sugar transporter, family A member 1", fam),
-        ("famA2", "putative sugar transporter, family A member 2", diverge(fam, 0.09, 4)),
-        ("famA3", "putative sugar transporter, family A member 3", diverge(fam, 0.23, 8)),
+        ("famA2", "putative sugar transporter, family A member 2", random_genes.diverge(rng, fam, 0.09, 4)),
+        ("famA3", "putative sugar transporter, family A member 3", random_genes.diverge(rng, fam, 0.23, 8)),
         ("dupB1", "ribosomal protein L7 homologue, copy 1", dup),
-        ("dupB2", "ribosomal protein L7 homologue, copy 2", substitute(dup, 3) + random_gene(160, 0.46)),
-        ("kesC", "cold shock protein", random_gene(620, 0.42)),
-        ("kesD", "DNA polymerase III subunit, partial", random_gene(1950, 0.55)),
-        ("kesE", "flagellar motor switch protein", random_gene(1230, 0.48)),
+        ("dupB2", "ribosomal protein L7 homologue, copy 2", substitute(dup, 3) + random_genes.random_gene(rng, 160, 0.46)),
+        ("kesC", "cold shock protein", random_genes.random_gene(rng, 620, 0.42)),
+        ("kesD", "DNA polymerase III subunit, partial", random_genes.random_gene(rng, 1950, 0.55)),
+        ("kesE", "flagellar motor switch protein", random_genes.random_gene(rng, 1230, 0.48)),
         ("kesF", "hypothetical protein", with_gap),
-        ("kesG", "ABC transporter ATP-binding protein", random_gene(1710, 0.52)),
-        ("kesH", "two-component response regulator", random_gene(780, 0.40)),
-        ("kesJ", "glutamine synthetase, partial", random_gene(1380, 0.58)),
+        ("kesG", "ABC transporter ATP-binding protein", random_genes.random_gene(rng, 1710, 0.52)),
+        ("kesH", "two-component response regulator", random_genes.random_gene(rng, 780, 0.40)),
+        ("kesJ", "glutamine synthetase, partial", random_genes.random_gene(rng, 1380, 0.58)),
     ]
 
 
