@@ -11,7 +11,7 @@ namespace {
 
 // "%.2f" independent of the program's locale.
 std::string Fixed2(double d) {
-    char szBuffer[64];
+    char szBuffer[512];  // room for any double in fixed notation
     const auto result = std::to_chars(szBuffer, szBuffer + sizeof szBuffer, d, std::chars_format::fixed, 2);
     return std::string(szBuffer, result.ptr);
 }
