@@ -19,14 +19,13 @@ void PutWords(std::uint64_t* pOut, Word128 a) {
     pOut[1] = a.hi;
 }
 
-}  // namespace
+// Grows v to at least size elements; existing contents need not survive.
+template <class T>
+void EnsureSize(std::vector<T>& v, std::size_t size) {
+    if (v.size() < size) v.resize(size);
+}
 
-// A path being traced: its columns from the alignment's end backwards and its current cell.
-struct Aligner::Walk {
-    std::vector<AlignmentColumn> vColumns;
-    int i;
-    int j;
-};
+}  // namespace
 
 int Aligner::AlignProbe(const std::uint8_t* probe, int m, const std::uint8_t* target, int n) {
     assert(m >= 0 && n >= 0);
@@ -36,40 +35,51 @@ int Aligner::AlignProbe(const std::uint8_t* probe, int m, const std::uint8_t* ta
     iProbeLength = m;
     iTargetLength = n;
     iWords = m <= kWordBits ? 1 : 2;
-    sPaths.clear();
+    RecyclePaths();
     bTraced = false;
-    vColumnBits.assign(static_cast<std::size_t>(n + 1) * 3 * iWords, 0);
-    vLastRow.assign(static_cast<std::size_t>(n) + 1, m);
+    EnsureSize(vColumnBits, static_cast<std::size_t>(n + 1) * 3 * iWords);
     if (iWords == 1)
         StoreColumns<std::uint64_t>();
     else
         StoreColumns<Word128>();
-    iScore = *std::min_element(vLastRow.begin(), vLastRow.end());
     return iScore;
 }
 
+// Keeps the column lists of the previous paths for reuse by the next trace.
+void Aligner::RecyclePaths() {
+    for (AlignmentPath& path : sPaths) {
+        path.vColumns.clear();
+        vSpareColumns.push_back(std::move(path.vColumns));
+    }
+    sPaths.clear();
+}
+
+// Also finds iScore (the smallest of m and every S[j]) and the ends where S[j] reaches it.
 template <class T>
 void Aligner::StoreColumns() {
     const std::size_t columnWords = 3 * static_cast<std::size_t>(iWords);
+    std::uint64_t* pBits = vColumnBits.data();
     // Column 0: every probe base against nothing, so D0 and VP are all ones, HP all zeros.
-    PutWords(&vColumnBits[kD0 * iWords], ~T{});
-    PutWords(&vColumnBits[kVP * iWords], ~T{});
+    PutWords(pBits + kD0 * iWords, ~T{});
+    PutWords(pBits + kHP * iWords, T{});
+    PutWords(pBits + kVP * iWords, ~T{});
+    int best = iProbeLength;
+    vEnds.clear();
     const auto masks = bit_parallel::BuildMatchMasks<T>(pProbe, iProbeLength);
     bit_parallel::RunColumns(masks, pTarget, iTargetLength,
                              [&](int j, int score, const T& d0, const T& hp, const T& vp) {
-                                 std::uint64_t* pColumn = &vColumnBits[j * columnWords];
+                                 std::uint64_t* pColumn = pBits + j * columnWords;
                                  PutWords(pColumn + kD0 * iWords, d0);
                                  PutWords(pColumn + kHP * iWords, hp);
                                  PutWords(pColumn + kVP * iWords, vp);
-                                 vLastRow[j] = score;
+                                 if (score > best) return;
+                                 if (score < best) {
+                                     best = score;
+                                     vEnds.clear();
+                                 }
+                                 vEnds.push_back(j);
                              });
-}
-
-std::vector<int> Aligner::OptimalEnds() const {
-    std::vector<int> vEnds;
-    for (int j = 1; j <= iTargetLength; ++j)
-        if (vLastRow[j] == iScore) vEnds.push_back(j);
-    return vEnds;
+    iScore = best;
 }
 
 bool Aligner::BitSet(Vector v, int i, int j) const {
@@ -80,46 +90,55 @@ bool Aligner::BitSet(Vector v, int i, int j) const {
 
 const std::vector<AlignmentPath>& Aligner::TracePaths() {
     if (bTraced || pProbe == nullptr) return sPaths;
-    std::vector<Walk> vWalks;
-    for (int j : OptimalEnds()) vWalks.push_back({{}, iProbeLength, j});
+    // Every path takes each probe base once and at most iScore target bases against gaps.
+    iSlotColumns = iProbeLength + iScore;
+    const std::size_t maxWalks = std::max<std::size_t>(vEnds.size(), kMaxBranchPaths);
+    EnsureSize(vWalkColumns, maxWalks * iSlotColumns);
+    vWalks.clear();
+    vWalks.reserve(maxWalks);
+    for (int j : vEnds) vWalks.push_back({iProbeLength, j, 0});
     // Passes over the whole list, including the copies appended during the pass, until
     // every path has reached row 0; the copies depend on this order through the cap.
     for (bool bMoved = true; bMoved;) {
         bMoved = false;
         for (std::size_t k = 0; k < vWalks.size(); ++k) {
             if (vWalks[k].i == 0) continue;
-            StepWalk(vWalks, k);
+            StepWalk(k);
             bMoved = true;
         }
     }
     sPaths.reserve(vWalks.size());
-    for (Walk& walk : vWalks) {
-        std::reverse(walk.vColumns.begin(), walk.vColumns.end());
-        sPaths.push_back({std::move(walk.vColumns)});
+    for (std::size_t k = 0; k < vWalks.size(); ++k) {
+        std::vector<AlignmentColumn> vColumns;
+        if (!vSpareColumns.empty()) {
+            vColumns = std::move(vSpareColumns.back());
+            vSpareColumns.pop_back();
+        }
+        vColumns.assign(SlotEnd(k) - vWalks[k].iColumns, SlotEnd(k));
+        sPaths.push_back({std::move(vColumns)});
     }
     bTraced = true;
     return sPaths;
 }
 
-void Aligner::StepWalk(std::vector<Walk>& vWalks, std::size_t k) const {
+void Aligner::StepWalk(std::size_t k) {
     enum Move { kDiagonal, kUp, kLeft };
-    const auto apply = [](Walk& walk, Move move) {
-        const int i = walk.i;
-        const int j = walk.j;
-        walk.vColumns.push_back({move == kLeft ? 0 : i, move == kUp ? 0 : j});
+    const auto apply = [this](std::size_t w, Move move) {
+        Walk& walk = vWalks[w];
+        assert(walk.iColumns < iSlotColumns);
+        *(SlotEnd(w) - ++walk.iColumns) = {move == kLeft ? 0 : walk.i, move == kUp ? 0 : walk.j};
         if (move != kLeft) --walk.i;
         if (move != kUp) --walk.j;
     };
-    Walk& walk = vWalks[k];
-    const int i = walk.i;
-    const int j = walk.j;
+    const Walk before = vWalks[k];
+    const int i = before.i;
+    const int j = before.j;
     if (i == 1) {  // the first probe base always pairs with the current target base (none at j = 0)
-        walk.vColumns.push_back({1, j});
-        walk.i = 0;
+        apply(k, kDiagonal);
         return;
     }
     if (j >= 1 && pProbe[i - 1] == pTarget[j - 1]) {
-        apply(walk, kDiagonal);
+        apply(k, kDiagonal);
         return;
     }
     Move aMoves[3];
@@ -128,12 +147,14 @@ void Aligner::StepWalk(std::vector<Walk>& vWalks, std::size_t k) const {
     if (BitSet(kVP, i, j)) aMoves[iMoves++] = kUp;
     if (BitSet(kHP, i, j)) aMoves[iMoves++] = kLeft;
     assert(iMoves > 0);
-    const Walk before = iMoves > 1 ? walk : Walk{};
-    apply(walk, aMoves[0]);
+    apply(k, aMoves[0]);
     for (int c = 1; c < iMoves; ++c) {
         if (vWalks.size() >= kMaxBranchPaths) break;
+        // The copy takes the columns the path had before its own move.
+        const std::size_t copy = vWalks.size();
         vWalks.push_back(before);
-        apply(vWalks.back(), aMoves[c]);
+        std::copy(SlotEnd(k) - before.iColumns, SlotEnd(k), SlotEnd(copy) - before.iColumns);
+        apply(copy, aMoves[c]);
     }
 }
 

@@ -18,6 +18,7 @@ struct AlignmentPath {
 // Aligns a whole probe (up to 128 bases) within any stretch of a target with unit costs,
 // keeping every column's bit vectors so that the optimal alignments can be traced.
 // The probe and target are borrowed and must outlive the tracing; codes must be 0..4.
+// All buffers are kept from one alignment to the next, so one object serves many alignments.
 class Aligner {
 public:
     static constexpr int kMaxBranchPaths = 50;
@@ -26,18 +27,26 @@ public:
     int AlignProbe(const std::uint8_t* probe, int m, const std::uint8_t* target, int n);
     int Score() const { return iScore; }
     // Target positions j = 1..n where an optimal alignment ends, ascending.
-    std::vector<int> OptimalEnds() const;
+    const std::vector<int>& OptimalEnds() const { return vEnds; }
     // Traced on the first call after an alignment; later calls return the same list.
     const std::vector<AlignmentPath>& TracePaths();
 
 private:
     enum Vector { kD0 = 0, kHP = 1, kVP = 2 };
-    struct Walk;
+    // A path being traced: its current cell and how many columns it has so far. Its columns
+    // are in its slot of vWalkColumns, written from the slot's end backwards.
+    struct Walk {
+        int i;
+        int j;
+        int iColumns;
+    };
 
     template <class T>
     void StoreColumns();
     bool BitSet(Vector v, int i, int j) const;
-    void StepWalk(std::vector<Walk>& vWalks, std::size_t k) const;
+    AlignmentColumn* SlotEnd(std::size_t k) { return vWalkColumns.data() + (k + 1) * iSlotColumns; }
+    void StepWalk(std::size_t k);
+    void RecyclePaths();
 
     const std::uint8_t* pProbe = nullptr;
     const std::uint8_t* pTarget = nullptr;
@@ -45,10 +54,15 @@ private:
     int iTargetLength = 0;
     int iWords = 1;
     std::vector<std::uint64_t> vColumnBits;  // per column 0..n: D0, HP, VP, iWords words each
-    std::vector<int> vLastRow;               // S[j] = D[m][j]
+    std::vector<int> vEnds;
     int iScore = 0;
     std::vector<AlignmentPath> sPaths;
     bool bTraced = false;
+    // Tracing scratch: a path has at most m + iScore columns, one slot of that size per walk.
+    std::vector<Walk> vWalks;
+    std::vector<AlignmentColumn> vWalkColumns;
+    int iSlotColumns = 0;
+    std::vector<std::vector<AlignmentColumn>> vSpareColumns;  // column lists of earlier paths
 };
 
 }  // namespace kestrel
