@@ -91,74 +91,19 @@ int RowCode(char c) {
     }
 }
 
-// Probe codes x and partner codes y (the target row complemented), every N resolved to pair.
-class CodedDuplex {
-public:
-    bool Read(std::string_view probeRow, std::string_view targetRow) {
-        const std::size_t m = probeRow.size();
-        vX.resize(m);
-        vY.resize(m);
-        vPaired.resize(m);
-        for (std::size_t i = 0; i < m; ++i) {
-            int x = RowCode(probeRow[i]);
-            int y = RowCode(targetRow[i]);
-            if (x < 0 || y < 0) return false;
-            if (y < kGap) y = Complement(y);
-            if (x == kUnresolvedN) x = y < kGap ? Complement(y) : kBaseC;
-            if (y == kUnresolvedN) y = x == kGap ? kBaseG : Complement(x);
-            vX[i] = x;
-            vY[i] = y;
-            vPaired[i] = x != kGap && y != kGap && (x + y == 1 || x + y == 5);
-        }
-        return true;
+// 0..3 a base, kUnresolvedN for N or any other code.
+int SequenceCode(std::uint8_t code) { return code < kBaseN ? code : kUnresolvedN; }
+
+// One row of a path in letters through "ATGCN", "-" where the column has no position on that side.
+std::string PathRow(const std::uint8_t* seq, const std::vector<AlignmentColumn>& vColumns,
+                    int AlignmentColumn::*pPosition) {
+    std::string strRow;
+    for (const AlignmentColumn& column : vColumns) {
+        const int iPos = column.*pPosition;
+        strRow += iPos > 0 ? kCodeLetters[std::min<int>(seq[iPos - 1], kBaseN)] : '-';
     }
-
-    float Energy() const {
-        const int m = static_cast<int>(vX.size());
-        double dG = kDuplexInitiation;
-        int iLoopStart = -1;  // the pair that opened the current loop
-        for (int i = 1; i < m; ++i) {
-            if (vPaired[i - 1] && vPaired[i]) {
-                dG += Step(i - 1, i);
-            } else if (vPaired[i - 1]) {
-                if (iLoopStart < 0) iLoopStart = i - 1;
-            } else if (vPaired[i] && i < m - 1 && vPaired[i + 1] && iLoopStart >= 0) {
-                dG += LoopEnergy(iLoopStart, i);
-                iLoopStart = -1;
-            }
-        }
-        return static_cast<float>(dG);
-    }
-
-private:
-    float Step(int c1, int c2) const { return kStepTable[StepIndex(vX[c1], vX[c2], vY[c1], vY[c2])]; }
-
-    // The loop between the pairs at columns a and b.
-    float LoopEnergy(int a, int b) const {
-        int np = 0;
-        int nt = 0;
-        for (int c = a + 1; c < b; ++c) {
-            np += vX[c] != kGap;
-            nt += vY[c] != kGap;
-        }
-        double dLoop;
-        if (np > 0 && nt > 0) {
-            dLoop = LoopInitiation(kInternalInitiation, np + nt) +
-                    std::abs(np - nt) * static_cast<double>(kAsymmetry[std::min({np, nt, 5})]) +
-                    Step(a, a + 1) + Step(b - 1, b);
-        } else {
-            dLoop = LoopInitiation(kBulgeInitiation, np + nt);
-            if (b - a == 2) dLoop += Step(a, b);
-        }
-        return static_cast<float>(dLoop);
-    }
-
-    std::vector<int> vX;
-    std::vector<int> vY;
-    std::vector<bool> vPaired;
-};
-
-char BaseLetter(std::uint8_t code) { return kCodeLetters[std::min<int>(code, kBaseN)]; }
+    return strRow;
+}
 
 std::string MismatchCountMessage(int iMisMatch, int iScore, int iPath, const std::string& strProbeRow,
                                  const std::string& strTargetRow, const std::string& strProbe,
@@ -176,9 +121,84 @@ std::string MismatchCountMessage(int iMisMatch, int iScore, int iPath, const std
 
 const std::array<float, 625>& StepTable() { return kStepTable; }
 
+void CodedDuplex::SetColumn(std::size_t c, int x, int y) {
+    if (y < kGap) y = Complement(y);
+    if (x == kUnresolvedN) x = y < kGap ? Complement(y) : kBaseC;
+    if (y == kUnresolvedN) y = x == kGap ? kBaseG : Complement(x);
+    vX[c] = static_cast<std::uint8_t>(x);
+    vY[c] = static_cast<std::uint8_t>(y);
+    vPaired[c] = x != kGap && y != kGap && (x + y == 1 || x + y == 5);
+}
+
+bool CodedDuplex::ReadRows(std::string_view probeRow, std::string_view targetRow) {
+    const std::size_t m = probeRow.size();
+    if (targetRow.size() != m) return false;
+    vX.resize(m);
+    vY.resize(m);
+    vPaired.resize(m);
+    for (std::size_t i = 0; i < m; ++i) {
+        const int x = RowCode(probeRow[i]);
+        const int y = RowCode(targetRow[i]);
+        if (x < 0 || y < 0) return false;
+        SetColumn(i, x, y);
+    }
+    return true;
+}
+
+void CodedDuplex::ReadPath(const std::uint8_t* probe, const std::uint8_t* target, const AlignmentPath& path) {
+    const std::size_t m = path.vColumns.size();
+    vX.resize(m);
+    vY.resize(m);
+    vPaired.resize(m);
+    for (std::size_t i = 0; i < m; ++i) {
+        const AlignmentColumn& column = path.vColumns[i];
+        SetColumn(i, column.iProbePos > 0 ? SequenceCode(probe[column.iProbePos - 1]) : kGap,
+                  column.iTargetPos > 0 ? SequenceCode(target[column.iTargetPos - 1]) : kGap);
+    }
+}
+
+float CodedDuplex::Energy() const {
+    const int m = static_cast<int>(vX.size());
+    double dG = kDuplexInitiation;
+    int iLoopStart = -1;  // the pair that opened the current loop
+    for (int i = 1; i < m; ++i) {
+        if (vPaired[i - 1] && vPaired[i]) {
+            dG += Step(i - 1, i);
+        } else if (vPaired[i - 1]) {
+            if (iLoopStart < 0) iLoopStart = i - 1;
+        } else if (vPaired[i] && i < m - 1 && vPaired[i + 1] && iLoopStart >= 0) {
+            dG += LoopEnergy(iLoopStart, i);
+            iLoopStart = -1;
+        }
+    }
+    return static_cast<float>(dG);
+}
+
+float CodedDuplex::Step(int c1, int c2) const { return kStepTable[StepIndex(vX[c1], vX[c2], vY[c1], vY[c2])]; }
+
+// The loop between the pairs at columns a and b.
+float CodedDuplex::LoopEnergy(int a, int b) const {
+    int np = 0;
+    int nt = 0;
+    for (int c = a + 1; c < b; ++c) {
+        np += vX[c] != kGap;
+        nt += vY[c] != kGap;
+    }
+    double dLoop;
+    if (np > 0 && nt > 0) {
+        dLoop = LoopInitiation(kInternalInitiation, np + nt) +
+                std::abs(np - nt) * static_cast<double>(kAsymmetry[std::min({np, nt, 5})]) + Step(a, a + 1) +
+                Step(b - 1, b);
+    } else {
+        dLoop = LoopInitiation(kBulgeInitiation, np + nt);
+        if (b - a == 2) dLoop += Step(a, b);
+    }
+    return static_cast<float>(dLoop);
+}
+
 float DuplexFreeEnergy(std::string_view probeRow, std::string_view targetRow) {
     CodedDuplex duplex;
-    if (probeRow.size() != targetRow.size() || !duplex.Read(probeRow, targetRow)) return kInvalidRows;
+    if (!duplex.ReadRows(probeRow, targetRow)) return kInvalidRows;
     return duplex.Energy();
 }
 
@@ -187,18 +207,16 @@ AlignmentEnergy EvaluateAlignment(const std::uint8_t* probe, int m, const std::u
     AlignmentEnergy result{std::numeric_limits<double>::max(), 0.0};
     const int iScore = tracedAligner.Score();
     const std::vector<AlignmentPath>& sPaths = tracedAligner.TracePaths();
+    CodedDuplex duplex;
     for (std::size_t iPath = 0; iPath < sPaths.size(); ++iPath) {
-        std::string strProbeRow;
-        std::string strTargetRow;
-        for (const AlignmentColumn& column : sPaths[iPath].vColumns) {
-            strProbeRow += column.iProbePos > 0 ? BaseLetter(probe[column.iProbePos - 1]) : '-';
-            strTargetRow += column.iTargetPos > 0 ? BaseLetter(target[column.iTargetPos - 1]) : '-';
-        }
-        const int D = static_cast<int>(strProbeRow.size());
+        const std::vector<AlignmentColumn>& vColumns = sPaths[iPath].vColumns;
+        const int D = static_cast<int>(vColumns.size());
         int iMisMatch = 0;
         double dSum = 0.0;
         for (int c = 0; c < D; ++c) {
-            if (strProbeRow[c] != strTargetRow[c] || strProbeRow[c] == '-' || strTargetRow[c] == '-') {
+            const AlignmentColumn& column = vColumns[c];
+            if (column.iProbePos == 0 || column.iTargetPos == 0 ||
+                SequenceCode(probe[column.iProbePos - 1]) != SequenceCode(target[column.iTargetPos - 1])) {
                 ++iMisMatch;
                 dSum += std::abs(c - D * 0.5);
             }
@@ -206,10 +224,12 @@ AlignmentEnergy EvaluateAlignment(const std::uint8_t* probe, int m, const std::u
         // With no edit the average is not a number and never becomes the largest.
         if (iScore != 0) result.dDeviation = std::max(result.dDeviation, dSum / iScore);
         if (iMisMatch != iScore)
-            messages.ShowMessage(MismatchCountMessage(iMisMatch, iScore, static_cast<int>(iPath), strProbeRow,
-                                                      strTargetRow, DecodeBases(probe, m),
-                                                      DecodeBases(target, std::min(m, n))));
-        result.dFreeEnergy = std::min<double>(result.dFreeEnergy, DuplexFreeEnergy(strProbeRow, strTargetRow));
+            messages.ShowMessage(MismatchCountMessage(iMisMatch, iScore, static_cast<int>(iPath),
+                                                      PathRow(probe, vColumns, &AlignmentColumn::iProbePos),
+                                                      PathRow(target, vColumns, &AlignmentColumn::iTargetPos),
+                                                      DecodeBases(probe, m), DecodeBases(target, std::min(m, n))));
+        duplex.ReadPath(probe, target, sPaths[iPath]);
+        result.dFreeEnergy = std::min<double>(result.dFreeEnergy, duplex.Energy());
     }
     return result;
 }

@@ -167,5 +167,39 @@ TEST_F(EvaluateFixture, AlignerPathsNeverTriggerTheMessage) {
     EXPECT_TRUE(sink.vMessages.empty());
 }
 
+// Rows with gaps, substitutions and Ns as the aligner lays them out: the coded path read for
+// the evaluation must give exactly the value of its letter rows, and a reused object must not
+// keep anything of a longer earlier path.
+TEST_F(EvaluateFixture, CodedPathEnergyEqualsTheLetterRows) {
+    std::mt19937 rng(577);
+    std::uniform_int_distribution<int> base(0, 4);
+    const auto random = [&](int n) {
+        std::vector<std::uint8_t> v(n);
+        for (std::uint8_t& code : v) code = static_cast<std::uint8_t>(base(rng));
+        return v;
+    };
+    const auto row = [](const std::vector<std::uint8_t>& seq, const AlignmentPath& path, bool bProbe) {
+        std::string str;
+        for (const AlignmentColumn& column : path.vColumns) {
+            const int iPos = bProbe ? column.iProbePos : column.iTargetPos;
+            str += iPos > 0 ? kCodeLetters[seq[iPos - 1]] : '-';
+        }
+        return str;
+    };
+    CodedDuplex duplex;
+    for (int trial = 0; trial < 300; ++trial) {
+        probe = random(std::uniform_int_distribution<int>(2, 128)(rng));
+        target = random(std::uniform_int_distribution<int>(1, 160)(rng));
+        aligner.AlignProbe(probe.data(), static_cast<int>(probe.size()), target.data(), static_cast<int>(target.size()));
+        for (const AlignmentPath& path : aligner.TracePaths()) {
+            const std::string strProbeRow = row(probe, path, true);
+            const std::string strTargetRow = row(target, path, false);
+            SCOPED_TRACE(strProbeRow + " / " + strTargetRow);
+            duplex.ReadPath(probe.data(), target.data(), path);
+            EXPECT_EQ(duplex.Energy(), DuplexFreeEnergy(strProbeRow, strTargetRow));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kestrel
