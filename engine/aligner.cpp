@@ -25,6 +25,15 @@ void EnsureSize(std::vector<T>& v, std::size_t size) {
     if (v.size() < size) v.resize(size);
 }
 
+constexpr int kSplitFactor = 4;  // targets of at least this many warm-up lengths are run as two halves
+
+// Notes column j with last-row score at or below best and gives the new lowest score.
+int NoteEnd(std::vector<int>& vEnds, int j, int score, int best) {
+    if (score < best) vEnds.clear();
+    vEnds.push_back(j);
+    return score;
+}
+
 }  // namespace
 
 int Aligner::AlignProbe(const std::uint8_t* probe, int m, const std::uint8_t* target, int n) {
@@ -55,31 +64,65 @@ void Aligner::RecyclePaths() {
 }
 
 // Also finds iScore (the smallest of m and every S[j]) and the ends where S[j] reaches it.
+// A column's vectors depend only on the 2m target bases before it (an optimal alignment of i
+// probe bases spans at most 2i target bases), so a run started afresh 2m + 1 columns early
+// agrees with the run from column 1 from then on. A long target is therefore run as two
+// halves in one loop, two independent dependency chains instead of one long one.
 template <class T>
 void Aligner::StoreColumns() {
-    const std::size_t columnWords = 3 * static_cast<std::size_t>(iWords);
-    std::uint64_t* pBits = vColumnBits.data();
+    using State = bit_parallel::ColumnState<T>;
+    constexpr int kVectorWords = sizeof(T) / sizeof(std::uint64_t);
+    constexpr std::size_t kColumnWords = 3 * kVectorWords;
+    const int m = iProbeLength;
+    const int n = iTargetLength;
+    std::uint64_t* const pBits = vColumnBits.data();
     // Column 0: every probe base against nothing, so D0 and VP are all ones, HP all zeros.
-    PutWords(pBits + kD0 * iWords, ~T{});
-    PutWords(pBits + kHP * iWords, T{});
-    PutWords(pBits + kVP * iWords, ~T{});
-    int best = iProbeLength;
+    PutWords(pBits, ~T{});
+    PutWords(pBits + kVectorWords, T{});
+    PutWords(pBits + 2 * kVectorWords, ~T{});
+    const auto masks = bit_parallel::BuildMatchMasks<T>(pProbe, m);
+    const auto warmColumn = [&masks, this](State& state, int j) {
+        T d0;
+        T hp;
+        bit_parallel::StepColumn(masks, pTarget[j - 1], state, d0, hp);
+    };
+    const auto storeColumn = [&masks, this, pBits](State& state, int j, int& best, std::vector<int>& vStretchEnds) {
+        T d0;
+        T hp;
+        bit_parallel::StepColumn(masks, pTarget[j - 1], state, d0, hp);
+        std::uint64_t* pColumn = pBits + j * kColumnWords;
+        PutWords(pColumn, d0);
+        PutWords(pColumn + kVectorWords, hp);
+        PutWords(pColumn + 2 * kVectorWords, state.vp);
+        if (state.score <= best) best = NoteEnd(vStretchEnds, j, state.score, best);
+    };
+    const int warm = 2 * m + 1;
+    const bool bSplit = n >= kSplitFactor * warm;
+    const int half = bSplit ? n / 2 : n;
+    const int offset = half - warm;  // the upper stretch's column minus the lower one's
     vEnds.clear();
-    const auto masks = bit_parallel::BuildMatchMasks<T>(pProbe, iProbeLength);
-    bit_parallel::RunColumns(masks, pTarget, iTargetLength,
-                             [&](int j, int score, const T& d0, const T& hp, const T& vp) {
-                                 std::uint64_t* pColumn = pBits + j * columnWords;
-                                 PutWords(pColumn + kD0 * iWords, d0);
-                                 PutWords(pColumn + kHP * iWords, hp);
-                                 PutWords(pColumn + kVP * iWords, vp);
-                                 if (score > best) return;
-                                 if (score < best) {
-                                     best = score;
-                                     vEnds.clear();
-                                 }
-                                 vEnds.push_back(j);
-                             });
-    iScore = best;
+    vUpperEnds.clear();
+    State lower{~T{}, T{}, m};
+    State upper = lower;
+    int lowerBest = m;
+    int upperBest = m;
+    int j = 1;
+    if (bSplit) {
+        for (; j <= warm; ++j) {
+            storeColumn(lower, j, lowerBest, vEnds);
+            warmColumn(upper, j + offset);
+        }
+        for (; j <= half; ++j) {
+            storeColumn(lower, j, lowerBest, vEnds);
+            storeColumn(upper, j + offset, upperBest, vUpperEnds);
+        }
+        for (j += offset; j <= n; ++j) storeColumn(upper, j, upperBest, vUpperEnds);
+    } else {
+        for (; j <= n; ++j) storeColumn(lower, j, lowerBest, vEnds);
+    }
+    iScore = std::min(lowerBest, upperBest);
+    if (lowerBest != iScore) vEnds.clear();
+    if (upperBest == iScore) vEnds.insert(vEnds.end(), vUpperEnds.begin(), vUpperEnds.end());
 }
 
 bool Aligner::BitSet(Vector v, int i, int j) const {

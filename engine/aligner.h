@@ -55,6 +55,7 @@ private:
     int iWords = 1;
     std::vector<std::uint64_t> vColumnBits;  // per column 0..n: D0, HP, VP, iWords words each
     std::vector<int> vEnds;
+    std::vector<int> vUpperEnds;  // the ends in the upper half of a target run as two halves
     int iScore = 0;
     std::vector<AlignmentPath> sPaths;
     bool bTraced = false;

@@ -59,23 +59,40 @@ MatchMasks<T> BuildMatchMasks(const std::uint8_t* probe, int m) {
     return masks;
 }
 
+// The recurrence's state after a column: its vertical differences and last-row score.
+template <class T>
+struct ColumnState {
+    T vp = ~T{};
+    T vn{};
+    int score = 0;
+};
+
+// Moves the state on by the target base code and gives the new column's D0 and HP (its VP is
+// state.vp).
+template <class T>
+inline void StepColumn(const MatchMasks<T>& masks, std::uint8_t code, ColumnState<T>& state, T& d0, T& hp) {
+    const T eq = masks.aEq[code];
+    const T vp = state.vp;
+    const T vn = state.vn;
+    d0 = (((eq & vp) + vp) ^ vp) | eq | vn;
+    hp = vn | ~(d0 | vp);
+    const T hn = vp & d0;
+    state.score += static_cast<int>(Any(hp & masks.top)) - static_cast<int>(Any(hn & masks.top));
+    const T x = ShiftLeft1(hp);  // the top row costs nothing: a 0 enters at bit 0
+    state.vn = x & d0;
+    state.vp = ShiftLeft1(hn) | ~(x | d0);
+}
+
 // Runs target columns j = 1..n; visit(j, S[j], D0, HP, VP) sees each column's vectors and
 // last-row score.
 template <class T, class Visit>
 inline void RunColumns(const MatchMasks<T>& masks, const std::uint8_t* target, int n, Visit&& visit) {
-    T vp = ~T{};
-    T vn{};
-    int score = masks.m;
+    ColumnState<T> state{~T{}, T{}, masks.m};
     for (int j = 1; j <= n; ++j) {
-        const T eq = masks.aEq[target[j - 1]];
-        const T d0 = (((eq & vp) + vp) ^ vp) | eq | vn;
-        const T hp = vn | ~(d0 | vp);
-        const T hn = vp & d0;
-        score += static_cast<int>(Any(hp & masks.top)) - static_cast<int>(Any(hn & masks.top));
-        const T x = ShiftLeft1(hp);  // the top row costs nothing: a 0 enters at bit 0
-        vn = x & d0;
-        vp = ShiftLeft1(hn) | ~(x | d0);
-        visit(j, score, d0, hp, vp);
+        T d0;
+        T hp;
+        StepColumn(masks, target[j - 1], state, d0, hp);
+        visit(j, state.score, d0, hp, state.vp);
     }
 }
 

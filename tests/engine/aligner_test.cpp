@@ -232,6 +232,40 @@ TEST(AlignerTest, WordBoundariesAgreeWithTheMatrix) {
     }
 }
 
+// A long target is run as two halves, the upper one started early; alignments ending on
+// either side of the middle, also equally good ones on both sides, must come out as from one
+// run. Random and repetitive targets, in one and two words.
+TEST(AlignerTest, LongTargetsAgreeWithTheMatrix) {
+    std::mt19937 rng(4242);
+    Aligner aligner;
+    for (int m : {8, 30, 64, 65, 128}) {
+        for (int trial = 0; trial < 8; ++trial) {
+            const Codes p = RandomCodes(rng, m);
+            const int n = std::uniform_int_distribution<int>(8 * m + 4, 16 * m + 40)(rng);
+            Codes t = RandomCodes(rng, n);
+            if (trial % 4 == 3) {
+                const Codes motif = RandomCodes(rng, std::uniform_int_distribution<int>(1, 3)(rng));
+                for (int j = 0; j < n; ++j) t[j] = motif[j % motif.size()];
+            }
+            // A copy stretched by inserted bases ends right after the middle, so that its
+            // alignment reaches far back; the same copy again in the lower or upper half.
+            Codes stretched = p;
+            for (int e = 0; e < 3 + trial % 3; ++e)
+                stretched.insert(stretched.begin() + std::uniform_int_distribution<int>(1, m - 1)(rng), kBaseA);
+            const int size = static_cast<int>(stretched.size());
+            const int iSecondStart = trial % 2 == 0 ? std::uniform_int_distribution<int>(0, n / 2 - 2 * size)(rng)
+                                                    : std::uniform_int_distribution<int>(n / 2 + 2, n - size)(rng);
+            for (int iStart : {n / 2 + 1 - size, iSecondStart})
+                std::copy(stretched.begin(), stretched.end(), t.begin() + iStart);
+            SCOPED_TRACE("m = " + std::to_string(m) + " trial " + std::to_string(trial));
+            const Reference ref = ReferenceAlignment(p, t);
+            ASSERT_EQ(aligner.AlignProbe(p.data(), m, t.data(), n), ref.iScore);
+            EXPECT_EQ(aligner.OptimalEnds(), ref.vEnds);
+            ExpectTracedPaths(aligner, p, t, ref);
+        }
+    }
+}
+
 TEST(AlignerTest, RefusesProbesAbove128AndKeepsThePreviousAlignment) {
     const Codes p = Encode("ACAC");
     const Codes t = Encode("CGAC");
