@@ -142,7 +142,7 @@ const std::vector<AlignmentPath>& Aligner::TracePaths() {
     for (int j : vEnds) vWalks.push_back({iProbeLength, j, 0});
     // Passes over the whole list, including the copies appended during the pass, until
     // every path has reached row 0; the copies depend on this order through the cap.
-    for (bool bMoved = true; bMoved;) {
+    for (bool bMoved = true; bMoved && vWalks.size() < kMaxBranchPaths;) {
         bMoved = false;
         for (std::size_t k = 0; k < vWalks.size(); ++k) {
             if (vWalks[k].i == 0) continue;
@@ -150,6 +150,9 @@ const std::vector<AlignmentPath>& Aligner::TracePaths() {
             bMoved = true;
         }
     }
+    // With the list full no more copies are made, so each path can be finished on its own.
+    for (std::size_t k = 0; k < vWalks.size(); ++k)
+        while (vWalks[k].i != 0) StepWalk(k);
     sPaths.reserve(vWalks.size());
     for (std::size_t k = 0; k < vWalks.size(); ++k) {
         std::vector<AlignmentColumn> vColumns;

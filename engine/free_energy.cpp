@@ -91,6 +91,23 @@ int RowCode(char c) {
     }
 }
 
+// A column by its row codes, the partner complemented and N resolved to pair.
+constexpr CodedDuplex::Column ResolveColumn(int x, int y) {
+    if (y < kGap) y = Complement(y);
+    if (x == kUnresolvedN) x = y < kGap ? Complement(y) : kBaseC;
+    if (y == kUnresolvedN) y = x == kGap ? kBaseG : Complement(x);
+    return {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+            static_cast<std::uint8_t>(x != kGap && y != kGap && (x + y == 1 || x + y == 5))};
+}
+
+constexpr std::array<std::array<CodedDuplex::Column, kUnresolvedN + 1>, kUnresolvedN + 1> BuildResolvedColumns() {
+    std::array<std::array<CodedDuplex::Column, kUnresolvedN + 1>, kUnresolvedN + 1> aTable{};
+    for (int x = 0; x <= kUnresolvedN; ++x)
+        for (int y = 0; y <= kUnresolvedN; ++y) aTable[x][y] = ResolveColumn(x, y);
+    return aTable;
+}
+constexpr auto kResolvedColumns = BuildResolvedColumns();
+
 // 0..3 a base, kUnresolvedN for N or any other code.
 int SequenceCode(std::uint8_t code) { return code < kBaseN ? code : kUnresolvedN; }
 
@@ -121,52 +138,40 @@ std::string MismatchCountMessage(int iMisMatch, int iScore, int iPath, const std
 
 const std::array<float, 625>& StepTable() { return kStepTable; }
 
-void CodedDuplex::SetColumn(std::size_t c, int x, int y) {
-    if (y < kGap) y = Complement(y);
-    if (x == kUnresolvedN) x = y < kGap ? Complement(y) : kBaseC;
-    if (y == kUnresolvedN) y = x == kGap ? kBaseG : Complement(x);
-    vX[c] = static_cast<std::uint8_t>(x);
-    vY[c] = static_cast<std::uint8_t>(y);
-    vPaired[c] = x != kGap && y != kGap && (x + y == 1 || x + y == 5);
-}
-
 bool CodedDuplex::ReadRows(std::string_view probeRow, std::string_view targetRow) {
     const std::size_t m = probeRow.size();
     if (targetRow.size() != m) return false;
-    vX.resize(m);
-    vY.resize(m);
-    vPaired.resize(m);
+    vColumns.resize(m);
     for (std::size_t i = 0; i < m; ++i) {
         const int x = RowCode(probeRow[i]);
         const int y = RowCode(targetRow[i]);
         if (x < 0 || y < 0) return false;
-        SetColumn(i, x, y);
+        vColumns[i] = kResolvedColumns[x][y];
     }
     return true;
 }
 
 void CodedDuplex::ReadPath(const std::uint8_t* probe, const std::uint8_t* target, const AlignmentPath& path) {
-    const std::size_t m = path.vColumns.size();
-    vX.resize(m);
-    vY.resize(m);
-    vPaired.resize(m);
-    for (std::size_t i = 0; i < m; ++i) {
-        const AlignmentColumn& column = path.vColumns[i];
-        SetColumn(i, column.iProbePos > 0 ? SequenceCode(probe[column.iProbePos - 1]) : kGap,
-                  column.iTargetPos > 0 ? SequenceCode(target[column.iTargetPos - 1]) : kGap);
+    vColumns.resize(path.vColumns.size());
+    Column* pOut = vColumns.data();
+    for (const AlignmentColumn& column : path.vColumns) {
+        const int x = column.iProbePos > 0 ? SequenceCode(probe[column.iProbePos - 1]) : kGap;
+        const int y = column.iTargetPos > 0 ? SequenceCode(target[column.iTargetPos - 1]) : kGap;
+        *pOut++ = kResolvedColumns[x][y];
     }
 }
 
 float CodedDuplex::Energy() const {
-    const int m = static_cast<int>(vX.size());
+    const int m = static_cast<int>(vColumns.size());
+    const auto paired = [this](int c) { return vColumns[c].bPaired != 0; };
     double dG = kDuplexInitiation;
     int iLoopStart = -1;  // the pair that opened the current loop
     for (int i = 1; i < m; ++i) {
-        if (vPaired[i - 1] && vPaired[i]) {
+        if (paired(i - 1) && paired(i)) {
             dG += Step(i - 1, i);
-        } else if (vPaired[i - 1]) {
+        } else if (paired(i - 1)) {
             if (iLoopStart < 0) iLoopStart = i - 1;
-        } else if (vPaired[i] && i < m - 1 && vPaired[i + 1] && iLoopStart >= 0) {
+        } else if (paired(i) && i < m - 1 && paired(i + 1) && iLoopStart >= 0) {
             dG += LoopEnergy(iLoopStart, i);
             iLoopStart = -1;
         }
@@ -174,15 +179,17 @@ float CodedDuplex::Energy() const {
     return static_cast<float>(dG);
 }
 
-float CodedDuplex::Step(int c1, int c2) const { return kStepTable[StepIndex(vX[c1], vX[c2], vY[c1], vY[c2])]; }
+float CodedDuplex::Step(int c1, int c2) const {
+    return kStepTable[StepIndex(vColumns[c1].x, vColumns[c2].x, vColumns[c1].y, vColumns[c2].y)];
+}
 
 // The loop between the pairs at columns a and b.
 float CodedDuplex::LoopEnergy(int a, int b) const {
     int np = 0;
     int nt = 0;
     for (int c = a + 1; c < b; ++c) {
-        np += vX[c] != kGap;
-        nt += vY[c] != kGap;
+        np += vColumns[c].x != kGap;
+        nt += vColumns[c].y != kGap;
     }
     double dLoop;
     if (np > 0 && nt > 0) {

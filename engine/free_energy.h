@@ -30,14 +30,18 @@ public:
     // The same single-precision value as DuplexFreeEnergy of the rows read.
     float Energy() const;
 
+    // Probe code x, partner code y (gap 4) and whether they pair.
+    struct Column {
+        std::uint8_t x;
+        std::uint8_t y;
+        std::uint8_t bPaired;
+    };
+
 private:
-    void SetColumn(std::size_t c, int x, int y);
     float Step(int c1, int c2) const;
     float LoopEnergy(int a, int b) const;
 
-    std::vector<std::uint8_t> vX;
-    std::vector<std::uint8_t> vY;
-    std::vector<std::uint8_t> vPaired;
+    std::vector<Column> vColumns;
 };
 
 struct AlignmentEnergy {
