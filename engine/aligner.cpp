@@ -131,6 +131,45 @@ bool Aligner::BitSet(Vector v, int i, int j) const {
     return (vColumnBits[word] >> (bit % kWordBits)) & 1u;
 }
 
+void Aligner::Apply(std::size_t k, Move move) {
+    Walk& walk = vWalks[k];
+    assert(walk.iColumns < iSlotColumns);
+    *(SlotEnd(k) - ++walk.iColumns) = {move == kLeft ? 0 : walk.i, move == kUp ? 0 : walk.j};
+    if (move != kLeft) --walk.i;
+    if (move != kUp) --walk.j;
+}
+
+void Aligner::StepWalk(std::size_t k) {
+    const Walk& walk = vWalks[k];
+    // The first probe base always pairs with the current target base (none at j = 0), and a
+    // match is always taken diagonally.
+    if (walk.i == 1 || (walk.j >= 1 && pProbe[walk.i - 1] == pTarget[walk.j - 1]))
+        Apply(k, kDiagonal);
+    else
+        StepAtEdit(k);
+}
+
+void Aligner::StepAtEdit(std::size_t k) {
+    const Walk before = vWalks[k];
+    const int i = before.i;
+    const int j = before.j;
+    Move aMoves[3];
+    int iMoves = 0;
+    if (!BitSet(kD0, i, j)) aMoves[iMoves++] = kDiagonal;
+    if (BitSet(kVP, i, j)) aMoves[iMoves++] = kUp;
+    if (BitSet(kHP, i, j)) aMoves[iMoves++] = kLeft;
+    assert(iMoves > 0);
+    Apply(k, aMoves[0]);
+    for (int c = 1; c < iMoves; ++c) {
+        if (vWalks.size() >= kMaxBranchPaths) break;
+        // The copy takes the columns the path had before its own move.
+        const std::size_t copy = vWalks.size();
+        vWalks.push_back(before);
+        std::copy(SlotEnd(k) - before.iColumns, SlotEnd(k), SlotEnd(copy) - before.iColumns);
+        Apply(copy, aMoves[c]);
+    }
+}
+
 const std::vector<AlignmentPath>& Aligner::TracePaths() {
     if (bTraced || pProbe == nullptr) return sPaths;
     // Every path takes each probe base once and at most iScore target bases against gaps.
@@ -165,43 +204,6 @@ const std::vector<AlignmentPath>& Aligner::TracePaths() {
     }
     bTraced = true;
     return sPaths;
-}
-
-void Aligner::StepWalk(std::size_t k) {
-    enum Move { kDiagonal, kUp, kLeft };
-    const auto apply = [this](std::size_t w, Move move) {
-        Walk& walk = vWalks[w];
-        assert(walk.iColumns < iSlotColumns);
-        *(SlotEnd(w) - ++walk.iColumns) = {move == kLeft ? 0 : walk.i, move == kUp ? 0 : walk.j};
-        if (move != kLeft) --walk.i;
-        if (move != kUp) --walk.j;
-    };
-    const Walk before = vWalks[k];
-    const int i = before.i;
-    const int j = before.j;
-    if (i == 1) {  // the first probe base always pairs with the current target base (none at j = 0)
-        apply(k, kDiagonal);
-        return;
-    }
-    if (j >= 1 && pProbe[i - 1] == pTarget[j - 1]) {
-        apply(k, kDiagonal);
-        return;
-    }
-    Move aMoves[3];
-    int iMoves = 0;
-    if (!BitSet(kD0, i, j)) aMoves[iMoves++] = kDiagonal;
-    if (BitSet(kVP, i, j)) aMoves[iMoves++] = kUp;
-    if (BitSet(kHP, i, j)) aMoves[iMoves++] = kLeft;
-    assert(iMoves > 0);
-    apply(k, aMoves[0]);
-    for (int c = 1; c < iMoves; ++c) {
-        if (vWalks.size() >= kMaxBranchPaths) break;
-        // The copy takes the columns the path had before its own move.
-        const std::size_t copy = vWalks.size();
-        vWalks.push_back(before);
-        std::copy(SlotEnd(k) - before.iColumns, SlotEnd(k), SlotEnd(copy) - before.iColumns);
-        apply(copy, aMoves[c]);
-    }
 }
 
 }  // namespace kestrel

@@ -45,7 +45,10 @@ private:
     void StoreColumns();
     bool BitSet(Vector v, int i, int j) const;
     AlignmentColumn* SlotEnd(std::size_t k) { return vWalkColumns.data() + (k + 1) * iSlotColumns; }
+    enum Move { kDiagonal, kUp, kLeft };
+    void Apply(std::size_t k, Move move);
     void StepWalk(std::size_t k);
+    void StepAtEdit(std::size_t k);
     void RecyclePaths();
 
     const std::uint8_t* pProbe = nullptr;
