@@ -23,7 +23,6 @@ public:
     void Discard();
 
     const std::string& Error() const { return m_strError; }
-    bool IsOpen() const { return m_pFile != nullptr; }
 
 private:
     bool Fail(const std::string& strWhat, int iErrno);

@@ -29,8 +29,6 @@ public:
     // Puts the finished report in place; on a write error shows a message naming the file,
     // removes the temporary file and returns false.
     bool Commit();
-    // Drops an unfinished report (the older report, if any, stays).
-    void Discard() { m_file.Discard(); }
 
 private:
     void Write(const std::string& strText) { m_file.Write(strText); }
