@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/nucleotide.h"
+#include "model/nucleotide.h"
 #include "engine/probe_search.h"
 #include "engine/probe_selection.h"
 #include "engine/word_index.h"
@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
                 Seconds(start), vProbes.size());
 
     start = std::chrono::steady_clock::now();
-    SelectBestTmWindow(vProbes, vGenes, params.dTmRange, observer);
+    std::vector<std::uint8_t> vbyProbeFlags(vGenes.size(), 0);
+    SelectBestTmWindow(vProbes, vGenes, vbyProbeFlags, params.dTmRange, observer);
     for (std::size_t first = 0; first < vProbes.size();) {
         std::size_t end = first;
         while (end < vProbes.size() && vProbes[end].iGene == vProbes[first].iGene) ++end;

@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/nucleotide.h"
+#include "model/nucleotide.h"
 
 // The bit-parallel edit-distance recurrence shared by the distance screen and the
 // traceback aligner: one bit per probe base, bit i-1 for probe base i.

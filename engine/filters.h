@@ -1,6 +1,8 @@
 #pragma once
-#include "designer/design_parameters.h"
-#include "designer/gene.h"
+#include <vector>
+
+#include "model/design_parameters.h"
+#include "model/gene.h"
 
 namespace kestrel {
 
@@ -16,9 +18,9 @@ struct FilterLimits {
 
 FilterLimits MakeFilterLimits(const DesignParameters& params);
 
-// Rewrites gene.vbFilterPass: bit k set when the window of iProbeLength bases at k passes the
+// The composition mask of a gene: bit k set when the window of iProbeLength bases at k passes the
 // composition, N, single-base run and repeated-word tests. Starts from n - L on are not tested
 // for composition or repeated words; they are never candidates.
-void BuildFilterMask(Gene& gene, const FilterLimits& limits);
+std::vector<bool> BuildFilterMask(const Gene& gene, const FilterLimits& limits);
 
 }  // namespace kestrel

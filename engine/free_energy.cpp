@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/aligner.h"
-#include "engine/nucleotide.h"
-#include "platform/messages.h"
+#include "model/nucleotide.h"
+#include "host/messages.h"
 
 namespace kestrel {
 

@@ -3,7 +3,7 @@
 #include <cassert>
 #include <cmath>
 
-#include "engine/nucleotide.h"
+#include "model/nucleotide.h"
 
 namespace kestrel {
 

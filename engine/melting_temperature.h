@@ -1,7 +1,7 @@
 #pragma once
 #include <string_view>
 
-#include "designer/gene.h"
+#include "model/gene.h"
 
 namespace kestrel {
 

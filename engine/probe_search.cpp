@@ -55,7 +55,7 @@ private:
 };
 
 struct SearchInputs {
-    std::vector<Gene>& vGenes;
+    const std::vector<Gene>& vGenes;
     const WordIndex& index;
     const DesignParameters& params;
     const DerivedValues& derived;
@@ -77,19 +77,16 @@ public:
 
     std::vector<ProbeRecord> Run(int g) {
         std::vector<ProbeRecord> vRecords;
-        Gene& target = m_in.vGenes[g];
+        const Gene& target = m_in.vGenes[g];
         const int L = m_in.params.iProbeLength;
         const int t = static_cast<int>(target.vSeq.size());
         if (t < L) return vRecords;
-        BuildFilterMask(target, m_in.limits);
-        m_in.index.BuildContigMask(m_in.vGenes, g, m_in.params.iMaxContigMatch, L);
         Screen(g);
         for (const ScreenedCandidate& c : m_vScreened) {
             const AlignmentEnergy energy = EnergyWithClosest(target.vSeq.data() + c.iStart, c.iHitGene);
             if (energy.dFreeEnergy < m_in.params.dMinFreeEnergy) continue;
             vRecords.push_back(MakeRecord(g, c, energy));
         }
-        if (!vRecords.empty()) target.byProbeFlags |= 1;
         return vRecords;
     }
 
@@ -107,8 +104,10 @@ private:
         m_vScreened.reserve(t - L);
         m_vProbes.clear();
         m_vProbes.reserve(t - L);
+        const std::vector<bool> vbFilterPass = BuildFilterMask(target, m_in.limits);
+        const std::vector<bool> vbContigPass = m_in.index.ContigMask(g, m_in.params.iMaxContigMatch, L);
         for (int s = FirstCandidateStart(t, m_in.params); s < t - L; ++s) {
-            if (!target.vbFilterPass[s] || !target.vbContigPass[s]) continue;
+            if (!vbFilterPass[s] || !vbContigPass[s]) continue;
             m_vProbes.emplace_back(target.vSeq.data() + s, L);
             m_vScreened.push_back({INT_MAX, -1, s});
         }
@@ -155,7 +154,7 @@ private:
         r.iStart = c.iStart;
         r.iGene = g;
         r.dFreeEnergy = energy.dFreeEnergy;
-        r.iContigMatch = m_in.index.LongestContigMatch(m_in.vGenes, g, c.iStart, L, m_in.params.iMaxContigMatch);
+        r.iContigMatch = m_in.index.LongestContigMatch(g, c.iStart, L, m_in.params.iMaxContigMatch);
         r.iAvgDev = static_cast<std::int32_t>(std::floor(energy.dDeviation + 0.5));
         r.bSelected = 1;
         r.dTm = ProbeTm(m_in.vGenes[g], c.iStart, L);
@@ -177,7 +176,11 @@ int FirstCandidateStart(int t, const DesignParameters& params) {
     return t > params.iWithin3PrimeNt ? t - params.iWithin3PrimeNt - 1 : 0;
 }
 
-std::vector<ProbeRecord> SearchUniqueProbes(std::vector<Gene>& vGenes, const WordIndex& index,
+int ResolveThreadCount(int iThreads) {
+    return iThreads > 0 ? iThreads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+std::vector<ProbeRecord> SearchUniqueProbes(const std::vector<Gene>& vGenes, const WordIndex& index,
                                             const DesignParameters& params, const DerivedValues& derived,
                                             IDesignObserver& observer, IMessageSink& messages, int iThreads,
                                             SimdPath path) {
@@ -193,8 +196,7 @@ std::vector<ProbeRecord> SearchUniqueProbes(std::vector<Gene>& vGenes, const Wor
         TargetSearch search(in);
         for (int g; queue.Take(g);) vPerGene[g - iFirst] = search.Run(g);
     };
-    if (iThreads <= 0) iThreads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    iThreads = std::min(iThreads, iEnd - iFirst);
+    iThreads = std::min(ResolveThreadCount(iThreads), iEnd - iFirst);
     if (iThreads <= 1) {
         work();
     } else {

@@ -1,28 +1,30 @@
 #pragma once
 #include <vector>
 
-#include "designer/design_parameters.h"
-#include "designer/gene.h"
-#include "engine/probe_record.h"
+#include "model/design_parameters.h"
+#include "model/gene.h"
+#include "model/probe_record.h"
 #include "engine/screening_kernel.h"
 #include "engine/word_index.h"
-#include "platform/design_observer.h"
-#include "platform/messages.h"
+#include "host/design_observer.h"
+#include "host/messages.h"
 
 namespace kestrel {
 
 // Finds, for every target gene in [derived.iFirstGene, derived.iEndGene), the windows that pass
 // the composition and contiguous-match masks, lie at least dMinMismatches edits from every other
 // gene and form no duplex below dMinFreeEnergy with the closest one. Returns their records, genes
-// ascending and starts ascending within a gene, and sets bit 0 of byProbeFlags of every gene that
-// has one. Rebuilds vbFilterPass and vbContigPass of each target; the index must be built.
+// ascending and starts ascending within a gene; the index must be built over vGenes.
 // Before each target it traces "G1=<g>" and reports progress g. Genes are spread over iThreads
-// workers (0: one per core); the distance screen runs on the given SIMD path. The result depends
-// on neither.
-std::vector<ProbeRecord> SearchUniqueProbes(std::vector<Gene>& vGenes, const WordIndex& index,
+// workers (see ResolveThreadCount); the distance screen runs on the given SIMD path. The result
+// depends on neither.
+std::vector<ProbeRecord> SearchUniqueProbes(const std::vector<Gene>& vGenes, const WordIndex& index,
                                             const DesignParameters& params, const DerivedValues& derived,
                                             IDesignObserver& observer, IMessageSink& messages, int iThreads = 0,
                                             SimdPath path = DefaultSimdPath());
+
+// The number of search workers for a requested count: 0 means one per core.
+int ResolveThreadCount(int iThreads);
 
 // First candidate start of a target of t bases under the 3' limit of the parameters.
 int FirstCandidateStart(int t, const DesignParameters& params);

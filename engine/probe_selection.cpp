@@ -147,8 +147,8 @@ bool TooCloseToPicked(const Gene& gene, int iStart, const std::vector<int>& vPic
 
 }  // namespace
 
-void SelectBestTmWindow(std::vector<ProbeRecord>& vProbes, std::vector<Gene>& vGenes, double dTmRange,
-                        IDesignObserver& observer) {
+void SelectBestTmWindow(std::vector<ProbeRecord>& vProbes, const std::vector<Gene>& vGenes,
+                        std::vector<std::uint8_t>& vbyProbeFlags, double dTmRange, IDesignObserver& observer) {
     DesignTrace(observer, "Tm1");
     std::vector<TmEntry> vList;
     for (std::size_t i = 0; i < vProbes.size(); ++i)
@@ -157,9 +157,9 @@ void SelectBestTmWindow(std::vector<ProbeRecord>& vProbes, std::vector<Gene>& vG
     if (vList.empty() || vList.back().dTm - vList.front().dTm <= dTmRange) return;
 
     const auto [first, end] = BestWindow(vList, vGenes, dTmRange);
-    for (Gene& gene : vGenes) gene.byProbeFlags = 0;
+    std::fill(vbyProbeFlags.begin(), vbyProbeFlags.end(), 0);
     for (std::size_t k = 0; k < vList.size(); ++k) {
-        if (k >= first && k < end) vGenes[vList[k].iGene].byProbeFlags = 1;
+        if (k >= first && k < end) vbyProbeFlags[vList[k].iGene] = 1;
         else vProbes[vList[k].iRecord].bSelected = 0;
     }
     DesignTrace(observer, "Tm5");

@@ -1,19 +1,20 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
-#include "designer/design_parameters.h"
-#include "designer/gene.h"
-#include "engine/probe_record.h"
-#include "platform/design_observer.h"
+#include "model/design_parameters.h"
+#include "model/gene.h"
+#include "model/probe_record.h"
+#include "host/design_observer.h"
 
 namespace kestrel {
 
 // Keeps selected only the probes of the Tm window of dTmRange degrees that serves the most genes
 // (ties: the window whose probes start in more 8-base cells, first such window wins) and rewrites
-// every gene's byProbeFlags to 1 exactly for the genes with a probe in that window. Nothing
-// changes when all selected Tm values already lie within dTmRange.
-void SelectBestTmWindow(std::vector<ProbeRecord>& vProbes, std::vector<Gene>& vGenes, double dTmRange,
-                        IDesignObserver& observer);
+// the probe flags of the genes (one per gene) to 1 exactly for the genes with a probe in that
+// window. Nothing changes when all selected Tm values already lie within dTmRange.
+void SelectBestTmWindow(std::vector<ProbeRecord>& vProbes, const std::vector<Gene>& vGenes,
+                        std::vector<std::uint8_t>& vbyProbeFlags, double dTmRange, IDesignObserver& observer);
 
 // Deselects every selected probe whose Tm lies outside [dTmFrom, dTmTo].
 void FilterTmRange(std::vector<ProbeRecord>& vProbes, double dTmFrom, double dTmTo);

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/nucleotide.h"
+#include "model/nucleotide.h"
 
 // The batched screening kernels: up to kLanes one-word probes against one target, one probe
 // per 64-bit vector lane. The masks of one code for every lane lie side by side so that a

@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <cassert>
 
-#include "engine/nucleotide.h"
+#include "model/nucleotide.h"
 
 namespace kestrel {
 
 namespace {
 
-// Rewrites vWordCode of the gene: the code of the N-free word starting at each position, or -1.
-void FillWordCodes(Gene& gene) {
+}  // namespace
+
+std::vector<std::int32_t> WordCodes(const Gene& gene) {
     const std::size_t n = gene.vSeq.size();
-    gene.vWordCode.assign(n, -1);
+    std::vector<std::int32_t> vWordCode(n, -1);
     std::uint32_t c = 0;
     int iBasesSinceN = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -23,9 +24,12 @@ void FillWordCodes(Gene& gene) {
             continue;
         }
         c = ((c << 2) | b) & (kWordCodeCount - 1);
-        if (++iBasesSinceN >= kWordLength) gene.vWordCode[i + 1 - kWordLength] = static_cast<std::int32_t>(c);
+        if (++iBasesSinceN >= kWordLength) vWordCode[i + 1 - kWordLength] = static_cast<std::int32_t>(c);
     }
+    return vWordCode;
 }
+
+namespace {
 
 // True when the iLength bases at i of one gene equal those at j of another, judged by the
 // 10-base words that tile the stretch (offsets 10, 20, ... and iLength - 10; the word at
@@ -41,13 +45,14 @@ bool StretchMatches(const std::vector<std::int32_t>& vCodeA, int i, const std::v
 
 }  // namespace
 
-int WordIndex::Build(std::vector<Gene>& vGenes) {
+int WordIndex::Build(const std::vector<Gene>& vGenes) {
     m_vOffsets.assign(kWordCodeCount + 1, 0);
+    m_vWordCodes.clear();
     int iTotalLength = 0;
-    for (Gene& gene : vGenes) {
+    for (const Gene& gene : vGenes) {
         iTotalLength += static_cast<int>(gene.vSeq.size());
-        FillWordCodes(gene);
-        for (std::int32_t c : gene.vWordCode)
+        m_vWordCodes.push_back(WordCodes(gene));
+        for (std::int32_t c : m_vWordCodes.back())
             if (c >= 0) ++m_vOffsets[c + 1];
     }
     for (std::int32_t c = 0; c < kWordCodeCount; ++c) m_vOffsets[c + 1] += m_vOffsets[c];
@@ -55,7 +60,7 @@ int WordIndex::Build(std::vector<Gene>& vGenes) {
     m_vOccurrences.resize(m_vOffsets.back());
     std::vector<std::uint32_t> vNext(m_vOffsets.begin(), m_vOffsets.end() - 1);
     for (std::size_t g = 0; g < vGenes.size(); ++g) {
-        const std::vector<std::int32_t>& vCode = vGenes[g].vWordCode;
+        const std::vector<std::int32_t>& vCode = m_vWordCodes[g];
         for (std::size_t p = 0; p < vCode.size(); ++p)
             if (vCode[p] >= 0)
                 m_vOccurrences[vNext[vCode[p]]++] = {static_cast<std::int32_t>(g), static_cast<std::int32_t>(p)};
@@ -63,27 +68,26 @@ int WordIndex::Build(std::vector<Gene>& vGenes) {
     return iTotalLength;
 }
 
-void WordIndex::BuildContigMask(std::vector<Gene>& vGenes, int g, int iMaxContigMatch, int iProbeLength) const {
+std::vector<bool> WordIndex::ContigMask(int g, int iMaxContigMatch, int iProbeLength) const {
     assert(iMaxContigMatch >= kWordLength);
-    Gene& target = vGenes[g];
-    const int t = static_cast<int>(target.vSeq.size());
-    target.vbContigPass.assign(t, true);
-    const std::vector<std::int32_t>& vCode = target.vWordCode;
+    const std::vector<std::int32_t>& vCode = m_vWordCodes[g];
+    const int t = static_cast<int>(vCode.size());
+    std::vector<bool> vbContigPass(t, true);
     for (int k = 0; k + iMaxContigMatch <= t; ++k) {
         if (vCode[k] < 0) continue;
         for (const WordOccurrence& occ : Bucket(vCode[k])) {
             if (occ.iGene == g ||
-                !StretchMatches(vCode, k, vGenes[occ.iGene].vWordCode, occ.iStart, iMaxContigMatch))
+                !StretchMatches(vCode, k, m_vWordCodes[occ.iGene], occ.iStart, iMaxContigMatch))
                 continue;
-            for (int s = std::max(k + iMaxContigMatch - iProbeLength, 0); s <= k; ++s) target.vbContigPass[s] = false;
+            for (int s = std::max(k + iMaxContigMatch - iProbeLength, 0); s <= k; ++s) vbContigPass[s] = false;
             break;
         }
     }
+    return vbContigPass;
 }
 
-int WordIndex::LongestContigMatch(const std::vector<Gene>& vGenes, int g, int s, int iProbeLength,
-                                  int iMaxContigMatch) const {
-    const std::vector<std::int32_t>& vCode = vGenes[g].vWordCode;
+int WordIndex::LongestContigMatch(int g, int s, int iProbeLength, int iMaxContigMatch) const {
+    const std::vector<std::int32_t>& vCode = m_vWordCodes[g];
     const int iCap = std::min(iMaxContigMatch - 1, iProbeLength);
     int iResult = 0;
     for (int w = s; w <= s + iProbeLength - kWordLength; ++w) {
@@ -91,7 +95,7 @@ int WordIndex::LongestContigMatch(const std::vector<Gene>& vGenes, int g, int s,
         const int iRemaining = s + iProbeLength - w;
         for (const WordOccurrence& occ : Bucket(vCode[w])) {
             if (occ.iGene == g) continue;
-            const std::vector<std::int32_t>& vOther = vGenes[occ.iGene].vWordCode;
+            const std::vector<std::int32_t>& vOther = m_vWordCodes[occ.iGene];
             for (int k = std::min(iMaxContigMatch - 1, iRemaining); k >= kWordLength && k > iResult; --k) {
                 if (StretchMatches(vCode, w, vOther, occ.iStart, k)) {
                     iResult = k;

@@ -3,7 +3,7 @@
 #include <span>
 #include <vector>
 
-#include "designer/gene.h"
+#include "model/gene.h"
 
 namespace kestrel {
 
@@ -15,29 +15,33 @@ struct WordOccurrence {
     std::int32_t iStart;
 };
 
+// The code of the N-free 10-base word starting at each position of the gene, or -1.
+std::vector<std::int32_t> WordCodes(const Gene& gene);
+
 // Every N-free 10-base word of every gene, bucketed by word code. The buckets lie end to
 // end in one array; a bucket lists its occurrences in gene order, then ascending start.
+// Genes are named by their index in the vector given to Build.
 class WordIndex {
 public:
-    // Rebuilds the index and every gene's vWordCode; returns the summed length of all genes.
-    int Build(std::vector<Gene>& vGenes);
+    // Rebuilds the index and the word codes of every gene; returns the summed length of all genes.
+    int Build(const std::vector<Gene>& vGenes);
 
     std::span<const WordOccurrence> Bucket(std::int32_t iCode) const {
         return {m_vOccurrences.data() + m_vOffsets[iCode], m_vOccurrences.data() + m_vOffsets[iCode + 1]};
     }
 
-    // Fills vbContigPass of gene g: bit s stays set unless the window of iProbeLength bases at s
-    // holds a stretch of iMaxContigMatch (>= 10) bases that also occurs in another gene.
-    void BuildContigMask(std::vector<Gene>& vGenes, int g, int iMaxContigMatch, int iProbeLength) const;
+    // The contiguous-match mask of gene g: bit s stays set unless the window of iProbeLength
+    // bases at s holds a stretch of iMaxContigMatch (>= 10) bases that also occurs in another gene.
+    std::vector<bool> ContigMask(int g, int iMaxContigMatch, int iProbeLength) const;
 
     // Longest stretch of the window (g, s, iProbeLength) that also occurs in another gene:
     // 0 when none of 10 bases does, otherwise 10 .. iMaxContigMatch - 1.
-    int LongestContigMatch(const std::vector<Gene>& vGenes, int g, int s, int iProbeLength,
-                           int iMaxContigMatch) const;
+    int LongestContigMatch(int g, int s, int iProbeLength, int iMaxContigMatch) const;
 
 private:
     std::vector<std::uint32_t> m_vOffsets;  // kWordCodeCount + 1 bucket bounds
     std::vector<WordOccurrence> m_vOccurrences;
+    std::vector<std::vector<std::int32_t>> m_vWordCodes;  // per gene and start, -1 where no word starts
 };
 
 }  // namespace kestrel

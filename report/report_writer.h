@@ -1,40 +1,41 @@
 #pragma once
 #include <string>
+#include <vector>
 
-#include "platform/messages.h"
+#include "host/messages.h"
+#include "model/design_parameters.h"
+#include "model/design_result.h"
+#include "model/gene.h"
 #include "report/output_file.h"
 
 namespace kestrel {
 
-class CKestrelDoc;
+// What the report is written from.
+struct ReportContent {
+    const DesignParameters& params;
+    const std::string& strInputPath;
+    const std::vector<Gene>& vGenes;
+    const DesignResult& result;
+};
 
-// Writes the design report section by section. The text goes to a temporary file beside the
-// report; Commit renames it over the report only when every section is written, so a failed or
-// interrupted run never leaves a partial report nor destroys an older one.
-class ReportWriter {
+// The whole report text: header and parameters, the selected probes, summary, genes without probes.
+std::string ReportText(const ReportContent& content);
+
+// The report file of one run. It is created, as a temporary file beside the report, before the
+// run's first phase and written in one call at the end; only then is it renamed over the report,
+// so a failed or interrupted run never leaves a partial report nor destroys an older one.
+class ReportFile {
 public:
-    explicit ReportWriter(IMessageSink& messages) : m_messages(messages) {}
+    explicit ReportFile(IMessageSink& messages) : m_messages(messages) {}
 
     // Creates the temporary file; on failure shows "Please close file<path> and try again.".
     bool Open(const std::string& strPath);
-    void SetDocument(const CKestrelDoc& doc) { m_pDoc = &doc; }
-
-    void WriteHeaderAndParameters();
-    void WriteUniqueProbesHead();
-    void WriteUniqueProbeRows();
-    void WriteUniqueProbesEnd();
-    void WriteSummary();
-    void WriteGenesWithoutProbes();
-
-    // Puts the finished report in place; on a write error shows a message naming the file,
+    // Writes the report and puts it in place; on a write error shows a message naming the file,
     // removes the temporary file and returns false.
-    bool Commit();
+    bool Write(const ReportContent& content);
 
 private:
-    void Write(const std::string& strText) { m_file.Write(strText); }
-
     IMessageSink& m_messages;
-    const CKestrelDoc* m_pDoc = nullptr;
     OutputFile m_file;
 };
 

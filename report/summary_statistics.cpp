@@ -1,21 +1,19 @@
 #include "report/summary_statistics.h"
 
-#include "designer/kestrel_doc.h"
-
 namespace kestrel {
 
-SummaryStatistics ComputeSummaryStatistics(const CKestrelDoc& doc) {
+SummaryStatistics ComputeSummaryStatistics(int nGenes, const DesignResult& result) {
     SummaryStatistics stats;
-    stats.iGeneCount = doc.GeneCount();
-    if (stats.iGeneCount > 0) {
-        stats.iAvgGeneLength = static_cast<int>(static_cast<unsigned>(doc.iTotalLength) /
-                                                static_cast<unsigned>(stats.iGeneCount));
+    stats.iGeneCount = nGenes;
+    if (nGenes > 0) {
+        stats.iAvgGeneLength =
+            static_cast<int>(static_cast<unsigned>(result.iTotalLength) / static_cast<unsigned>(nGenes));
     }
-    for (const Gene& gene : doc.vGenes) {
-        if (gene.byProbeFlags & 1) ++stats.iGenesWithUniqueProbes;
-        if (gene.byProbeFlags != 0) ++stats.iGenesWithProbes;
+    for (std::uint8_t byFlags : result.vbyProbeFlags) {
+        if (byFlags & 1) ++stats.iGenesWithUniqueProbes;
+        if (byFlags != 0) ++stats.iGenesWithProbes;
     }
-    for (const ProbeRecord& probe : doc.vProbes) {
+    for (const ProbeRecord& probe : result.vProbes) {
         if (probe.bSelected) ++stats.iProbeCount;
     }
     stats.iUniqueProbeCount = stats.iProbeCount;

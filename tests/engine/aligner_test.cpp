@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/nucleotide.h"
+#include "model/nucleotide.h"
 #include "engine/screening_kernel.h"
 
 namespace kestrel {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/nucleotide.h"
+#include "model/nucleotide.h"
 
 namespace kestrel {
 namespace {
@@ -31,9 +31,7 @@ std::string MaskText(const std::vector<bool>& vb) {
 std::vector<bool> Mask(const Codes& vSeq, const FilterLimits& limits) {
     Gene gene;
     gene.vSeq = vSeq;
-    gene.vbFilterPass.assign(3, false);  // stale content from an earlier run
-    BuildFilterMask(gene, limits);
-    return gene.vbFilterPass;
+    return BuildFilterMask(gene, limits);
 }
 
 // Composition limits that never fail a window of L bases.

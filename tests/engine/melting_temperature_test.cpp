@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/nucleotide.h"
+#include "model/nucleotide.h"
 
 namespace kestrel {
 namespace {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/aligner.h"
+#include "engine/filters.h"
 #include "engine/free_energy.h"
 #include "engine/screening_kernel.h"
 #include "tests/support/genes.h"
@@ -147,8 +148,9 @@ TEST_F(ProbeSearch, WithoutAnAlignableNonTargetEveryMaskedCandidateIsARecord) {
         params.iWithin3PrimeNt = 100;
         const std::vector<ProbeRecord> vRecords = Run();
         std::vector<int> vExpectStarts;
+        const std::vector<bool> vbFilterPass = BuildFilterMask(vGenes[0], MakeFilterLimits(params));
         for (int s = 899; s <= 949; ++s)
-            if (vGenes[0].vbFilterPass[s]) vExpectStarts.push_back(s);
+            if (vbFilterPass[s]) vExpectStarts.push_back(s);
         ASSERT_FALSE(vExpectStarts.empty());
         std::vector<int> vStarts;
         for (const ProbeRecord& r : vRecords) {
@@ -164,7 +166,6 @@ TEST_F(ProbeSearch, WithoutAnAlignableNonTargetEveryMaskedCandidateIsARecord) {
             EXPECT_GT(r.dTm, 0.0);
         }
         EXPECT_EQ(vStarts, vExpectStarts);
-        EXPECT_EQ(vGenes[0].byProbeFlags, 1);
     }
 }
 
@@ -179,10 +180,6 @@ TEST_F(ProbeSearch, ShortGenesAndTheRangeStillReportProgress) {
     EXPECT_EQ(observer.vTrace, (std::vector<std::string>{"G1=1", "G1=2", "G1=3"}));
     ASSERT_FALSE(vRecords.empty());
     for (const ProbeRecord& r : vRecords) EXPECT_EQ(r.iGene, 3);
-    EXPECT_EQ(vGenes[0].byProbeFlags, 0);
-    EXPECT_EQ(vGenes[1].byProbeFlags, 0);
-    EXPECT_EQ(vGenes[2].byProbeFlags, 0);
-    EXPECT_EQ(vGenes[3].byProbeFlags, 1);
 }
 
 bool SameRecord(const ProbeRecord& a, const ProbeRecord& b) {
@@ -261,8 +258,10 @@ TEST_F(ProbeSearch, ScreenWalksEachCandidateThroughTheNonTargetsInOrderOnEveryPa
         for (int g = 0; g < n; ++g) {
             const Gene& target = vGenes[g];
             const int t = static_cast<int>(target.vSeq.size());
+            const std::vector<bool> vbFilterPass = BuildFilterMask(target, MakeFilterLimits(params));
+            const std::vector<bool> vbContigPass = index.ContigMask(g, params.iMaxContigMatch, L);
             for (int s = 0; s < t - L; ++s) {
-                if (!target.vbFilterPass[s] || !target.vbContigPass[s]) continue;
+                if (!vbFilterPass[s] || !vbContigPass[s]) continue;
                 ScreenedProbe expected{g, s, INT_MAX, -1};
                 bool bRejected = false;
                 for (int h = 0; h < n && !bRejected; ++h) {

@@ -61,13 +61,12 @@ TEST(SelectBestTmWindow, KeepsTheWindowServingMostGenesThenMostCells) {
         SCOPED_TRACE(c.szName);
         std::vector<Gene> vGenes{MakeGene(std::string(200, 'A')), MakeGene(std::string(100, 'A')),
                                  MakeGene(std::string(100, 'A'))};
-        vGenes[0].byProbeFlags = 1;
-        vGenes[2].byProbeFlags = 1;
+        std::vector<std::uint8_t> vbyProbeFlags{1, 0, 1};
         std::vector<ProbeRecord> vRecords = MakeTmRecords(c.vProbes);
         RecordingObserver observer;
-        SelectBestTmWindow(vRecords, vGenes, c.dTmRange, observer);
+        SelectBestTmWindow(vRecords, vGenes, vbyProbeFlags, c.dTmRange, observer);
         for (std::size_t i = 0; i < vRecords.size(); ++i) EXPECT_EQ(vRecords[i].bSelected, c.vbExpectSelected[i]) << i;
-        for (int g = 0; g < 3; ++g) EXPECT_EQ(vGenes[g].byProbeFlags, c.vExpectFlags[g]) << g;
+        for (int g = 0; g < 3; ++g) EXPECT_EQ(vbyProbeFlags[g], c.vExpectFlags[g]) << g;
         const std::vector<std::string> vExpectTrace =
             c.bChanged ? std::vector<std::string>{"Tm1", "Tm5"} : std::vector<std::string>{"Tm1"};
         EXPECT_EQ(observer.vTrace, vExpectTrace);

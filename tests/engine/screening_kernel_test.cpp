@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/nucleotide.h"
+#include "model/nucleotide.h"
 #include "tests/support/genes.h"
 
 namespace kestrel {

@@ -31,7 +31,7 @@ TEST(WordIndexBuild, WordCodesPackFirstBaseMostSignificant) {
         std::vector<Gene> vGenes{MakeGene(c.szWord)};
         WordIndex index;
         index.Build(vGenes);
-        EXPECT_EQ(vGenes[0].vWordCode[0], c.iCode);
+        EXPECT_EQ(WordCodes(vGenes[0])[0], c.iCode);
         ASSERT_EQ(index.Bucket(c.iCode).size(), 1u);
     }
 }
@@ -41,7 +41,7 @@ TEST(WordIndexBuild, NoWordSpansAnNOrTheGeneEnd) {
     std::vector<Gene> vGenes{MakeGene("ACGTNACGTACGTACGT")};
     WordIndex index;
     EXPECT_EQ(index.Build(vGenes), 17);
-    const std::vector<std::int32_t>& vCode = vGenes[0].vWordCode;
+    const std::vector<std::int32_t> vCode = WordCodes(vGenes[0]);
     ASSERT_EQ(vCode.size(), 17u);
     for (int p = 0; p < 17; ++p) {
         SCOPED_TRACE(p);
@@ -49,8 +49,8 @@ TEST(WordIndexBuild, NoWordSpansAnNOrTheGeneEnd) {
     }
     std::vector<Gene> vShort{MakeGene("ACGTACGTA"), MakeGene("NNNNNNNNNNNN")};
     EXPECT_EQ(index.Build(vShort), 21);
-    EXPECT_TRUE(std::ranges::all_of(vShort[0].vWordCode, [](std::int32_t c) { return c == -1; }));
-    EXPECT_TRUE(std::ranges::all_of(vShort[1].vWordCode, [](std::int32_t c) { return c == -1; }));
+    EXPECT_TRUE(std::ranges::all_of(WordCodes(vShort[0]), [](std::int32_t c) { return c == -1; }));
+    EXPECT_TRUE(std::ranges::all_of(WordCodes(vShort[1]), [](std::int32_t c) { return c == -1; }));
 }
 
 TEST(WordIndexBuild, BucketsListOccurrencesInGeneOrderThenStart) {
@@ -85,11 +85,11 @@ TEST_P(ContigMaskTest, ClearsEveryWindowHoldingTheSharedStretch) {
     std::vector<Gene> vGenes = MakeGenes({strTarget, std::string(40, 'C') + c.strOtherPiece + std::string(40, 'C')});
     WordIndex index;
     index.Build(vGenes);
-    index.BuildContigMask(vGenes, 0, 16, 50);
-    ASSERT_EQ(vGenes[0].vbContigPass.size(), 300u);
+    const std::vector<bool> vbContigPass = index.ContigMask(0, 16, 50);
+    ASSERT_EQ(vbContigPass.size(), 300u);
     for (int s = 0; s < 300; ++s) {
         SCOPED_TRACE(s);
-        EXPECT_EQ(vGenes[0].vbContigPass[s], !(s >= c.iFirstCleared && s <= c.iLastCleared));
+        EXPECT_EQ(vbContigPass[s], !(s >= c.iFirstCleared && s <= c.iLastCleared));
     }
 }
 
@@ -131,7 +131,7 @@ TEST(LongestContigMatch, MeasuresTheLongestStretchSharedWithAnotherGene) {
             MakeGenes({strTarget, std::string(40, 'C') + c.strOtherPiece + std::string(40, 'C')});
         WordIndex index;
         index.Build(vGenes);
-        EXPECT_EQ(index.LongestContigMatch(vGenes, 0, 100, 50, c.iMaxContigMatch), c.iExpected);
+        EXPECT_EQ(index.LongestContigMatch(0, 100, 50, c.iMaxContigMatch), c.iExpected);
     }
 }
 
@@ -184,17 +184,17 @@ TEST(WordIndexRandom, MaskAndLongestMatchAgreeWithBaseComparison) {
                     const int t = static_cast<int>(vGenes[g].vSeq.size());
                     std::vector<bool> vbShared(t, false);
                     for (int k = 0; k + D <= t; ++k) vbShared[k] = LongestRunWithOthers(vGenes, g, k, D) == D;
-                    index.BuildContigMask(vGenes, g, D, L);
+                    const std::vector<bool> vbContigPass = index.ContigMask(g, D, L);
                     for (int s = 0; s < t; ++s) {
                         bool bPass = true;
                         for (int k = s; k <= std::min(s + L - D, t - D); ++k) bPass = bPass && !vbShared[k];
-                        ASSERT_EQ(vGenes[g].vbContigPass[s], bPass) << "start " << s;
+                        ASSERT_EQ(vbContigPass[s], bPass) << "start " << s;
                     }
                     for (int s = 0; s + L <= t; s += 7) {
                         int iLongest = 0;
                         for (int i = s; i < s + L; ++i)
                             iLongest = std::max(iLongest, LongestRunWithOthers(vGenes, g, i, std::min(D - 1, s + L - i)));
-                        ASSERT_EQ(index.LongestContigMatch(vGenes, g, s, L, D), iLongest < 10 ? 0 : iLongest)
+                        ASSERT_EQ(index.LongestContigMatch(g, s, L, D), iLongest < 10 ? 0 : iLongest)
                             << "start " << s;
                     }
                 }

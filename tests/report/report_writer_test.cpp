@@ -8,7 +8,8 @@
 #include <regex>
 #include <sstream>
 
-#include "designer/kestrel_doc.h"
+#include "report/local_time.h"
+#include "report/summary_statistics.h"
 #include "tests/support/genes.h"
 #include "tests/support/recorders.h"
 #include "tests/support/scratch_dir.h"
@@ -23,47 +24,44 @@ using testing::ReadFile;
 
 class ReportWriterTest : public ::testing::Test {
 protected:
-    void SetUp() override { doc.strInputPath = dir.File("genes.fa"); }
+    void SetUp() override { strInputPath = dir.File("genes.fa"); }
     void TearDown() override { fs::permissions(dir.Path(), fs::perms::owner_all); }
 
-    // Writes every section the way a design run does and returns the committed text.
+    // Writes the report of the result as a design run does and returns the committed text.
     std::string WriteAll() {
-        ReportWriter& writer = doc.reportWriter;
-        EXPECT_TRUE(writer.Open(ReportPath()));
-        writer.SetDocument(doc);
-        writer.WriteHeaderAndParameters();
-        writer.WriteUniqueProbesHead();
-        writer.WriteUniqueProbeRows();
-        writer.WriteUniqueProbesEnd();
-        doc.summary = ComputeSummaryStatistics(doc);
-        writer.WriteSummary();
-        writer.WriteGenesWithoutProbes();
-        EXPECT_TRUE(writer.Commit());
+        result.vbyProbeFlags.resize(vGenes.size());
+        result.summary = ComputeSummaryStatistics(static_cast<int>(vGenes.size()), result);
+        ReportFile report(messages);
+        EXPECT_TRUE(report.Open(ReportPath()));
+        EXPECT_TRUE(report.Write({params, strInputPath, vGenes, result}));
         return ReadFile(ReportPath());
     }
-    std::string ReportPath() const { return doc.strInputPath + ".out"; }
+    std::string ReportPath() const { return strInputPath + ".out"; }
     std::size_t FilesInDir() const {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()));
     }
 
     testing::ScratchDir dir;
     testing::RecordingMessages messages;
-    CKestrelDoc doc{messages};
+    DesignParameters params;
+    std::string strInputPath;
+    std::vector<Gene> vGenes;
+    DesignResult result;
 };
 
 TEST_F(ReportWriterTest, DefaultReportIsByteExactApartFromTimes) {
-    doc.vGenes = {MakeGene(std::string(10, 'A'), "g1"), MakeGene(std::string(10, 'C'), "g2"),
-                  MakeGene(std::string(11, 'G'), "g3")};
-    doc.iTotalLength = 31;
-    doc.strTimeStarted = "START";
-    doc.strTimeFinished = "FINISH";
+    vGenes = {MakeGene(std::string(10, 'A'), "g1"), MakeGene(std::string(10, 'C'), "g2"),
+              MakeGene(std::string(11, 'G'), "g3")};
+    result.iTotalLength = 31;
+    result.strTimeCreated = "TIME";
+    result.strTimeStarted = "START";
+    result.strTimeFinished = "FINISH";
     std::string strText = WriteAll();
-    strText = std::regex_replace(strText, std::regex("Creation Time\t[^\r]*\r\n"), "Creation Time\tTIME\r\n");
     strText = std::regex_replace(strText, std::regex("Please cite us\r\n[^\r\n]+\r\n"), "Please cite us\r\nCITE\r\n");
     const std::string strExpected =
         "Veltrix Output File\r\nFile Version\t1.0\r\nSoftware Version\t1.0\r\nCreation Time\tTIME\r\n"
         "Please cite us\r\nCITE\r\nBegin Parameters\r\nProbe length\t50\r\n"
-        "Input file name\t" + doc.strInputPath + "\r\n"
+        "Input file name\t" + strInputPath + "\r\n"
         "Design probes for all sequences\r\n"
         "Maximum contiguous match to non-Target sequences\t15\r\n"
         "Maximum similarity to non-Tagget sequences (%)\t85\r\n"
@@ -84,18 +82,17 @@ TEST_F(ReportWriterTest, DefaultReportIsByteExactApartFromTimes) {
     EXPECT_TRUE(messages.vMessages.empty());
 }
 
-TEST_F(ReportWriterTest, CreationTimeUsesEnglishNames) {
-    const std::string strText = WriteAll();
-    EXPECT_TRUE(std::regex_search(strText, std::regex("Creation Time\t\\d\\d:\\d\\d:\\d\\d "
-                                                      "(Mon|Tues|Wednes|Thurs|Fri|Satur|Sun)day, [A-Z][a-z]+ \\d\\d, \\d{4}\r\n")))
-        << strText;
+TEST(LocalTime, UsesEnglishNames) {
+    EXPECT_TRUE(std::regex_match(FormatLocalTimeNow(), std::regex("\\d\\d:\\d\\d:\\d\\d "
+                                                              "(Mon|Tues|Wednes|Thurs|Fri|Satur|Sun)day, [A-Z][a-z]+ \\d\\d, \\d{4}")))
+        << FormatLocalTimeNow();
 }
 
 TEST_F(ReportWriterTest, ParameterLinesFollowTheStoredValues) {
-    doc.params.bAllSequences = false;
-    doc.params.iSeqFrom = 3;
-    doc.params.iSeqTo = 7;
-    doc.params.dGcMin = 0.29;  // 0.29 * 100 lies just below 29
+    params.bAllSequences = false;
+    params.iSeqFrom = 3;
+    params.iSeqTo = 7;
+    params.dGcMin = 0.29;  // 0.29 * 100 lies just below 29
     const std::string strText = WriteAll();
     EXPECT_NE(strText.find("\r\nDesign probes for sequences\tfrom\t3\tto\t7\r\n"), std::string::npos);
     EXPECT_NE(strText.find("\r\nPercentage of GC content\tfrom\t28\tto\t80\r\n"), std::string::npos);
@@ -103,8 +100,8 @@ TEST_F(ReportWriterTest, ParameterLinesFollowTheStoredValues) {
 
 TEST_F(ReportWriterTest, SelectedProbesPrintAsRowsEndingInTabLineFeed) {
     const std::string strProbe = std::string(23, 'G') + std::string(27, 'A');
-    doc.vGenes = {MakeGene(strProbe + "TTTT", "target"), MakeGene("ACGT", "other")};
-    doc.vGenes[0].byProbeFlags = 1;
+    vGenes = {MakeGene(strProbe + "TTTT", "target"), MakeGene("ACGT", "other")};
+    result.vbyProbeFlags = {1, 0};
     ProbeRecord probe;
     probe.iGene = 0;
     probe.iStart = 0;
@@ -115,7 +112,7 @@ TEST_F(ReportWriterTest, SelectedProbesPrintAsRowsEndingInTabLineFeed) {
     probe.iContigMatch = 12;
     ProbeRecord dropped = probe;
     dropped.bSelected = 0;
-    doc.vProbes = {probe, dropped};
+    result.vProbes = {probe, dropped};
     const std::string strText = WriteAll();
     const std::string strRow = "target\t1\t50\t0.78\t-12.30\t4\t46\t79\t12\t" + strProbe + "\t\n";
     EXPECT_NE(strText.find("Sequence\r\n" + strRow + "End Unique Probes\r\n"), std::string::npos) << strText;
@@ -125,8 +122,8 @@ TEST_F(ReportWriterTest, SelectedProbesPrintAsRowsEndingInTabLineFeed) {
 }
 
 TEST_F(ReportWriterTest, NoGeneWithoutProbesLeavesTheSectionEmpty) {
-    doc.vGenes = {MakeGene("ACGT", "g")};
-    doc.vGenes[0].byProbeFlags = 1;
+    vGenes = {MakeGene("ACGT", "g")};
+    result.vbyProbeFlags = {1};
     const std::string strText = WriteAll();
     EXPECT_NE(strText.find("\r\nBegin Genes Without Probes\r\nEnd Genes Without Probes\r\n\r\n"), std::string::npos);
 }
@@ -134,10 +131,8 @@ TEST_F(ReportWriterTest, NoGeneWithoutProbesLeavesTheSectionEmpty) {
 TEST_F(ReportWriterTest, UnfinishedReportLeavesTheOlderOneAndNoTemporaryFile) {
     { std::ofstream(ReportPath(), std::ios::binary) << "older report"; }
     {
-        ReportWriter writer(messages);
-        ASSERT_TRUE(writer.Open(ReportPath()));
-        writer.SetDocument(doc);
-        writer.WriteHeaderAndParameters();
+        ReportFile report(messages);
+        ASSERT_TRUE(report.Open(ReportPath()));
         EXPECT_EQ(FilesInDir(), 2u);
     }  // the run stops here, as on an error
     EXPECT_EQ(ReadFile(ReportPath()), "older report");
@@ -147,12 +142,12 @@ TEST_F(ReportWriterTest, UnfinishedReportLeavesTheOlderOneAndNoTemporaryFile) {
 TEST_F(ReportWriterTest, UnwritableFolderFailsAtOpenWithTheCloseFileMessage) {
     if (::geteuid() == 0) {
         // root ignores permission bits: a missing folder fails the same way
-        doc.strInputPath = (dir.Path() / "missing" / "genes.fa").string();
+        strInputPath = (dir.Path() / "missing" / "genes.fa").string();
     } else {
         fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
     }
-    ReportWriter writer(messages);
-    EXPECT_FALSE(writer.Open(ReportPath()));
+    ReportFile report(messages);
+    EXPECT_FALSE(report.Open(ReportPath()));
     ASSERT_EQ(messages.vMessages.size(), 1u);
     EXPECT_EQ(messages.vMessages[0], "Please close file" + ReportPath() + " and try again.");
 }

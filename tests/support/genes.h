@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "designer/gene.h"
-#include "engine/nucleotide.h"
+#include "model/gene.h"
+#include "model/nucleotide.h"
 
 namespace kestrel::testing {
 

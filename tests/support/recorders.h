@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/design_observer.h"
-#include "platform/messages.h"
+#include "host/design_observer.h"
+#include "host/messages.h"
 
 namespace kestrel::testing {
 

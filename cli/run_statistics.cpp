@@ -1,0 +1,43 @@
+#include "cli/run_statistics.h"
+
+#include <algorithm>
+
+#include "design/kestrel_doc.h"
+#include "engine/probe_search.h"
+
+namespace kestrel {
+namespace {
+
+std::string Line(const char* pszName, const std::string& strValue) {
+    return std::string("stats\t") + pszName + "\t" + strValue + "\n";
+}
+
+}  // namespace
+
+RunStatistics::RunStatistics(const CKestrelDoc& doc) {
+    const DerivedValues derived = DeriveValues(doc.params, doc.GeneCount());
+    const int L = doc.params.iProbeLength;
+    for (int g = derived.iFirstGene; g < derived.iEndGene; ++g) {
+        const int t = static_cast<int>(doc.vGenes[g].vSeq.size());
+        m_nWindows += std::max(0, t - L + 1 - FirstCandidateStart(t, doc.params));
+        ++m_nTargets;
+    }
+}
+
+void RunStatistics::SearchDone(const std::vector<ProbeRecord>& vRecords) {
+    m_dSearchSeconds = std::chrono::duration<double>(Clock::now() - m_start).count();
+    m_nRecords = vRecords.size();
+}
+
+std::string RunStatistics::Text(const CKestrelDoc& doc) const {
+    const long long nSelected = std::count_if(doc.result.vProbes.begin(), doc.result.vProbes.end(),
+                                              [](const ProbeRecord& probe) { return probe.bSelected != 0; });
+    const double dRate = m_dSearchSeconds > 0.0 ? static_cast<double>(m_nWindows) / m_dSearchSeconds : 0.0;
+    return Line("genes", std::to_string(doc.GeneCount())) + Line("target_genes", std::to_string(m_nTargets)) +
+           Line("candidate_windows", std::to_string(m_nWindows)) +
+           Line("search_seconds", std::to_string(m_dSearchSeconds)) +
+           Line("windows_per_second", std::to_string(static_cast<long long>(dRate))) +
+           Line("probe_records", std::to_string(m_nRecords)) + Line("selected_probes", std::to_string(nSelected));
+}
+
+}  // namespace kestrel

@@ -1,0 +1,93 @@
+#include "design/design_run.h"
+
+#include "engine/probe_search.h"
+#include "engine/probe_selection.h"
+#include "engine/word_index.h"
+#include "report/local_time.h"
+#include "report/report_writer.h"
+#include "report/summary_statistics.h"
+
+namespace kestrel {
+namespace {
+
+// Keeps the document's progress counter in step with what the host is told.
+class DocumentProgress : public IDesignObserver {
+public:
+    DocumentProgress(CKestrelDoc& doc, IDesignObserver& host) : m_doc(doc), m_host(host) {}
+    void OnProgress(int iCurrentGene) override {
+        m_doc.iCurrentGene = iCurrentGene;
+        m_host.OnProgress(iCurrentGene);
+    }
+    void Trace(const std::string& strText) override { m_host.Trace(strText); }
+
+private:
+    CKestrelDoc& m_doc;
+    IDesignObserver& m_host;
+};
+
+void SelectPerTarget(const CKestrelDoc& doc, DesignResult& result) {
+    std::vector<ProbeRecord>& vProbes = result.vProbes;
+    const int nProbes = static_cast<int>(vProbes.size());
+    for (int iFirst = 0; iFirst < nProbes;) {
+        int iEnd = iFirst + 1;
+        while (iEnd < nProbes && vProbes[iEnd].iGene == vProbes[iFirst].iGene) ++iEnd;
+        SelectTargetProbes(vProbes, iFirst, iEnd, doc.vGenes[vProbes[iFirst].iGene], doc.params,
+                           result.derived.dMinProbeDistance);
+        iFirst = iEnd;
+    }
+}
+
+// Index, search, melting-temperature step and per-target selection.
+void Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, const DesignRunOptions& options) {
+    const int n = doc.GeneCount();
+    WordIndex index;
+    result.iTotalLength = index.Build(doc.vGenes);
+    result.vProbes = SearchUniqueProbes(doc.vGenes, index, doc.params, result.derived, progress, doc.Messages(),
+                                        options.iThreads);
+    result.vbyProbeFlags.assign(n, 0);
+    for (const ProbeRecord& probe : result.vProbes) result.vbyProbeFlags[probe.iGene] |= 1;
+    progress.OnProgress(n);
+    if (options.onSearchDone) options.onSearchDone(result.vProbes);
+
+    if (doc.params.bTmBestInRange) {
+        SelectBestTmWindow(result.vProbes, doc.vGenes, result.vbyProbeFlags, doc.params.dTmRange, progress);
+    } else {
+        FilterTmRange(result.vProbes, doc.params.dTmFrom, doc.params.dTmTo);
+    }
+    SelectPerTarget(doc, result);
+}
+
+}  // namespace
+
+std::string DefaultReportPath(const std::string& strInputPath) { return strInputPath + ".out"; }
+
+DesignOutcome RunDesign(CKestrelDoc& doc, IDesignObserver& observer, const DesignRunOptions& options) {
+    DesignResult& result = doc.result;
+    result = DesignResult{};
+    const int n = doc.GeneCount();
+    if (n == 0) {
+        doc.Messages().ShowMessage("No Valid Gene File Loaded.");
+        return result.outcome = DesignOutcome::NoGenes;
+    }
+    result.derived = DeriveValues(doc.params, n);
+    result.strTimeStarted = FormatLocalTimeNow();
+
+    ReportFile report(doc.Messages());
+    if (!report.Open(options.strReportPath.empty() ? DefaultReportPath(doc.strInputPath) : options.strReportPath)) {
+        doc.Messages().ShowMessage("Output File Creation Failed.");
+        return result.outcome = DesignOutcome::OutputFailed;
+    }
+    result.strTimeCreated = FormatLocalTimeNow();
+
+    DocumentProgress progress(doc, observer);
+    Design(doc, result, progress, options);
+    result.summary = ComputeSummaryStatistics(n, result);
+    result.strTimeFinished = FormatLocalTimeNow();
+    if (!report.Write({doc.params, doc.strInputPath, doc.vGenes, result}))
+        return result.outcome = DesignOutcome::OutputFailed;
+
+    progress.OnProgress(n + 1);
+    return result.outcome = DesignOutcome::Designed;
+}
+
+}  // namespace kestrel

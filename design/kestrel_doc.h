@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "host/messages.h"
+#include "model/design_parameters.h"
+#include "model/design_result.h"
+#include "model/gene.h"
+
+namespace kestrel {
+
+// The single document: the genes of one file, the parameter set and the result of the last design.
+class CKestrelDoc {
+public:
+    explicit CKestrelDoc(IMessageSink& messages) : m_messages(messages) {}
+
+    // Reads a gene file; on failure shows "File Open Failed" and keeps the genes.
+    bool OnOpenDocument(const std::string& strPath);
+    // A new document keeps the genes and the input path.
+    void OnNewDocument() {}
+
+    int GeneCount() const { return static_cast<int>(vGenes.size()); }
+    IMessageSink& Messages() { return m_messages; }
+
+    std::vector<Gene> vGenes;
+    std::string strInputPath;
+    int iCurrentGene = -1;
+    DesignParameters params;
+    DesignResult result;
+
+private:
+    IMessageSink& m_messages;
+};
+
+}  // namespace kestrel

@@ -1,0 +1,97 @@
+#pragma once
+#include <QMainWindow>
+#include <QStringList>
+#include <array>
+
+#include "design/kestrel_doc.h"
+#include "gui/qt_platform.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QThread;
+class QToolBar;
+
+namespace kestrel {
+
+class CKestrelView;
+
+// The settings store of the recent-file list.
+inline constexpr const char* kSettingsOrganization = "Local AppWizard-Generated Applications";
+inline constexpr const char* kSettingsApplication = "Kestrel";
+inline constexpr int kRecentFileCount = 4;
+
+// The main window with its single document and view. Messages of the document, the design run
+// and the dialogs go to the given sink, always on the user-interface thread.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit CMainFrame(IMessageSink& messages, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // The program's arguments (the program name first): a gene file to open at once, or
+    // none for a new document. False when the file cannot be opened.
+    bool ProcessCommandLine(const QStringList& arguments);
+    bool OpenDocumentFile(const QString& strPath);
+
+    CKestrelDoc& Document() { return m_doc; }
+    CKestrelView& View() { return *m_view; }
+    const QStringList& RecentFiles() const { return m_recentFiles; }
+    bool IsDesignRunning() const { return m_designThread != nullptr; }
+
+public slots:
+    void OnFileNew();
+    void OnFileOpen();
+    void OnDesign();
+    void OnParameters();
+    void OnAbout();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void onProgress(int iCurrentGene);
+    void onDesignFinished();
+
+private:
+    void createActions();
+    void createMenus();
+    void createToolBars();
+    void createStatusBar();
+    void updateActions();
+    void updateRecentFileActions();
+    void updateTitle(const QString& strDocumentName);
+    void readSettings();
+    void writeSettings() const;
+    void openRecentFile(int iIndex);
+
+    CGuiThreadMessageSink m_messages;
+    CKestrelDoc m_doc;
+    CProgressRelay m_progress;
+    CKestrelView* m_view = nullptr;
+    QThread* m_designThread = nullptr;
+    int m_nRunGenes = 0;
+    bool m_bCloseAfterDesign = false;
+    QStringList m_recentFiles;
+
+    QAction* m_newAct = nullptr;
+    QAction* m_openAct = nullptr;
+    QAction* m_saveAct = nullptr;
+    QAction* m_exitAct = nullptr;
+    QAction* m_cutAct = nullptr;
+    QAction* m_copyAct = nullptr;
+    QAction* m_pasteAct = nullptr;
+    QAction* m_printAct = nullptr;
+    QAction* m_designAct = nullptr;
+    QAction* m_parametersAct = nullptr;
+    QAction* m_toolBarAct = nullptr;
+    QAction* m_statusBarAct = nullptr;
+    QAction* m_aboutAct = nullptr;
+    QAction* m_noRecentAct = nullptr;
+    std::array<QAction*, kRecentFileCount> m_recentFileActs{};
+    QToolBar* m_toolBar = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+};
+
+}  // namespace kestrel

@@ -1,0 +1,28 @@
+#include "gui/qt_platform.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QThread>
+
+namespace kestrel {
+namespace {
+Q_LOGGING_CATEGORY(lcTrace, "kestrel.trace")
+}
+
+void CMessageBoxSink::ShowMessage(const std::string& strText) {
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), QString::fromStdString(strText),
+                    QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+void CGuiThreadMessageSink::ShowMessage(const std::string& strText) {
+    if (QThread::currentThread() == qApp->thread())
+        m_target.ShowMessage(strText);
+    else
+        QMetaObject::invokeMethod(qApp, [&] { m_target.ShowMessage(strText); }, Qt::BlockingQueuedConnection);
+}
+
+void CProgressRelay::Trace(const std::string& strText) { qCDebug(lcTrace).noquote() << QString::fromStdString(strText); }
+
+}  // namespace kestrel

@@ -1,0 +1,39 @@
+#pragma once
+#include <QObject>
+
+#include "host/design_observer.h"
+#include "host/messages.h"
+
+namespace kestrel {
+
+// A modal message box with an OK button, titled with the program's name.
+class CMessageBoxSink : public IMessageSink {
+public:
+    void ShowMessage(const std::string& strText) override;
+};
+
+// Passes every message to another sink on the user-interface thread; a worker thread waits
+// until the user has acknowledged it.
+class CGuiThreadMessageSink : public IMessageSink {
+public:
+    explicit CGuiThreadMessageSink(IMessageSink& target) : m_target(target) {}
+    void ShowMessage(const std::string& strText) override;
+
+private:
+    IMessageSink& m_target;
+};
+
+// Turns the design run's progress into a signal that may cross threads, and its trace into
+// debug output of the category "kestrel.trace".
+class CProgressRelay : public QObject, public IDesignObserver {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    void OnProgress(int iCurrentGene) override { emit progressChanged(iCurrentGene); }
+    void Trace(const std::string& strText) override;
+
+signals:
+    void progressChanged(int iCurrentGene);
+};
+
+}  // namespace kestrel

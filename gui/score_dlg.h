@@ -1,0 +1,23 @@
+#pragma once
+#include "settings/parameter_forms.h"
+#include "gui/control_dialog.h"
+
+namespace kestrel {
+
+// The Probe Score dialog: the Good and Best levels, level scores, weights and combination rule
+// of the combined score. The Fair column and the Best score are shown read-only.
+class CScoreDlg : public CControlDialog {
+    Q_OBJECT
+public:
+    CScoreDlg(const ScoreForm& form, IMessageSink& messages, QWidget* parent = nullptr);
+
+    const ScoreForm& Form() const { return m_form; }
+
+public slots:
+    void accept() override;
+
+private:
+    ScoreForm m_form;
+};
+
+}  // namespace kestrel

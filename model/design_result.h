@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/design_parameters.h"
+#include "model/probe_record.h"
+
+namespace kestrel {
+
+enum class DesignOutcome { Designed, NoGenes, OutputFailed };
+
+// The counts printed in the report's summary; they cover every gene of the file.
+struct SummaryStatistics {
+    int iGeneCount = 0;
+    int iAvgGeneLength = 0;
+    int iGenesWithUniqueProbes = 0;
+    int iGenesWithProbes = 0;
+    int iProbeCount = 0;
+    int iUniqueProbeCount = 0;
+};
+
+// What a design run produced: everything the report is written from.
+struct DesignResult {
+    DesignOutcome outcome = DesignOutcome::NoGenes;
+    DerivedValues derived;
+    std::vector<ProbeRecord> vProbes;         // every record of the search, ranked per gene; bSelected marks the picks
+    std::vector<std::uint8_t> vbyProbeFlags;  // per gene; nonzero: the gene has probes
+    int iTotalLength = 0;                     // summed length of all genes
+    SummaryStatistics summary;
+    std::string strTimeCreated;
+    std::string strTimeStarted;
+    std::string strTimeFinished;
+};
+
+}  // namespace kestrel

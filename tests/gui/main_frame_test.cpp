@@ -1,0 +1,142 @@
+#include <QAction>
+#include <QtTest>
+
+#include "gui/kestrel_view.h"
+#include "gui/main_frame.h"
+#include "gui/score_dlg.h"
+#include "gui/settings_dlg.h"
+#include "ui_test_support.h"
+
+using namespace kestrel;
+using namespace kestrel::test;
+
+class MainFrameTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_settingsDir;
+    QTemporaryDir m_filesDir;
+    RecordingMessages m_messages;
+
+    static bool Enabled(const CMainFrame& frame, const char* pszAction) {
+        return frame.findChild<QAction*>(pszAction)->isEnabled();
+    }
+
+private slots:
+    void initTestCase() { UseTemporarySettings(m_settingsDir); }
+    void init() {
+        m_messages.vMessages.clear();
+        QSettings(kSettingsOrganization, kSettingsApplication).clear();
+    }
+
+    void commandLineFileIsOpenedAtOnce() {
+        const QString strPath = CopyExample(m_filesDir);
+        CMainFrame frame(m_messages);
+        QVERIFY(frame.ProcessCommandLine({"kestrel", strPath}));
+        QCOMPARE(frame.Document().GeneCount(), 12);
+        QCOMPARE(frame.Document().strInputPath, strPath.toStdString());
+        QCOMPARE(frame.windowTitle(), QString("genes.fa - Kestrel"));
+        QCOMPARE(frame.RecentFiles(), QStringList{strPath});
+        QVERIFY(m_messages.vMessages.empty());
+
+        CMainFrame later(m_messages);  // the recent-file list outlives the window
+        QCOMPARE(later.RecentFiles(), QStringList{strPath});
+    }
+
+    void commandLineWithoutFileStartsANewDocument() {
+        CMainFrame frame(m_messages);
+        QVERIFY(frame.ProcessCommandLine({"kestrel"}));
+        QCOMPARE(frame.Document().GeneCount(), 0);
+        QCOMPARE(frame.windowTitle(), QString("Untitled - Kestrel"));
+    }
+
+    void unreadableCommandLineFileEndsStartUp() {
+        CMainFrame frame(m_messages);
+        QVERIFY(!frame.ProcessCommandLine({"kestrel", m_filesDir.filePath("missing.fa")}));
+        QCOMPARE(m_messages.vMessages, std::vector<std::string>{"File Open Failed"});
+        QVERIFY(frame.RecentFiles().isEmpty());
+    }
+
+    void recentFilesKeepTheLatestFourOnce() {
+        CMainFrame frame(m_messages);
+        QStringList paths;
+        for (int i = 0; i < 5; ++i) paths << CopyExample(m_filesDir, QString("genes%1.fa").arg(i));
+        for (const QString& strPath : paths) QVERIFY(frame.OpenDocumentFile(strPath));
+        QVERIFY(frame.OpenDocumentFile(paths[2]));
+        QCOMPARE(frame.RecentFiles(), QStringList({paths[2], paths[4], paths[3], paths[1]}));
+    }
+
+    void newKeepsTheGenes() {
+        CMainFrame frame(m_messages);
+        QVERIFY(frame.OpenDocumentFile(CopyExample(m_filesDir)));
+        frame.OnFileNew();
+        QCOMPARE(frame.Document().GeneCount(), 12);
+        QCOMPARE(frame.windowTitle(), QString("Untitled - Kestrel"));
+    }
+
+    void commandEnablingWhenIdle() {
+        CMainFrame frame(m_messages);
+        for (const char* pszAction : {"new", "open", "save", "design", "parameters", "about", "exit"})
+            QVERIFY2(Enabled(frame, pszAction), pszAction);
+        for (const char* pszAction : {"cut", "copy", "paste", "print"}) QVERIFY2(!Enabled(frame, pszAction), pszAction);
+    }
+
+    void viewTextForEachCounterValue_data() {
+        QTest::addColumn<int>("counter");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("before the first design") << -1 << QString();
+        QTest::newRow("first gene") << 0 << QString("Working on gene 0\n");
+        QTest::newRow("third gene") << 2 << QString("Working on gene 2\n");
+        QTest::newRow("after the search") << 3 << QString("Design probes for groups");
+        QTest::newRow("end of the run") << 4 << QString("Design Complete");
+        QTest::newRow("beyond") << 5 << QString();
+        QTest::newRow("below -1") << -2 << QString();
+    }
+    void viewTextForEachCounterValue() {
+        QFETCH(int, counter);
+        QFETCH(QString, text);
+        CKestrelView view;
+        view.SetProgress(counter, 3);
+        QCOMPARE(view.Text(), text);
+    }
+
+    // Only the Settings dialog's OK writes the document, the Probe Score values with the rest.
+    void parametersCommandWritesTheDocumentOnlyOnOk_data() {
+        QTest::addColumn<int>("button");
+        QTest::newRow("OK") << 1;
+        QTest::newRow("Cancel") << 2;
+    }
+    void parametersCommandWritesTheDocumentOnlyOnOk() {
+        QFETCH(int, button);
+        CMainFrame frame(m_messages);
+        WhenModal<CSettingsDlg>([button](CSettingsDlg& settings) {
+            WhenModal<CScoreDlg>([](CScoreDlg& score) {
+                Type(score, 1037, "0.7");
+                Click(score, 1);
+            });
+            Click(settings, 1040);
+            Type(settings, 1008, "10");
+            Type(settings, 1017, "40");
+            Click(settings, button);
+        });
+        frame.OnParameters();
+        const DesignParameters& params = frame.Document().params;
+        const DesignParameters defaults;
+        if (button == 1) {
+            QCOMPARE(params.dScoreGood, 0.7);
+            QCOMPARE(params.iSelfContigMatch, 10);
+            QCOMPARE(params.iSelfRunLength, 10);
+            QCOMPARE(params.dMaxSingleBase, 0.4);
+        } else {
+            QCOMPARE(params.dScoreGood, defaults.dScoreGood);
+            QCOMPARE(params.iSelfContigMatch, defaults.iSelfContigMatch);
+            QCOMPARE(params.iSelfRunLength, defaults.iSelfRunLength);
+            QCOMPARE(params.dMaxSingleBase, defaults.dMaxSingleBase);
+        }
+        QCOMPARE(params.iMaxContigMatch, defaults.iMaxContigMatch);
+        QCOMPARE(params.dGcMax, defaults.dGcMax);
+        QVERIFY(m_messages.vMessages.empty());
+    }
+};
+
+QTEST_MAIN(MainFrameTest)
+#include "main_frame_test.moc"

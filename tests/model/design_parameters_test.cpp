@@ -1,0 +1,61 @@
+#include "model/design_parameters.h"
+
+#include <gtest/gtest.h>
+
+namespace kestrel {
+namespace {
+
+TEST(DeriveValues, DefaultsGiveTheCountsOfAFiftyBaseProbe) {
+    const DerivedValues derived = DeriveValues(DesignParameters{}, 12);
+    EXPECT_EQ(derived.iFirstGene, 0);
+    EXPECT_EQ(derived.iEndGene, 12);
+    EXPECT_DOUBLE_EQ(derived.dMinMismatches, 7.5);
+    EXPECT_EQ(derived.dMinProbeDistance, 8.0);
+    EXPECT_EQ(derived.iMaxSingleBaseCount, 25);
+    EXPECT_EQ(derived.iGcMaxCount, 40);
+    EXPECT_EQ(derived.iGcMinCount, 10);
+}
+
+TEST(DeriveValues, TargetRange) {
+    struct Case {
+        bool bAllSequences;
+        int iSeqFrom, iSeqTo, nGenes;
+        int iFirstGene, iEndGene;
+    };
+    const Case cases[] = {
+        {true, 5, 3, 10, 0, 10},   // the range boxes count only in range mode
+        {false, 0, 4, 10, 0, 4},   // a first gene below 1 acts as 1
+        {false, 3, 20, 10, 2, 10}, // a last gene beyond the file acts as the last one
+        {false, 0, 0, 10, 0, 0},   // empty range
+        {false, 7, 7, 10, 6, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.bAllSequences << " " << c.iSeqFrom << ".." << c.iSeqTo);
+        DesignParameters params;
+        params.bAllSequences = c.bAllSequences;
+        params.iSeqFrom = c.iSeqFrom;
+        params.iSeqTo = c.iSeqTo;
+        const DerivedValues derived = DeriveValues(params, c.nGenes);
+        EXPECT_EQ(derived.iFirstGene, c.iFirstGene);
+        EXPECT_EQ(derived.iEndGene, c.iEndGene);
+    }
+}
+
+TEST(DeriveValues, CountsTruncateTowardZero) {
+    DesignParameters params;
+    params.iProbeLength = 37;
+    params.dMaxSingleBase = 0.3;  // 11.1
+    params.dGcMin = 0.25;         // 9.25
+    params.dGcMax = 0.99;         // 36.63
+    params.iMaxProbeSimilarity = 90;
+    params.dMaxSimilarity = 80.0;
+    const DerivedValues derived = DeriveValues(params, 1);
+    EXPECT_EQ(derived.iMaxSingleBaseCount, 11);
+    EXPECT_EQ(derived.iGcMinCount, 9);
+    EXPECT_EQ(derived.iGcMaxCount, 36);
+    EXPECT_EQ(derived.dMinProbeDistance, 4.0);  // 37 - 3330 / 100 in whole numbers
+    EXPECT_DOUBLE_EQ(derived.dMinMismatches, 7.4);
+}
+
+}  // namespace
+}  // namespace kestrel
