@@ -129,14 +129,15 @@ FilterLimits MakeFilterLimits(const DesignParameters& params) {
             derived.iGcMinCount, params.iSelfRunLength, params.iSelfContigMatch};
 }
 
-void BuildFilterMask(Gene& gene, const FilterLimits& limits) {
+std::vector<bool> BuildFilterMask(const Gene& gene, const FilterLimits& limits) {
     assert(limits.iProbeLength >= 1 && limits.iSelfRunLength >= 1 && limits.iSelfContigMatch >= 1);
     assert(std::all_of(gene.vSeq.begin(), gene.vSeq.end(), [](std::uint8_t by) { return by <= kBaseN; }));
-    gene.vbFilterPass.assign(gene.vSeq.size(), true);
-    ClearBaseCounts(gene.vSeq, limits, gene.vbFilterPass);
-    ClearNReach(gene.vSeq, limits, gene.vbFilterPass);
-    ClearRuns(gene.vSeq, limits, gene.vbFilterPass);
-    ClearRepeatedWords(gene.vSeq, limits, gene.vbFilterPass);
+    std::vector<bool> vbFilterPass(gene.vSeq.size(), true);
+    ClearBaseCounts(gene.vSeq, limits, vbFilterPass);
+    ClearNReach(gene.vSeq, limits, vbFilterPass);
+    ClearRuns(gene.vSeq, limits, vbFilterPass);
+    ClearRepeatedWords(gene.vSeq, limits, vbFilterPass);
+    return vbFilterPass;
 }
 
 }  // namespace kestrel
