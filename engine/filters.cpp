@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/nucleotide.h"
+#include "model/nucleotide.h"
 
 namespace kestrel {
 
