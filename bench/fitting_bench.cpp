@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
             std::printf("%d\t%.3f\t%.3f\t%.1f%s\n", n, dTable, dScan, dScan / dTable,
                         strTable == strScan ? "" : "\tREPORTS DIFFER");
         } else {
-            const double dScan = TimeRun(Head(data, kPlainLimit), fitting::CountMethod::Scan, strScan) * n / kPlainLimit;
+            const double dScan =
+                TimeRun(Head(data, kPlainLimit), fitting::CountMethod::Scan, strScan) * n / kPlainLimit;
             std::printf("%d\t%.3f\t~%.0f\t~%.0f\t(scan timed on %d records and scaled)\n", n, dTable, dScan,
                         dScan / dTable, kPlainLimit);
         }

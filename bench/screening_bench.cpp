@@ -1,8 +1,8 @@
 // Columns per second of the distance screen (prepared probe, no storage) against the
 // traceback aligner, for probes within one and two words; then the batched screen on every
 // SIMD path this CPU runs, with its speed-up over the scalar one.
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -46,10 +46,13 @@ void BatchedScreen(std::mt19937& rng, const std::vector<std::vector<std::uint8_t
         double scalar = 0;
         for (const SimdPath path : kSimdPaths) {
             if (!SimdPathAvailable(path)) continue;
-            const double rate = ColumnsPerSecond(1, targets, [&](int, const auto& t) {
-                ScreenDistances(prepared, t.data(), static_cast<int>(t.size()), distances.data(), path);
-                return distances[0];
-            }) * static_cast<double>(prepared.size());
+            const double rate = ColumnsPerSecond(1, targets,
+                                                 [&](int, const auto& t) {
+                                                     ScreenDistances(prepared, t.data(), static_cast<int>(t.size()),
+                                                                     distances.data(), path);
+                                                     return distances[0];
+                                                 }) *
+                                static_cast<double>(prepared.size());
             if (path == SimdPath::Scalar) scalar = rate;
             std::printf("m=%3d  batched %-6s %8.1f Mcol/s  x%.2f\n", m, SimdPathName(path), rate / 1e6, rate / scalar);
         }

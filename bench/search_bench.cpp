@@ -10,10 +10,10 @@
 #include <string>
 #include <thread>
 
-#include "model/nucleotide.h"
 #include "engine/probe_search.h"
 #include "engine/probe_selection.h"
 #include "engine/word_index.h"
+#include "model/nucleotide.h"
 
 namespace {
 
@@ -78,8 +78,8 @@ int main(int argc, char** argv) {
         vProbes = SearchUniqueProbes(vGenes, index, params, derived, observer, messages, 1, path);
         const double dSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         if (path == SimdPath::Scalar) dScalar = dSeconds;
-        std::printf("search, 1 thread, %-6s %8.3f s cpu  x%.2f  %zu records\n", SimdPathName(path), dSeconds, dScalar / dSeconds,
-                    vProbes.size());
+        std::printf("search, 1 thread, %-6s %8.3f s cpu  x%.2f  %zu records\n", SimdPathName(path), dSeconds,
+                    dScalar / dSeconds, vProbes.size());
     }
     start = std::chrono::steady_clock::now();
     vProbes = SearchUniqueProbes(vGenes, index, params, derived, observer, messages, 0);

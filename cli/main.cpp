@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -125,8 +125,7 @@ int Run(const ToolOptions& options) {
     const DesignOutcome outcome = RunDesign(doc, *pObserver, run);
     pObserver.reset();
     if (outcome != DesignOutcome::Designed) return kRunFailed;
-    if (!options.strFastaPath.empty() &&
-        !CommitOutput(fasta, SelectedProbesFasta(doc.vGenes, doc.result.vProbes, L)))
+    if (!options.strFastaPath.empty() && !CommitOutput(fasta, SelectedProbesFasta(doc.vGenes, doc.result.vProbes, L)))
         return kRunFailed;
     if (!options.strCandidatesPath.empty() && !CommitOutput(candidates, strCandidates)) return kRunFailed;
 

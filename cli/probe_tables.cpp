@@ -29,8 +29,8 @@ std::string SelectedProbesFasta(const std::vector<Gene>& vGenes, const std::vect
         if (!probe.bSelected) continue;
         const ProbeFacts facts(vGenes, probe, L);
         str += ">" + facts.gene.strName + "_" + std::to_string(probe.iStart + 1) + " Tm=" + FormatFixed(probe.dTm, 2) +
-               " GC=" + std::to_string(GcPercent(facts.gene.vSeq.data() + probe.iStart, L)) + "% similarity=" + FormatFixed(facts.dSimilarity, 2) +
-               "\n" + facts.strSequence + "\n";
+               " GC=" + std::to_string(GcPercent(facts.gene.vSeq.data() + probe.iStart, L)) +
+               "% similarity=" + FormatFixed(facts.dSimilarity, 2) + "\n" + facts.strSequence + "\n";
     }
     return str;
 }

@@ -42,8 +42,8 @@ void Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, c
     const int n = doc.GeneCount();
     WordIndex index;
     result.iTotalLength = index.Build(doc.vGenes);
-    result.vProbes = SearchUniqueProbes(doc.vGenes, index, doc.params, result.derived, progress, doc.Messages(),
-                                        options.iThreads);
+    result.vProbes =
+        SearchUniqueProbes(doc.vGenes, index, doc.params, result.derived, progress, doc.Messages(), options.iThreads);
     result.vbyProbeFlags.assign(n, 0);
     for (const ProbeRecord& probe : result.vProbes) result.vbyProbeFlags[probe.iGene] |= 1;
     progress.OnProgress(n);

@@ -11,9 +11,7 @@ namespace {
 
 constexpr std::uint8_t kBlank = 0xFF;
 
-constexpr bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // Residue code of every byte, kBlank for whitespace.
 constexpr std::array<std::uint8_t, 256> kResidueCode = [] {

@@ -32,7 +32,9 @@ constexpr bool Any(Word128 a) { return (a.lo | a.hi) != 0; }
 template <class T>
 constexpr T SingleBit(int iBit);
 template <>
-constexpr std::uint64_t SingleBit<std::uint64_t>(int iBit) { return std::uint64_t{1} << iBit; }
+constexpr std::uint64_t SingleBit<std::uint64_t>(int iBit) {
+    return std::uint64_t{1} << iBit;
+}
 template <>
 constexpr Word128 SingleBit<Word128>(int iBit) {
     return iBit < 64 ? Word128{std::uint64_t{1} << iBit, 0} : Word128{0, std::uint64_t{1} << (iBit - 64)};

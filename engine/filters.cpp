@@ -126,7 +126,7 @@ void ClearRepeatedWords(const Codes& vSeq, const FilterLimits& limits, std::vect
 FilterLimits MakeFilterLimits(const DesignParameters& params) {
     const DerivedValues derived = DeriveValues(params, 0);
     return {params.iProbeLength, derived.iMaxSingleBaseCount, derived.iGcMaxCount,
-            derived.iGcMinCount, params.iSelfRunLength, params.iSelfContigMatch};
+            derived.iGcMinCount, params.iSelfRunLength,       params.iSelfContigMatch};
 }
 
 std::vector<bool> BuildFilterMask(const Gene& gene, const FilterLimits& limits) {

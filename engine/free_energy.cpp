@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/aligner.h"
-#include "model/nucleotide.h"
 #include "host/messages.h"
+#include "model/nucleotide.h"
 
 namespace kestrel {
 
@@ -45,9 +45,9 @@ constexpr MismatchRow kMismatchStacks[4] = {
 
 // Loop initiation by loop size N = 0..30 (unpaired bases of both strands together).
 constexpr int kLoopTableMax = 30;
-constexpr float kBulgeInitiation[kLoopTableMax + 1] = {
-    0.0f, 3.9f, 3.1f, 3.5f, 4.2f, 4.8f, 5.0f, 5.2f, 5.3f, 5.4f, 5.5f, 5.7f, 5.7f, 5.8f, 5.9f, 6.0f,
-    6.1f, 6.1f, 6.2f, 6.2f, 6.3f, 6.3f, 6.4f, 6.4f, 6.5f, 6.5f, 6.5f, 6.6f, 6.7f, 6.7f, 6.7f};
+constexpr float kBulgeInitiation[kLoopTableMax + 1] = {0.0f, 3.9f, 3.1f, 3.5f, 4.2f, 4.8f, 5.0f, 5.2f, 5.3f, 5.4f, 5.5f,
+                                                       5.7f, 5.7f, 5.8f, 5.9f, 6.0f, 6.1f, 6.1f, 6.2f, 6.2f, 6.3f, 6.3f,
+                                                       6.4f, 6.4f, 6.5f, 6.5f, 6.5f, 6.6f, 6.7f, 6.7f, 6.7f};
 constexpr float kInternalInitiation[kLoopTableMax + 1] = {
     0.0f, 0.0f, 4.1f, 5.1f, 4.9f, 5.3f, 5.7f, 5.9f, 6.0f, 6.1f, 6.3f, 6.4f, 6.4f, 6.5f, 6.6f, 6.7f,
     6.8f, 6.8f, 6.9f, 6.9f, 7.0f, 7.1f, 7.1f, 7.1f, 7.2f, 7.2f, 7.3f, 7.3f, 7.4f, 7.4f, 7.4f};
@@ -126,8 +126,9 @@ std::string MismatchCountMessage(int iMisMatch, int iScore, int iPath, const std
                                  const std::string& strTargetRow, const std::string& strProbe,
                                  const std::string& strTarget) {
     const auto print = [&](char* pOut, std::size_t size) {
-        return std::snprintf(pOut, size, "iMisMatch(%d)!= sPaths.iScore(%d) iPath=%d\n+%s\n-%s\nP %s\n\nT %s", iMisMatch, iScore, iPath, strProbeRow.c_str(),
-                             strTargetRow.c_str(), strProbe.c_str(), strTarget.c_str());
+        return std::snprintf(pOut, size, "iMisMatch(%d)!= sPaths.iScore(%d) iPath=%d\n+%s\n-%s\nP %s\n\nT %s",
+                             iMisMatch, iScore, iPath, strProbeRow.c_str(), strTargetRow.c_str(), strProbe.c_str(),
+                             strTarget.c_str());
     };
     std::string strText(static_cast<std::size_t>(print(nullptr, 0)), '\0');
     print(strText.data(), strText.size() + 1);

@@ -10,13 +10,15 @@ namespace kestrel {
 namespace {
 
 // Nearest-neighbour stacks, unified 1 M NaCl set; row = 5' base, column = 3' base, order ATGC.
-constexpr double kStackDH[4][4] = {  // kcal/mol
+constexpr double kStackDH[4][4] = {
+    // kcal/mol
     {-7.9, -7.2, -7.8, -8.4},
     {-7.2, -7.9, -8.5, -8.2},
     {-8.2, -8.4, -8.0, -9.8},
     {-8.5, -7.8, -10.6, -8.0},
 };
-constexpr double kStackDS[4][4] = {  // cal/(K mol)
+constexpr double kStackDS[4][4] = {
+    // cal/(K mol)
     {-22.2, -20.4, -21.0, -22.4},
     {-21.3, -22.2, -22.7, -22.2},
     {-22.2, -22.4, -19.9, -24.4},
@@ -26,7 +28,7 @@ constexpr double kStackDS[4][4] = {  // cal/(K mol)
 constexpr double kEndDH[4] = {2.3, 2.3, 0.1, 0.1};
 constexpr double kEndDS[4] = {4.1, 4.1, -2.8, -2.8};
 
-constexpr double kGasConstant = 1.9872;      // cal/(K mol)
+constexpr double kGasConstant = 1.9872;          // cal/(K mol)
 constexpr double kStrandConcentration = 2.5e-7;  // molar, a quarter of the total strand
 constexpr double kKelvinZero = 273.15;
 
@@ -53,8 +55,7 @@ double OligoTm(std::string_view letters) {
 }
 
 double ProbeTm(const Gene& gene, int iStart, int iProbeLength) {
-    assert(iStart >= 0 && iProbeLength >= 1 &&
-           static_cast<std::size_t>(iStart) + iProbeLength <= gene.vSeq.size());
+    assert(iStart >= 0 && iProbeLength >= 1 && static_cast<std::size_t>(iStart) + iProbeLength <= gene.vSeq.size());
     return OligoTm(DecodeBases(gene.vSeq.data() + iStart, static_cast<std::size_t>(iProbeLength)));
 }
 

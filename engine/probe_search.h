@@ -1,13 +1,13 @@
 #pragma once
 #include <vector>
 
-#include "model/design_parameters.h"
-#include "model/gene.h"
-#include "model/probe_record.h"
 #include "engine/screening_kernel.h"
 #include "engine/word_index.h"
 #include "host/design_observer.h"
 #include "host/messages.h"
+#include "model/design_parameters.h"
+#include "model/gene.h"
+#include "model/probe_record.h"
 
 namespace kestrel {
 

@@ -23,9 +23,11 @@ struct TmEntry {
 // Distinct genes and distinct 8-base start cells of the entries in a sliding Tm window.
 class WindowCounts {
 public:
-    explicit WindowCounts(const std::vector<Gene>& vGenes) : m_vFirstCell(vGenes.size() + 1, 0), m_vGenes(vGenes.size(), 0) {
+    explicit WindowCounts(const std::vector<Gene>& vGenes)
+        : m_vFirstCell(vGenes.size() + 1, 0), m_vGenes(vGenes.size(), 0) {
         for (std::size_t g = 0; g < vGenes.size(); ++g)
-            m_vFirstCell[g + 1] = m_vFirstCell[g] + (static_cast<int>(vGenes[g].vSeq.size()) + kCellLength - 1) / kCellLength;
+            m_vFirstCell[g + 1] =
+                m_vFirstCell[g] + (static_cast<int>(vGenes[g].vSeq.size()) + kCellLength - 1) / kCellLength;
         m_vCells.assign(m_vFirstCell.back(), 0);
     }
     void Add(const TmEntry& e) {
@@ -77,7 +79,9 @@ std::pair<std::size_t, std::size_t> BestWindow(const std::vector<TmEntry>& vList
 }
 
 // Three-way comparisons of the sorting keys: negative when a ranks before b.
-int BySimilarity(const ProbeRecord& a, const ProbeRecord& b) { return (b.iMisMatch > a.iMisMatch) - (b.iMisMatch < a.iMisMatch); }
+int BySimilarity(const ProbeRecord& a, const ProbeRecord& b) {
+    return (b.iMisMatch > a.iMisMatch) - (b.iMisMatch < a.iMisMatch);
+}
 int ByFreeEnergy(const ProbeRecord& a, const ProbeRecord& b) {
     return (b.dFreeEnergy > a.dFreeEnergy) - (b.dFreeEnergy < a.dFreeEnergy);
 }
@@ -103,14 +107,16 @@ double CombineThree(double dContig, double dSimilarity, double dFreeEnergy, cons
 
 double CombineTwo(double dCombined, double dDistance, const DesignParameters& p) {
     if (!p.bScoreAverage) return std::min(dCombined, dDistance);
-    return (dCombined * (p.dFreeEnergyWeight + p.dContigMatchWeight + p.dSimilarityWeight) + dDistance * p.dDistanceWeight) /
+    return (dCombined * (p.dFreeEnergyWeight + p.dContigMatchWeight + p.dSimilarityWeight) +
+            dDistance * p.dDistanceWeight) /
            (p.dFreeEnergyWeight + p.dDistanceWeight + p.dContigMatchWeight + p.dSimilarityWeight);
 }
 
 void ScoreRecord(ProbeRecord& r, const DesignParameters& p) {
     const int L = p.iProbeLength;
     const int iSimilarity = (100 * (L - r.iMisMatch)) / L;
-    const double dSimilarity = ScoreCurve(static_cast<int>(p.dMaxSimilarity), p.iSimilarityGood, p.iSimilarityBest, iSimilarity, p);
+    const double dSimilarity =
+        ScoreCurve(static_cast<int>(p.dMaxSimilarity), p.iSimilarityGood, p.iSimilarityBest, iSimilarity, p);
     const double dContig = ScoreCurve(p.iMaxContigMatch, p.iContigMatchGood, p.iContigMatchBest, r.iContigMatch, p);
     const double dFreeEnergy = ScoreCurve(p.dMinFreeEnergy, p.dFreeEnergyGood, p.iFreeEnergyBest, r.dFreeEnergy, p);
     r.dCombinedScore = CombineThree(dContig, dSimilarity, dFreeEnergy, p);
@@ -140,9 +146,8 @@ enum : std::uint8_t { kFree = 0, kBlocked = 1, kPicked = 2 };
 // True when the window at iStart lies fewer than dMinProbeDistance edits from a picked one.
 bool TooCloseToPicked(const Gene& gene, int iStart, const std::vector<int>& vPicked, int L, double dMinProbeDistance) {
     const ScreeningProbe probe(gene.vSeq.data() + iStart, L);
-    return std::any_of(vPicked.begin(), vPicked.end(), [&](int iPicked) {
-        return probe.Distance(gene.vSeq.data() + iPicked, L) < dMinProbeDistance;
-    });
+    return std::any_of(vPicked.begin(), vPicked.end(),
+                       [&](int iPicked) { return probe.Distance(gene.vSeq.data() + iPicked, L) < dMinProbeDistance; });
 }
 
 }  // namespace
@@ -159,8 +164,10 @@ void SelectBestTmWindow(std::vector<ProbeRecord>& vProbes, const std::vector<Gen
     const auto [first, end] = BestWindow(vList, vGenes, dTmRange);
     std::fill(vbyProbeFlags.begin(), vbyProbeFlags.end(), 0);
     for (std::size_t k = 0; k < vList.size(); ++k) {
-        if (k >= first && k < end) vbyProbeFlags[vList[k].iGene] = 1;
-        else vProbes[vList[k].iRecord].bSelected = 0;
+        if (k >= first && k < end)
+            vbyProbeFlags[vList[k].iGene] = 1;
+        else
+            vProbes[vList[k].iRecord].bSelected = 0;
     }
     DesignTrace(observer, "Tm5");
 }
@@ -207,8 +214,10 @@ void SelectTargetProbes(std::vector<ProbeRecord>& vProbes, int iFirst, int iEnd,
     for (int i = iFirst; i < iEnd; ++i) {
         ProbeRecord& r = vProbes[i];
         if (!r.bSelected) continue;
-        if (vMarks[r.iStart] == kPicked && k < params.iMaxProbesPerTarget) ++k;
-        else r.bSelected = 0;
+        if (vMarks[r.iStart] == kPicked && k < params.iMaxProbesPerTarget)
+            ++k;
+        else
+            r.bSelected = 0;
     }
 }
 

@@ -2,10 +2,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/design_observer.h"
 #include "model/design_parameters.h"
 #include "model/gene.h"
 #include "model/probe_record.h"
-#include "host/design_observer.h"
 
 namespace kestrel {
 

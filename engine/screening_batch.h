@@ -58,7 +58,8 @@ template <int kBytes>
     }
     for (int v = 0; v < kVectors; ++v)
         for (int lane = 0; lane < kVectorLanes; ++lane)
-            aDistance[kVectorLanes * v + lane] = static_cast<int>(best[v][lane]) - batch.aPadding[kVectorLanes * v + lane];
+            aDistance[kVectorLanes * v + lane] =
+                static_cast<int>(best[v][lane]) - batch.aPadding[kVectorLanes * v + lane];
 }
 
 }  // namespace kestrel::screening_batch

@@ -24,7 +24,7 @@ private:
     friend void ScreenDistances(std::span<const ScreeningProbe>, const std::uint8_t*, int, int*, SimdPath);
 
     int iLength;
-    bit_parallel::MatchMasks<std::uint64_t> sNarrow;       // probes of up to 64 bases
+    bit_parallel::MatchMasks<std::uint64_t> sNarrow;        // probes of up to 64 bases
     bit_parallel::MatchMasks<bit_parallel::Word128> sWide;  // probes of 65 to 128 bases
 };
 

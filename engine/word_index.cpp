@@ -7,9 +7,7 @@
 
 namespace kestrel {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 std::vector<std::int32_t> WordCodes(const Gene& gene) {
     const std::size_t n = gene.vSeq.size();
@@ -34,8 +32,8 @@ namespace {
 // True when the iLength bases at i of one gene equal those at j of another, judged by the
 // 10-base words that tile the stretch (offsets 10, 20, ... and iLength - 10; the word at
 // offset 0 is known to be equal). A word of -1 (it holds an N) matches nothing.
-bool StretchMatches(const std::vector<std::int32_t>& vCodeA, int i, const std::vector<std::int32_t>& vCodeB,
-                    int j, int iLength) {
+bool StretchMatches(const std::vector<std::int32_t>& vCodeA, int i, const std::vector<std::int32_t>& vCodeB, int j,
+                    int iLength) {
     if (j + iLength > static_cast<int>(vCodeB.size())) return false;
     const auto same = [&](int off) { return vCodeA[i + off] >= 0 && vCodeA[i + off] == vCodeB[j + off]; };
     for (int off = kWordLength; off <= iLength - kWordLength; off += kWordLength)
@@ -76,8 +74,7 @@ std::vector<bool> WordIndex::ContigMask(int g, int iMaxContigMatch, int iProbeLe
     for (int k = 0; k + iMaxContigMatch <= t; ++k) {
         if (vCode[k] < 0) continue;
         for (const WordOccurrence& occ : Bucket(vCode[k])) {
-            if (occ.iGene == g ||
-                !StretchMatches(vCode, k, m_vWordCodes[occ.iGene], occ.iStart, iMaxContigMatch))
+            if (occ.iGene == g || !StretchMatches(vCode, k, m_vWordCodes[occ.iGene], occ.iStart, iMaxContigMatch))
                 continue;
             for (int s = std::max(k + iMaxContigMatch - iProbeLength, 0); s <= k; ++s) vbContigPass[s] = false;
             break;

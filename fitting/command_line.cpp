@@ -99,8 +99,7 @@ void PrintLines(std::ostream& out, const auto& vLines) {
 }
 
 std::uint32_t ClockSeed() {
-    return static_cast<std::uint32_t>(
-        std::chrono::system_clock::now().time_since_epoch().count());
+    return static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
 }  // namespace
@@ -122,16 +121,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& vArgs) {
 
 bool IsRunRefused(const CommandLine& commandLine) {
     return commandLine.strFile.empty() || commandLine.fThreshold < 0.0f ||
-           (commandLine.fMinNpv < 0.0f && commandLine.fMinCoverage < 0.0f) ||
-           commandLine.iOption == kNoOption;
+           (commandLine.fMinNpv < 0.0f && commandLine.fMinCoverage < 0.0f) || commandLine.iOption == kNoOption;
 }
 
 EstimatorSettings MakeSettings(const CommandLine& commandLine) {
     EstimatorSettings settings;
     settings.fThreshold = commandLine.fThreshold;
     // Without -n the NPV is not bounded at all (its default 2.0 would make it unreachable).
-    settings.fNpvBound = commandLine.bNpvGiven ? 1.0f - commandLine.fMinNpv
-                                               : std::numeric_limits<float>::infinity();
+    settings.fNpvBound = commandLine.bNpvGiven ? 1.0f - commandLine.fMinNpv : std::numeric_limits<float>::infinity();
     settings.fMinCoverage = commandLine.fMinCoverage;
     settings.iOption = commandLine.iOption;
     settings.bCrossValidation = commandLine.bCrossValidation;

@@ -8,8 +8,8 @@ namespace fitting {
 namespace {
 
 constexpr int kFieldCount = 6;
-constexpr std::array<const char*, kFieldCount> kFieldNames = {
-    "name", "selector", "signal", "similarity", "stretch", "free energy"};
+constexpr std::array<const char*, kFieldCount> kFieldNames = {"name",       "selector", "signal",
+                                                              "similarity", "stretch",  "free energy"};
 
 std::vector<std::string> SplitTabs(const std::string& strLine) {
     std::vector<std::string> vFields;
@@ -22,26 +22,21 @@ std::vector<std::string> SplitTabs(const std::string& strLine) {
     }
 }
 
-bool IsBlank(const std::string& strLine) {
-    return strLine.find_first_not_of(" \t\r") == std::string::npos;
-}
+bool IsBlank(const std::string& strLine) { return strLine.find_first_not_of(" \t\r") == std::string::npos; }
 
 std::string Where(const std::string& strName, int iLine, int iField) {
     std::ostringstream out;
-    out << strName << ", line " << iLine << ": field " << iField + 1 << " ("
-        << kFieldNames[iField] << ")";
+    out << strName << ", line " << iLine << ": field " << iField + 1 << " (" << kFieldNames[iField] << ")";
     return out.str();
 }
 
 // Ordinary stream extraction: the leading number counts, the rest of the field is ignored.
 template <typename T>
-T ReadNumber(const std::vector<std::string>& vFields, int iField, const std::string& strName,
-             int iLine) {
+T ReadNumber(const std::vector<std::string>& vFields, int iField, const std::string& strName, int iLine) {
     std::istringstream in(vFields[iField]);
     T value{};
     if (!(in >> value))
-        throw DatasetError(Where(strName, iLine, iField) + " \"" + vFields[iField] +
-                           "\" does not begin with a number");
+        throw DatasetError(Where(strName, iLine, iField) + " \"" + vFields[iField] + "\" does not begin with a number");
     return value;
 }
 
@@ -55,8 +50,7 @@ Dataset ReadDataset(std::istream& in, const std::string& strName) {
         if (IsBlank(strLine)) continue;
         const std::vector<std::string> vFields = SplitTabs(strLine);
         if (vFields.size() < kFieldCount)
-            throw DatasetError(Where(strName, iLine, static_cast<int>(vFields.size())) +
-                               " is missing");
+            throw DatasetError(Where(strName, iLine, static_cast<int>(vFields.size())) + " is missing");
         DatasetRecord record;
         record.sName = vFields[0];
         record.iSelector = ReadNumber<int>(vFields, 1, strName, iLine);

@@ -10,9 +10,7 @@ namespace {
 constexpr int kFolds = 10;
 
 // Uniform in [0, 1], both ends included, from the top 24 bits of the generator.
-float UniformValue(std::mt19937& generator) {
-    return static_cast<float>(generator() >> 8) / 16777215.0f;
-}
+float UniformValue(std::mt19937& generator) { return static_cast<float>(generator() >> 8) / 16777215.0f; }
 
 void AddStats(FormulaStats& sum, const FormulaStats& add) {
     sum.iTotal += add.iTotal;
@@ -58,8 +56,7 @@ void ParameterEstimator::Prepare(std::ostream& out, std::uint32_t iSeed) {
         for (int k = 0; k < kCriterionCount; ++k)
             if (kCriteria[k].bNegate) data.vCriteria[3 * i + k] = -data.vCriteria[3 * i + k];
     vGridIndex.resize(3 * n);
-    for (std::size_t i = 0; i < 3 * n; ++i)
-        vGridIndex[i] = GridIndex(grids[i % 3], data.vCriteria[i]);
+    for (std::size_t i = 0; i < 3 * n; ++i) vGridIndex[i] = GridIndex(grids[i % 3], data.vCriteria[i]);
     vFoldFormulas = BuildFormulas();
     vSumFormulas = BuildFormulas();
     vAutoMinCoverage.assign(vFoldFormulas.size(), 0.0f);
@@ -136,8 +133,7 @@ void ParameterEstimator::Search(int iOption) {
     const TrainingData training = Training();
     for (std::size_t i = 0; i < vFoldFormulas.size(); ++i)
         SearchFormula(vFoldFormulas[i], grids, training,
-                      {iOption, settings.fMinCoverage, settings.fNpvBound, vAutoMinCoverage[i]},
-                      method);
+                      {iOption, settings.fMinCoverage, settings.fNpvBound, vAutoMinCoverage[i]}, method);
 }
 
 void ParameterEstimator::EvaluateTests() {
@@ -161,10 +157,8 @@ void ParameterEstimator::EvaluateTests() {
         testing.iTrueNeg = L;
         testing.iTruePos = M;
         testing.fOneMinusNpv = K == 0 ? 0.0f : static_cast<float>(K - L) / static_cast<float>(K);
-        testing.fOneMinusFpv =
-            K == N ? 0.0f : static_cast<float>(N - K - M) / static_cast<float>(N - K);
-        testing.fCoverage =
-            iTestNeg == 0 ? 1.0f : static_cast<float>(L) / static_cast<float>(iTestNeg);
+        testing.fOneMinusFpv = K == N ? 0.0f : static_cast<float>(N - K - M) / static_cast<float>(N - K);
+        testing.fCoverage = iTestNeg == 0 ? 1.0f : static_cast<float>(L) / static_cast<float>(iTestNeg);
     }
 }
 
@@ -174,8 +168,7 @@ void ParameterEstimator::AddIntoSums() {
         Formula& sum = vSumFormulas[i];
         if (fold.training.iTrueNeg == 0) continue;
         ++sum.iSolvedFolds;
-        for (std::size_t t = 0; t < sum.vTerms.size(); ++t)
-            sum.vTerms[t].fCutoff += fold.vTerms[t].fCutoff;
+        for (std::size_t t = 0; t < sum.vTerms.size(); ++t) sum.vTerms[t].fCutoff += fold.vTerms[t].fCutoff;
         AddStats(sum.training, fold.training);
         if (fold.testing.iPredictedNeg == 0) continue;
         ++sum.iTestedFolds;

@@ -11,18 +11,17 @@
 namespace fitting {
 
 struct EstimatorSettings {
-    float fThreshold = -1.0f;    // a record with a signal at or below it is a negative
-    float fNpvBound = 0.0f;      // largest accepted 1 - NPV
+    float fThreshold = -1.0f;  // a record with a signal at or below it is a negative
+    float fNpvBound = 0.0f;    // largest accepted 1 - NPV
     float fMinCoverage = -1.0f;
     int iOption = kNoOption;
     bool bCrossValidation = false;
-    int iSelector = -1;          // above 0: only records with this selector take part
+    int iSelector = -1;  // above 0: only records with this selector take part
 };
 
 class ParameterEstimator {
 public:
-    explicit ParameterEstimator(const EstimatorSettings& settings,
-                                CountMethod method = CountMethod::Table);
+    explicit ParameterEstimator(const EstimatorSettings& settings, CountMethod method = CountMethod::Table);
 
     void SetDataset(Dataset data);
 

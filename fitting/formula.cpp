@@ -7,16 +7,19 @@ namespace fitting {
 
 std::vector<float> BuildGrid(const Criterion& criterion) {
     std::vector<float> vGrid{criterion.fFrom};
-    for (float fNext = criterion.fFrom + criterion.fStep; fNext <= criterion.fTo;
-         fNext += criterion.fStep)
+    for (float fNext = criterion.fFrom + criterion.fStep; fNext <= criterion.fTo; fNext += criterion.fStep)
         vGrid.push_back(fNext);
     return vGrid;
 }
 
 std::vector<Formula> BuildFormulas() {
     static constexpr std::array<std::array<bool, kCriterionCount>, 7> kUses = {{
-        {true, false, false}, {false, true, false}, {false, false, true},
-        {true, true, false}, {true, false, true}, {false, true, true},
+        {true, false, false},
+        {false, true, false},
+        {false, false, true},
+        {true, true, false},
+        {true, false, true},
+        {false, true, true},
         {true, true, true},
     }};
     std::vector<Formula> vFormulas;
@@ -24,8 +27,7 @@ std::vector<Formula> BuildFormulas() {
         Formula formula;
         formula.iId = static_cast<int>(i);
         for (int k = 0; k < kCriterionCount; ++k)
-            if (kUses[i][k])
-                formula.vTerms.push_back({k, std::numeric_limits<float>::min()});
+            if (kUses[i][k]) formula.vTerms.push_back({k, std::numeric_limits<float>::min()});
         vFormulas.push_back(formula);
     }
     return vFormulas;

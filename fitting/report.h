@@ -13,8 +13,7 @@ namespace fitting {
 // "n negative=\tN\tn TotalRelevent=\tR"
 void PrintRelevantCounts(std::ostream& out, int iNegatives, int iRelevant);
 
-void PrintSetCounts(std::ostream& out, int iTestTotal, int iTestNeg, int iTrainingTotal,
-                    int iTrainingNeg);
+void PrintSetCounts(std::ostream& out, int iTestTotal, int iTestNeg, int iTrainingTotal, int iTrainingNeg);
 
 // The header line and the lines of formulas 0, 1, 2, 3 and 6; 4 and 5 are never printed.
 void PrintFormulaTable(std::ostream& out, const std::vector<Formula>& vFormulas);

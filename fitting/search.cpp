@@ -53,8 +53,7 @@ CountTable CountByTable(const Formula& formula, const TrainingData& data, const 
     return table;
 }
 
-CountTable CountByScan(const Formula& formula, const Grids& grids, const TrainingData& data,
-                       const Layout& layout) {
+CountTable CountByScan(const Formula& formula, const Grids& grids, const TrainingData& data, const Layout& layout) {
     CountTable table{std::vector<int>(layout.iCount), std::vector<int>(layout.iCount)};
     std::vector<float> vCutoff(formula.vTerms.size());
     for (int iFlat = 0; iFlat < layout.iCount; ++iFlat) {
@@ -64,8 +63,7 @@ CountTable CountByScan(const Formula& formula, const Grids& grids, const Trainin
             if (data.vLabels[i] != kTraining) continue;
             bool bPredictedNeg = true;
             for (std::size_t t = 0; t < vCutoff.size(); ++t)
-                bPredictedNeg = bPredictedNeg &&
-                                data.vCriteria[3 * i + formula.vTerms[t].iCriterion] <= vCutoff[t];
+                bPredictedNeg = bPredictedNeg && data.vCriteria[3 * i + formula.vTerms[t].iCriterion] <= vCutoff[t];
             if (!bPredictedNeg) continue;
             ++table.vPredictedNeg[iFlat];
             table.vTrueNeg[iFlat] += data.vbyNegative[i];
@@ -122,25 +120,22 @@ int GridIndex(const std::vector<float>& vGrid, float fValue) {
     return static_cast<int>(std::lower_bound(vGrid.begin(), vGrid.end(), fValue) - vGrid.begin());
 }
 
-CountTable CountCombinations(const Formula& formula, const Grids& grids, const TrainingData& data,
-                             CountMethod method) {
+CountTable CountCombinations(const Formula& formula, const Grids& grids, const TrainingData& data, CountMethod method) {
     const Layout layout = MakeLayout(formula, grids);
     return method == CountMethod::Table ? CountByTable(formula, data, layout)
                                         : CountByScan(formula, grids, data, layout);
 }
 
-void SearchFormula(Formula& formula, const Grids& grids, const TrainingData& data,
-                   const SearchBounds& bounds, CountMethod method) {
+void SearchFormula(Formula& formula, const Grids& grids, const TrainingData& data, const SearchBounds& bounds,
+                   CountMethod method) {
     if (data.iNegatives == 0) return;  // coverage is undefined: nothing can be accepted
-    const Candidate best =
-        SelectBest(CountCombinations(formula, grids, data, method), data, bounds);
+    const Candidate best = SelectBest(CountCombinations(formula, grids, data, method), data, bounds);
     // A pair formula keeps its best combination even without a true negative.
     const bool bStore = best.iFlat >= 0 && (best.iTrueNeg >= 1 || formula.vTerms.size() == 2);
     if (!bStore) return;
     const Layout layout = MakeLayout(formula, grids);
     for (std::size_t t = 0; t < formula.vTerms.size(); ++t)
-        formula.vTerms[t].fCutoff =
-            grids[formula.vTerms[t].iCriterion][layout.Coordinate(best.iFlat, t)];
+        formula.vTerms[t].fCutoff = grids[formula.vTerms[t].iCriterion][layout.Coordinate(best.iFlat, t)];
     const int T = data.iRecords;
     const int K = best.iPredictedNeg;
     const int M = (T - K) - (data.iNegatives - best.iTrueNeg);

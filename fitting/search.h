@@ -47,12 +47,11 @@ struct CountTable {
     std::vector<int> vTrueNeg;
 };
 
-CountTable CountCombinations(const Formula& formula, const Grids& grids, const TrainingData& data,
-                             CountMethod method);
+CountTable CountCombinations(const Formula& formula, const Grids& grids, const TrainingData& data, CountMethod method);
 
 // Searches every combination of the formula's cut-offs and stores the best accepted one in
 // its cut-offs and training statistics; an unaccepted search leaves the formula as it was.
-void SearchFormula(Formula& formula, const Grids& grids, const TrainingData& data,
-                   const SearchBounds& bounds, CountMethod method);
+void SearchFormula(Formula& formula, const Grids& grids, const TrainingData& data, const SearchBounds& bounds,
+                   CountMethod method);
 
 }  // namespace fitting

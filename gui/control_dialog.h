@@ -3,8 +3,8 @@
 #include <map>
 #include <optional>
 
-#include "settings/parameter_validation.h"
 #include "host/messages.h"
+#include "settings/parameter_validation.h"
 
 class QAbstractButton;
 class QButtonGroup;

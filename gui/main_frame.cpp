@@ -17,12 +17,12 @@
 #include <QThread>
 #include <QToolBar>
 
-#include "settings/parameter_forms.h"
+#include "design/design_run.h"
 #include "gui/about_dlg.h"
 #include "gui/icons.h"
 #include "gui/kestrel_view.h"
 #include "gui/settings_dlg.h"
-#include "design/design_run.h"
+#include "settings/parameter_forms.h"
 
 namespace kestrel {
 
@@ -173,7 +173,8 @@ void CMainFrame::updateRecentFileActions() {
     for (int i = 0; i < kRecentFileCount; ++i) {
         const bool bUsed = i < m_recentFiles.size();
         m_recentFileActs[i]->setVisible(bUsed);
-        if (bUsed) m_recentFileActs[i]->setText(QString("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(m_recentFiles[i])));
+        if (bUsed)
+            m_recentFileActs[i]->setText(QString("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(m_recentFiles[i])));
     }
     m_noRecentAct->setVisible(m_recentFiles.isEmpty());
 }

@@ -20,9 +20,12 @@ void CGuiThreadMessageSink::ShowMessage(const std::string& strText) {
     if (QThread::currentThread() == qApp->thread())
         m_target.ShowMessage(strText);
     else
-        QMetaObject::invokeMethod(qApp, [&] { m_target.ShowMessage(strText); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [&] { m_target.ShowMessage(strText); }, Qt::BlockingQueuedConnection);
 }
 
-void CProgressRelay::Trace(const std::string& strText) { qCDebug(lcTrace).noquote() << QString::fromStdString(strText); }
+void CProgressRelay::Trace(const std::string& strText) {
+    qCDebug(lcTrace).noquote() << QString::fromStdString(strText);
+}
 
 }  // namespace kestrel

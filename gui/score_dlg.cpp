@@ -48,7 +48,8 @@ CScoreDlg::CScoreDlg(const ScoreForm& form, IMessageSink& messages, QWidget* par
         }
         label->setBuddy(Control(row.aControlIds[1]));
     }
-    for (int iReadOnly : {1040, 1003, 1002, 1009, 1012}) qobject_cast<QLineEdit*>(Control(iReadOnly))->setReadOnly(true);
+    for (int iReadOnly : {1040, 1003, 1002, 1009, 1012})
+        qobject_cast<QLineEdit*>(Control(iReadOnly))->setReadOnly(true);
 
     auto* combination = new QGroupBox("Combination of Individual Scores");
     auto* radios = new QHBoxLayout(combination);

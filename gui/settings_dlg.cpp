@@ -62,10 +62,22 @@ CSettingsDlg::CSettingsDlg(const SettingsForm& form, IMessageSink& messages, QWi
     fillSortList(-1);
     enableRanking();
 
-    connect(RadioPair(1011), &QButtonGroup::idClicked, this, [this] { readBack(); enableSequenceRange(); });
-    connect(RadioPair(1023), &QButtonGroup::idClicked, this, [this] { readBack(); enableTmBoxes(); });
-    connect(RadioPair(1041), &QButtonGroup::idClicked, this, [this] { readBack(); enableRanking(); });
-    connect(RadioPair(1038), &QButtonGroup::idClicked, this, [this] { readBack(); enable3PrimeBoxes(); });
+    connect(RadioPair(1011), &QButtonGroup::idClicked, this, [this] {
+        readBack();
+        enableSequenceRange();
+    });
+    connect(RadioPair(1023), &QButtonGroup::idClicked, this, [this] {
+        readBack();
+        enableTmBoxes();
+    });
+    connect(RadioPair(1041), &QButtonGroup::idClicked, this, [this] {
+        readBack();
+        enableRanking();
+    });
+    connect(RadioPair(1038), &QButtonGroup::idClicked, this, [this] {
+        readBack();
+        enable3PrimeBoxes();
+    });
 }
 
 QWidget* CSettingsDlg::createTopControls() {

@@ -1,6 +1,6 @@
 #pragma once
-#include "settings/parameter_forms.h"
 #include "gui/control_dialog.h"
+#include "settings/parameter_forms.h"
 
 class QListWidget;
 

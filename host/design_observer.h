@@ -13,7 +13,6 @@ public:
 };
 
 // printf-style trace through a 1,024-byte buffer; longer output is cut.
-void DesignTrace(IDesignObserver& observer, const char* szFormat, ...)
-    __attribute__((format(printf, 2, 3)));
+void DesignTrace(IDesignObserver& observer, const char* szFormat, ...) __attribute__((format(printf, 2, 3)));
 
 }  // namespace kestrel

@@ -11,10 +11,14 @@ inline constexpr char kCodeLetters[] = "ATGCN";
 
 constexpr std::uint8_t EncodeBase(char c) {
     switch (c) {
-        case 'A': case 'a': return kBaseA;
-        case 'T': case 't': return kBaseT;
-        case 'G': case 'g': return kBaseG;
-        case 'C': case 'c': return kBaseC;
+        case 'A':
+        case 'a': return kBaseA;
+        case 'T':
+        case 't': return kBaseT;
+        case 'G':
+        case 'g': return kBaseG;
+        case 'C':
+        case 'c': return kBaseC;
         default: return kBaseN;
     }
 }

@@ -15,24 +15,26 @@ int Percent(double dFraction) { return static_cast<int>(dFraction * 100); }
 std::string ProbeRow(const Gene& gene, const ProbeRecord& probe, int L) {
     const std::uint8_t* pBases = gene.vSeq.data() + probe.iStart;
     return gene.strName + "\t" + Int(probe.iStart + 1) + "\t" + Int(L) + "\t" +
-           Fixed2(static_cast<double>(L - probe.iMisMatch) / L) + "\t" + Fixed2(probe.dFreeEnergy) +
-           "\t" + Int(probe.iAvgDev) + "\t" + Int(GcPercent(pBases, L)) + "\t" +
-           Int(static_cast<int>(probe.dTm)) + "\t" + Int(probe.iContigMatch) + "\t" +
-           DecodeBases(pBases, L) + "\t\n";
+           Fixed2(static_cast<double>(L - probe.iMisMatch) / L) + "\t" + Fixed2(probe.dFreeEnergy) + "\t" +
+           Int(probe.iAvgDev) + "\t" + Int(GcPercent(pBases, L)) + "\t" + Int(static_cast<int>(probe.dTm)) + "\t" +
+           Int(probe.iContigMatch) + "\t" + DecodeBases(pBases, L) + "\t\n";
 }
 
 // The program's own spellings ("Veltrix Output File", "non-Tagget", ...) are kept on purpose:
 // scripts that read reports rely on them.
 std::string HeaderAndParameters(const ReportContent& content) {
     const DesignParameters& params = content.params;
-    std::string str = "Veltrix Output File\r\n"
-                      "File Version\t1.0\r\n"
-                      "Software Version\t1.0\r\n"
-                      "Creation Time\t" + content.result.strTimeCreated + "\r\n"
-                      "Please cite us\r\n"
-                      "Kestrel: oligonucleotide probe design by composition filters, word-index "
-                      "screening and bit-parallel alignment against every non-target gene.\r\n"
-                      "Begin Parameters\r\n";
+    std::string str =
+        "Veltrix Output File\r\n"
+        "File Version\t1.0\r\n"
+        "Software Version\t1.0\r\n"
+        "Creation Time\t" +
+        content.result.strTimeCreated +
+        "\r\n"
+        "Please cite us\r\n"
+        "Kestrel: oligonucleotide probe design by composition filters, word-index "
+        "screening and bit-parallel alignment against every non-target gene.\r\n"
+        "Begin Parameters\r\n";
     str += "Probe length\t" + Int(params.iProbeLength) + "\r\n";
     str += "Input file name\t" + content.strInputPath + "\r\n";
     if (params.bAllSequences) {
@@ -45,15 +47,17 @@ std::string HeaderAndParameters(const ReportContent& content) {
     str += "Minimum free energy\t" + Fixed2(params.dMinFreeEnergy) + "\r\n";
     str += "Contiguous match for self binding\t" + Int(params.iSelfContigMatch) + "\r\n";
     str += "Maximum percentage of a single base\t" + Int(Percent(params.dMaxSingleBase)) + "\r\n";
-    str += "Percentage of GC content\tfrom\t" + Int(Percent(params.dGcMin)) + "\tto\t" + Int(Percent(params.dGcMax)) + "\r\n";
+    str += "Percentage of GC content\tfrom\t" + Int(Percent(params.dGcMin)) + "\tto\t" + Int(Percent(params.dGcMax)) +
+           "\r\n";
     str += "End Parameters\r\n";
     return str;
 }
 
 std::string UniqueProbes(const ReportContent& content) {
-    std::string str = "\r\nBegin Unique Probes\r\n"
-                      "GeneID\tStart\tLength\tMax Similarity Appr\tFree Energy Appr\t"
-                      "Avg Dev from Center of Mismatches\tGC%\tTm\tMax Cont Match\tSequence\r\n";
+    std::string str =
+        "\r\nBegin Unique Probes\r\n"
+        "GeneID\tStart\tLength\tMax Similarity Appr\tFree Energy Appr\t"
+        "Avg Dev from Center of Mismatches\tGC%\tTm\tMax Cont Match\tSequence\r\n";
     const int L = content.params.iProbeLength;
     for (const ProbeRecord& probe : content.result.vProbes) {
         if (probe.bSelected) str += ProbeRow(content.vGenes[probe.iGene], probe, L);
@@ -64,14 +68,30 @@ std::string UniqueProbes(const ReportContent& content) {
 std::string Summary(const DesignResult& result) {
     const SummaryStatistics& stats = result.summary;
     return "\r\nBegin Summary\r\n"
-           "N Genes\t" + Int(stats.iGeneCount) + "\r\n"
-           "Avg Gene Length\t" + Int(stats.iAvgGeneLength) + "\r\n"
-           "N Genes with Unique Probes\t" + Int(stats.iGenesWithUniqueProbes) + "\r\n"
-           "N Genes with Probes\t" + Int(stats.iGenesWithProbes) + "\r\n"
-           "N Probes\t" + Int(stats.iProbeCount) + "\r\n"
-           "N Unique Probes\t" + Int(stats.iUniqueProbeCount) + "\r\n"
-           "Time Started\t" + result.strTimeStarted + "\r\n"
-           "Time Finished\t" + result.strTimeFinished + "\r\n"
+           "N Genes\t" +
+           Int(stats.iGeneCount) +
+           "\r\n"
+           "Avg Gene Length\t" +
+           Int(stats.iAvgGeneLength) +
+           "\r\n"
+           "N Genes with Unique Probes\t" +
+           Int(stats.iGenesWithUniqueProbes) +
+           "\r\n"
+           "N Genes with Probes\t" +
+           Int(stats.iGenesWithProbes) +
+           "\r\n"
+           "N Probes\t" +
+           Int(stats.iProbeCount) +
+           "\r\n"
+           "N Unique Probes\t" +
+           Int(stats.iUniqueProbeCount) +
+           "\r\n"
+           "Time Started\t" +
+           result.strTimeStarted +
+           "\r\n"
+           "Time Finished\t" +
+           result.strTimeFinished +
+           "\r\n"
            "End Summary\r\n";
 }
 
@@ -89,8 +109,7 @@ std::string GenesWithoutProbes(const ReportContent& content) {
 }  // namespace
 
 std::string ReportText(const ReportContent& content) {
-    return HeaderAndParameters(content) + UniqueProbes(content) + Summary(content.result) +
-           GenesWithoutProbes(content);
+    return HeaderAndParameters(content) + UniqueProbes(content) + Summary(content.result) + GenesWithoutProbes(content);
 }
 
 bool ReportFile::Open(const std::string& strPath) {

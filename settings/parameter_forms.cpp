@@ -58,9 +58,7 @@ void ForEachPlainScoreBox(Visit visit) {
 }
 
 // Toward zero, held inside the int range.
-int TruncateToInt(double d) {
-    return static_cast<int>(std::clamp(std::trunc(d), double{INT_MIN}, double{INT_MAX}));
-}
+int TruncateToInt(double d) { return static_cast<int>(std::clamp(std::trunc(d), double{INT_MIN}, double{INT_MAX})); }
 
 // Whole percent of a share, truncated. The allowance of 1e-9 keeps a typed 29 or 58 from
 // showing one less after its round trip through 0.29 or 0.58, whose products with 100

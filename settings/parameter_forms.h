@@ -26,8 +26,7 @@ struct ScoreParameters {
 };
 
 // Ranking criteria in the order of the sorting-order list; aSortItems holds these indexes.
-inline constexpr std::array<const char*, 3> kSortCriterionNames = {"Similarity", "Free Energy",
-                                                                   "Contiguous Match"};
+inline constexpr std::array<const char*, 3> kSortCriterionNames = {"Similarity", "Free Energy", "Contiguous Match"};
 using SortItems = std::array<int, 3>;
 
 // The Settings dialog's working values in the form the user sees and types.

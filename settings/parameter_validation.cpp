@@ -17,8 +17,8 @@ constexpr FieldSpec<Form> Field(int iId, const char* pszKey, FieldKind kind, T F
     return {iId, pszKey, kind, pValue, false, 0.0, 0.0};
 }
 template <class Form, class T>
-constexpr FieldSpec<Form> Field(int iId, const char* pszKey, FieldKind kind, T Form::*pValue,
-                                double dMin, double dMax) {
+constexpr FieldSpec<Form> Field(int iId, const char* pszKey, FieldKind kind, T Form::*pValue, double dMin,
+                                double dMax) {
     return {iId, pszKey, kind, pValue, true, dMin, dMax};
 }
 
@@ -82,17 +82,15 @@ constexpr Action R = Action::Read, C = Action::Check, RC = Action::ReadAndCheck;
 
 // The order in which each dialog reads its controls and checks their ranges.
 constexpr Step kSettingsOrder[] = {
-    {1003, RC}, {1002, RC}, {1009, RC}, {1008, RC}, {1010, RC}, {1013, R},  {1014, R},
-    {1011, RC}, {1015, RC}, {1016, RC}, {1017, RC}, {1022, R},  {1021, R},  {1025, RC},
-    {1023, RC}, {1026, RC}, {1034, RC}, {1041, RC}, {1038, RC}, {1036, R},  {1037, R},
-    {1037, C},  {1036, C},
+    {1003, RC}, {1002, RC}, {1009, RC}, {1008, RC}, {1010, RC}, {1013, R},  {1014, R},  {1011, RC},
+    {1015, RC}, {1016, RC}, {1017, RC}, {1022, R},  {1021, R},  {1025, RC}, {1023, RC}, {1026, RC},
+    {1034, RC}, {1041, RC}, {1038, RC}, {1036, R},  {1037, R},  {1037, C},  {1036, C},
 };
 constexpr Step kScoreOrder[] = {
-    {1036, RC}, {1037, R}, {1003, R}, {1004, R}, {1006, R}, {1002, R}, {1005, R},
-    {1007, R},  {1019, R}, {1009, R}, {1010, R}, {1011, R}, {1020, R}, {1018, R},
-    {1012, R},  {1013, R}, {1014, R}, {1021, R}, {1003, C}, {1004, C}, {1006, C},
-    {1002, C},  {1005, C}, {1007, C}, {1012, C}, {1038, RC}, {1013, C}, {1014, C},
-    {1021, C},  {1020, C}, {1019, C}, {1018, C}, {1037, C}, {1040, R},
+    {1036, RC}, {1037, R}, {1003, R}, {1004, R}, {1006, R}, {1002, R}, {1005, R}, {1007, R},  {1019, R},
+    {1009, R},  {1010, R}, {1011, R}, {1020, R}, {1018, R}, {1012, R}, {1013, R}, {1014, R},  {1021, R},
+    {1003, C},  {1004, C}, {1006, C}, {1002, C}, {1005, C}, {1007, C}, {1012, C}, {1038, RC}, {1013, C},
+    {1014, C},  {1021, C}, {1020, C}, {1019, C}, {1018, C}, {1037, C}, {1040, R},
 };
 
 std::string_view Trim(std::string_view str) {
@@ -133,9 +131,12 @@ std::string ParsePrompt(FieldKind kind) {
 
 template <class T>
 std::optional<T> Parse(std::string_view strText) {
-    if constexpr (std::is_same_v<T, int>) return ParseInteger(strText);
-    else if constexpr (std::is_same_v<T, unsigned>) return ParseUnsigned(strText);
-    else return ParseReal(strText);
+    if constexpr (std::is_same_v<T, int>)
+        return ParseInteger(strText);
+    else if constexpr (std::is_same_v<T, unsigned>)
+        return ParseUnsigned(strText);
+    else
+        return ParseReal(strText);
 }
 
 template <class Form>
@@ -192,8 +193,10 @@ ControlTexts Texts(std::span<const FieldSpec<Form>> fields, const Form& form) {
         texts[field.iControlId] = std::visit(
             [&](auto pValue) {
                 const auto value = form.*pValue;
-                if constexpr (std::is_same_v<decltype(value), const double>) return FormatReal(value);
-                else return std::to_string(value);
+                if constexpr (std::is_same_v<decltype(value), const double>)
+                    return FormatReal(value);
+                else
+                    return std::to_string(value);
             },
             field.value);
     }
@@ -203,12 +206,10 @@ ControlTexts Texts(std::span<const FieldSpec<Form>> fields, const Form& form) {
 bool ScoreRulesHold(const ScoreForm& f) {
     return 0.0 < f.dScoreFair && f.dScoreFair < f.dScoreGood && f.dScoreGood < f.dScoreBest &&
            f.iContigMatchFair > f.iContigMatchGood && f.iContigMatchGood > f.iContigMatchBest &&
-           f.iContigMatchBest > 0 && f.iSimilarityFair > f.iSimilarityGood &&
-           f.iSimilarityGood > f.iSimilarityBest && f.iSimilarityBest >= 0 &&
-           f.dFreeEnergyFair < f.dFreeEnergyGood && f.dFreeEnergyGood < f.dFreeEnergyBest &&
-           f.iDistanceFair < f.iDistanceGood && f.iDistanceGood < f.iDistanceBest &&
-           f.dFreeEnergyWeight >= 0.0 && f.dContigMatchWeight >= 0.0 && f.dDistanceWeight >= 0.0 &&
-           f.iSimilarityWeight >= 0;
+           f.iContigMatchBest > 0 && f.iSimilarityFair > f.iSimilarityGood && f.iSimilarityGood > f.iSimilarityBest &&
+           f.iSimilarityBest >= 0 && f.dFreeEnergyFair < f.dFreeEnergyGood && f.dFreeEnergyGood < f.dFreeEnergyBest &&
+           f.iDistanceFair < f.iDistanceGood && f.iDistanceGood < f.iDistanceBest && f.dFreeEnergyWeight >= 0.0 &&
+           f.dContigMatchWeight >= 0.0 && f.dDistanceWeight >= 0.0 && f.iSimilarityWeight >= 0;
 }
 
 }  // namespace

@@ -109,8 +109,9 @@ TEST_F(DesignRunTest, UnwritableReportStopsBeforeAnyPhase) {
     DesignRunOptions options;
     options.strReportPath = (dir.Path() / "missing" / "genes.fa.out").string();
     EXPECT_EQ(RunDesign(doc, observer, options), DesignOutcome::OutputFailed);
-    EXPECT_EQ(messages.vMessages, (std::vector<std::string>{"Please close file" + options.strReportPath + " and try again.",
-                                                         "Output File Creation Failed."}));
+    EXPECT_EQ(messages.vMessages,
+              (std::vector<std::string>{"Please close file" + options.strReportPath + " and try again.",
+                                        "Output File Creation Failed."}));
     EXPECT_TRUE(observer.vProgress.empty());
     EXPECT_TRUE(doc.result.vProbes.empty());
 }

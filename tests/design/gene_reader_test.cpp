@@ -76,8 +76,7 @@ TEST(GeneReader, ReadsLongLinesWhole) {
     // A header far longer than any line buffer: its tail must not turn into residues.
     const std::string strName(100000, 'n');
     const std::string strDescription(70000, 'A');
-    EXPECT_EQ(Read(">" + strName + " " + strDescription + "\nTT\n", 4096),
-              (NamedSequences{{strName, "TT"}}));
+    EXPECT_EQ(Read(">" + strName + " " + strDescription + "\nTT\n", 4096), (NamedSequences{{strName, "TT"}}));
 }
 
 // The line-by-line reading the parser must agree with.

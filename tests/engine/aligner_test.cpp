@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/nucleotide.h"
 #include "engine/screening_kernel.h"
+#include "model/nucleotide.h"
 
 namespace kestrel {
 namespace {

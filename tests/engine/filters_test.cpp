@@ -64,17 +64,17 @@ TEST(BuildFilterMaskTest, BaseCountBoundsAtDefaultLimits) {
         bool bPass;
     };
     const Case cases[] = {
-        {24, 16, 5, 5, true},   // 24 of one base, G+C at the lower bound
-        {25, 15, 5, 5, false},  {15, 25, 5, 5, false}, {5, 5, 25, 15, false}, {5, 5, 15, 25, false},
-        {24, 17, 5, 4, false},  // G+C one below the lower bound
-        {5, 5, 20, 20, true},   // G+C at the upper bound
-        {5, 5, 24, 16, true},   {4, 5, 21, 20, false},  // G+C one above the upper bound
+        {24, 16, 5, 5, true},  // 24 of one base, G+C at the lower bound
+        {25, 15, 5, 5, false}, {15, 25, 5, 5, false}, {5, 5, 25, 15, false},
+        {5, 5, 15, 25, false}, {24, 17, 5, 4, false},  // G+C one below the lower bound
+        {5, 5, 20, 20, true},                          // G+C at the upper bound
+        {5, 5, 24, 16, true},  {4, 5, 21, 20, false},  // G+C one above the upper bound
     };
     FilterLimits limits = MakeFilterLimits(DesignParameters{});
     limits.iSelfRunLength = limits.iSelfContigMatch = 99;  // only the counts decide
     for (const Case& tc : cases) {
-        const std::string strWindow = std::string(tc.a, 'A') + std::string(tc.t, 'T') +
-                                      std::string(tc.g, 'G') + std::string(tc.c, 'C');
+        const std::string strWindow =
+            std::string(tc.a, 'A') + std::string(tc.t, 'T') + std::string(tc.g, 'G') + std::string(tc.c, 'C');
         SCOPED_TRACE(strWindow);
         ASSERT_EQ(strWindow.size(), 50u);
         EXPECT_EQ(Mask(Encode(strWindow + "A"), limits)[0], tc.bPass);
@@ -91,8 +91,10 @@ TEST(BuildFilterMaskTest, ClearsExactlyTheStartsEachRuleReaches) {
         std::vector<std::pair<int, int>> vCleared;
     };
     const Case cases[] = {
-        {"N in the middle reaches two starts beyond its windows", F.substr(0, 12) + "N" + F.substr(12, 11),
-         Permissive(10, 11, 11), {{1, 12}}},
+        {"N in the middle reaches two starts beyond its windows",
+         F.substr(0, 12) + "N" + F.substr(12, 11),
+         Permissive(10, 11, 11),
+         {{1, 12}}},
         {"N first", std::string("N") + F.substr(0, 23), Permissive(10, 11, 11), {{0, 0}}},
         {"N last, among the never-candidate starts", F.substr(0, 23) + "N", Permissive(10, 11, 11), {{12, 23}}},
         {"run of r", F.substr(0, 20) + "AAAA" + F.substr(20), Permissive(10, 4, 11), {{14, 20}}},
@@ -100,16 +102,21 @@ TEST(BuildFilterMaskTest, ClearsExactlyTheStartsEachRuleReaches) {
         {"run at the gene start", std::string("AAAA") + F, Permissive(10, 4, 11), {{0, 0}}},
         {"run longer than the window", F + "AAAA", Permissive(3, 4, 11), {}},
         // The window at the run fails the counts (6 A); the windows before it still hold the run.
-        {"run whose own window fails the counts", F.substr(0, 20) + "AAAA" + F.substr(20), {10, 6, 10, 0, 4, 11},
+        {"run whose own window fails the counts",
+         F.substr(0, 20) + "AAAA" + F.substr(20),
+         {10, 6, 10, 0, 4, 11},
          {{14, 20}}},
         // A 32-bit code holds 16 bases: with r = 18 an N-free word ending in 16 equal bases is a run.
-        {"run above 16 bases", F.substr(0, 10) + std::string(16, 'A') + F.substr(10), Permissive(30, 18, 31),
-         {{0, 8}}},
+        {"run above 16 bases", F.substr(0, 10) + std::string(16, 'A') + F.substr(10), Permissive(30, 18, 31), {{0, 8}}},
         {"word twice", F.substr(0, 8) + F.substr(3, 4) + F.substr(12), Permissive(10, 11, 4), {{2, 3}}},
-        {"overlapping word in e + 1 equal bases", F.substr(0, 12) + "AAAA" + F.substr(12), Permissive(10, 11, 4),
+        {"overlapping word in e + 1 equal bases",
+         F.substr(0, 12) + "AAAA" + F.substr(12),
+         Permissive(10, 11, 4),
          {{6, 11}}},
         // Words of 17 bases that differ only in their first base share their last 16.
-        {"words above 16 bases", F.substr(0, 17) + "C" + F.substr(1, 16) + "T" + F.substr(20), Permissive(40, 41, 17),
+        {"words above 16 bases",
+         F.substr(0, 17) + "C" + F.substr(1, 16) + "T" + F.substr(20),
+         Permissive(40, 41, 17),
          {{0, 0}}},
         {"last window is never tested", "ACGTAAA", {4, 3, 4, 0, 5, 2}, {}},
         {"the window before it is", "ACGTAAAC", {4, 3, 4, 0, 5, 2}, {{3, 3}}},
@@ -148,8 +155,8 @@ bool HasRepeatedWord(const Codes& vSeq, int k, int L, int e) {
 bool IsRunWord(const Codes& vSeq, int q, int r) {
     const auto first = vSeq.begin() + q;
     const auto last = first + r;
-    return std::find(first, last, kBaseN) == last && std::all_of(last - std::min(r, 16), last,
-                                                                 [&](std::uint8_t by) { return by == *(last - 1); });
+    return std::find(first, last, kBaseN) == last &&
+           std::all_of(last - std::min(r, 16), last, [&](std::uint8_t by) { return by == *(last - 1); });
 }
 
 bool FailsCounts(const Codes& vSeq, int k, const FilterLimits& limits) {
@@ -198,7 +205,7 @@ Codes RandomGene(std::mt19937& rng, int n) {
 
 TEST(BuildFilterMaskTest, MatchesPlainPerWindowFiltersOnRandomGenes) {
     const FilterLimits configs[] = {
-        {50, 25, 40, 10, 8, 8}, {20, 8, 14, 6, 5, 6},  {12, 5, 9, 3, 6, 5},   {8, 4, 6, 2, 5, 5},
+        {50, 25, 40, 10, 8, 8},  {20, 8, 14, 6, 5, 6},    {12, 5, 9, 3, 6, 5},     {8, 4, 6, 2, 5, 5},
         {40, 41, 40, 0, 18, 17}, {30, 31, 30, 0, 17, 20}, {36, 14, 30, 8, 20, 16}, {10, 11, 10, 0, 20, 20},
     };
     std::mt19937 rng(20240611);

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/aligner.h"
-#include "model/nucleotide.h"
 #include "host/messages.h"
+#include "model/nucleotide.h"
 #include "tests/support/recorders.h"
 
 namespace kestrel {
@@ -91,9 +91,9 @@ TEST(DuplexFreeEnergyTest, StepTableReadsTheSameFromBothStrands) {
                     else
                         EXPECT_NE(at(x1, x2, y1, y2), 0.0f);
                 }
-    EXPECT_EQ(at(kBaseC, kBaseG, kBaseG, kBaseC), -2.8f);                 // CG stack
-    EXPECT_EQ(at(kBaseA, kBaseA, kBaseT, kBaseA), 0.61f);                 // A.T then A.A
-    EXPECT_EQ(at(kBaseC, kBaseG, kBaseG, kBaseT), -0.47f);                // C.G then G.T
+    EXPECT_EQ(at(kBaseC, kBaseG, kBaseG, kBaseC), -2.8f);   // CG stack
+    EXPECT_EQ(at(kBaseA, kBaseA, kBaseT, kBaseA), 0.61f);   // A.T then A.A
+    EXPECT_EQ(at(kBaseC, kBaseG, kBaseG, kBaseT), -0.47f);  // C.G then G.T
 }
 
 std::vector<std::uint8_t> Encode(const std::string& str) {
@@ -106,7 +106,8 @@ struct EvaluateFixture : ::testing::Test {
     AlignmentEnergy Evaluate(const std::string& strProbe, const std::string& strTarget) {
         probe = Encode(strProbe);
         target = Encode(strTarget);
-        aligner.AlignProbe(probe.data(), static_cast<int>(probe.size()), target.data(), static_cast<int>(target.size()));
+        aligner.AlignProbe(probe.data(), static_cast<int>(probe.size()), target.data(),
+                           static_cast<int>(target.size()));
         return EvaluateAlignment(probe.data(), static_cast<int>(probe.size()), target.data(),
                                  static_cast<int>(target.size()), aligner, sink);
     }
@@ -190,7 +191,8 @@ TEST_F(EvaluateFixture, CodedPathEnergyEqualsTheLetterRows) {
     for (int trial = 0; trial < 300; ++trial) {
         probe = random(std::uniform_int_distribution<int>(2, 128)(rng));
         target = random(std::uniform_int_distribution<int>(1, 160)(rng));
-        aligner.AlignProbe(probe.data(), static_cast<int>(probe.size()), target.data(), static_cast<int>(target.size()));
+        aligner.AlignProbe(probe.data(), static_cast<int>(probe.size()), target.data(),
+                           static_cast<int>(target.size()));
         for (const AlignmentPath& path : aligner.TracePaths()) {
             const std::string strProbeRow = row(probe, path, true);
             const std::string strTargetRow = row(target, path, false);

@@ -18,14 +18,10 @@ TEST(OligoTmTest, WorkedExamples) {
         double dTm;
     };
     const Case cases[] = {
-        {"ATGCATGC", 32.84},
-        {"atgcatgc", 32.84},
-        {"GCGCGCGCGC", 68.92},
-        {"AAAAAAAAAAAAAAAAAAAA", 54.69},
-        {"ATGCNATGC", 23.36},  // the N drops the pairs CN and NA
-        {"NATGC", -20.44},     // an N at an end drops that end's term
-        {"ATGCN", -25.31},
-        {"A", -482.16},        // one letter counts as both ends
+        {"ATGCATGC", 32.84},  {"atgcatgc", 32.84}, {"GCGCGCGCGC", 68.92}, {"AAAAAAAAAAAAAAAAAAAA", 54.69},
+        {"ATGCNATGC", 23.36},                  // the N drops the pairs CN and NA
+        {"NATGC", -20.44},                     // an N at an end drops that end's term
+        {"ATGCN", -25.31},    {"A", -482.16},  // one letter counts as both ends
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.szText);
@@ -66,7 +62,8 @@ TEST(OligoTmTest, AgreesWithPrimer3OnRandomOligos) {
     while (std::fscanf(pipe, "%lf", &dTm) == 1) vReference.push_back(dTm);
     ASSERT_EQ(pclose(pipe), 0) << "oligotm (package primer3) failed or is not installed";
     ASSERT_EQ(vReference.size(), vOligos.size());
-    for (std::size_t i = 0; i < vOligos.size(); ++i) EXPECT_NEAR(OligoTm(vOligos[i]), vReference[i], 0.02) << vOligos[i];
+    for (std::size_t i = 0; i < vOligos.size(); ++i)
+        EXPECT_NEAR(OligoTm(vOligos[i]), vReference[i], 0.02) << vOligos[i];
 }
 
 }  // namespace

@@ -64,8 +64,8 @@ TEST(FirstCandidateStart, FollowsTheThreePrimeLimit) {
         int t;
         int iExpect;
     } cases[] = {
-        {false, 100, 1000, 899}, {false, 100, 80, 0}, {false, 100, 100, 0}, {false, 100, 101, 0},
-        {true, 100, 1000, 0},    {true, 30, 1000, 700}, {true, 1, 999, 989}, {true, 150, 1000, 0},
+        {false, 100, 1000, 899}, {false, 100, 80, 0},   {false, 100, 100, 0}, {false, 100, 101, 0},
+        {true, 100, 1000, 0},    {true, 30, 1000, 700}, {true, 1, 999, 989},  {true, 150, 1000, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.bByPercent << " " << c.iWithin << " " << c.t);
@@ -109,9 +109,9 @@ TEST_F(ProbeSearch, EqualDistancesGoToTheLowerGeneAndItsFreeEnergy) {
     for (int h : {0, 2}) {
         Aligner aligner;
         aligner.AlignProbe(pProbe, 50, vGenes[h].vSeq.data(), static_cast<int>(vGenes[h].vSeq.size()));
-        vEnergy.push_back(
-            EvaluateAlignment(pProbe, 50, vGenes[h].vSeq.data(), static_cast<int>(vGenes[h].vSeq.size()), aligner, messages)
-                .dFreeEnergy);
+        vEnergy.push_back(EvaluateAlignment(pProbe, 50, vGenes[h].vSeq.data(), static_cast<int>(vGenes[h].vSeq.size()),
+                                            aligner, messages)
+                              .dFreeEnergy);
     }
     ASSERT_NE(vEnergy[0], vEnergy[1]);
 
@@ -184,9 +184,8 @@ TEST_F(ProbeSearch, ShortGenesAndTheRangeStillReportProgress) {
 
 bool SameRecord(const ProbeRecord& a, const ProbeRecord& b) {
     return a.iScreenScore == b.iScreenScore && a.iHitPos == b.iHitPos && a.iHitGene == b.iHitGene &&
-           a.iStart == b.iStart && a.iGene == b.iGene && a.iMisMatch == b.iMisMatch &&
-           a.dFreeEnergy == b.dFreeEnergy && a.iContigMatch == b.iContigMatch && a.iAvgDev == b.iAvgDev &&
-           a.bSelected == b.bSelected && a.dTm == b.dTm;
+           a.iStart == b.iStart && a.iGene == b.iGene && a.iMisMatch == b.iMisMatch && a.dFreeEnergy == b.dFreeEnergy &&
+           a.iContigMatch == b.iContigMatch && a.iAvgDev == b.iAvgDev && a.bSelected == b.bSelected && a.dTm == b.dTm;
 }
 
 TEST_F(ProbeSearch, ThreadCountChangesNothing) {
@@ -225,9 +224,12 @@ std::string Diverged(std::mt19937& rng, const std::string& str, double dRate) {
     std::string strCopy;
     for (char c : str) {
         const double x = chance(rng);
-        if (x >= dRate) strCopy += c;
-        else if (x < dRate * 0.1) strCopy += RandomBases(rng, 2);
-        else if (x > dRate * 0.2) strCopy += RandomBases(rng, 1);
+        if (x >= dRate)
+            strCopy += c;
+        else if (x < dRate * 0.1)
+            strCopy += RandomBases(rng, 2);
+        else if (x > dRate * 0.2)
+            strCopy += RandomBases(rng, 1);
     }
     return strCopy;
 }
@@ -244,7 +246,8 @@ TEST_F(ProbeSearch, ScreenWalksEachCandidateThroughTheNonTargetsInOrderOnEveryPa
     std::vector<std::string> vLetters;
     const double aRates[] = {0.12, -1, 0.20, 0.08, 0.30, -1, 0.15, 0.25};  // -1: unrelated
     for (int g = 0; g < 8; ++g)
-        vLetters.push_back(aRates[g] < 0 ? RandomBases(rng, 400) : Diverged(rng, strPool.substr(30 * g, 420), aRates[g]));
+        vLetters.push_back(aRates[g] < 0 ? RandomBases(rng, 400)
+                                         : Diverged(rng, strPool.substr(30 * g, 420), aRates[g]));
     vGenes = MakeGenes(vLetters);
     params.dMinFreeEnergy = -1e9;  // every screened candidate becomes a record
     const int n = static_cast<int>(vGenes.size());

@@ -52,8 +52,12 @@ TEST(SelectBestTmWindow, KeepsTheWindowServingMostGenesThenMostCells) {
         {"DeselectedRecordsDoNotCount", 10.0, {{0, 0, 70}, {2, 0, 80}, {1, 0, 95, false}}, {1, 1, 0}, {1, 0, 1}, false},
         // One gene throughout: 50 is best unmeasured, 60 (three probes, one cell) replaces it,
         // 70 (two probes, two cells) replaces that.
-        {"CellsNotProbes", 5.0, {{0, 100, 50}, {0, 0, 60}, {0, 2, 60}, {0, 4, 60}, {0, 8, 70}, {0, 16, 70}},
-         {0, 0, 0, 0, 1, 1}, {1, 0, 0}, true},
+        {"CellsNotProbes",
+         5.0,
+         {{0, 100, 50}, {0, 0, 60}, {0, 2, 60}, {0, 4, 60}, {0, 8, 70}, {0, 16, 70}},
+         {0, 0, 0, 0, 1, 1},
+         {1, 0, 0},
+         true},
         // The window from 60 reaches 70 exactly and serves two genes; the one from 70 serves one.
         {"UpperBoundInWindow", 10.0, {{0, 0, 60}, {1, 0, 70}, {1, 40, 75}}, {1, 1, 0}, {1, 1, 0}, true},
     };
@@ -74,7 +78,8 @@ TEST(SelectBestTmWindow, KeepsTheWindowServingMostGenesThenMostCells) {
 }
 
 TEST(FilterTmRange, KeepsTheBoundsThemselves) {
-    std::vector<ProbeRecord> vRecords = MakeTmRecords({{0, 0, 84.99}, {0, 1, 85.0}, {0, 2, 95.0}, {0, 3, 95.01}, {0, 4, 90, false}});
+    std::vector<ProbeRecord> vRecords =
+        MakeTmRecords({{0, 0, 84.99}, {0, 1, 85.0}, {0, 2, 95.0}, {0, 3, 95.01}, {0, 4, 90, false}});
     FilterTmRange(vRecords, 85.0, 95.0);
     const int aExpect[] = {0, 1, 1, 0, 0};
     for (std::size_t i = 0; i < vRecords.size(); ++i) EXPECT_EQ(vRecords[i].bSelected, aExpect[i]) << i;
@@ -85,10 +90,10 @@ TEST(ScoreCurve, PassesThroughTheLevelsEitherWayRound) {
     struct Case {
         double F, G, B, x, dExpect;
     } cases[] = {
-        {85, 65, 40, 85, 0.5},  {85, 65, 40, 65, 0.8},   {85, 65, 40, 40, 1.0},  {85, 65, 40, 90, 0.5},
-        {85, 65, 40, 30, 1.0},  {85, 65, 40, 75, 0.65},  {85, 65, 40, 50, 0.92},
-        {-30, 0, 30, -30, 0.5}, {-30, 0, 30, 0, 0.8},    {-30, 0, 30, 30, 1.0},  {-30, 0, 30, -40, 0.5},
-        {-30, 0, 30, -15, 0.65}, {-30, 0, 30, 15, 0.9},  {8, 50, 100, 2147483647.0, 1.0},
+        {85, 65, 40, 85, 0.5}, {85, 65, 40, 65, 0.8},           {85, 65, 40, 40, 1.0},  {85, 65, 40, 90, 0.5},
+        {85, 65, 40, 30, 1.0}, {85, 65, 40, 75, 0.65},          {85, 65, 40, 50, 0.92}, {-30, 0, 30, -30, 0.5},
+        {-30, 0, 30, 0, 0.8},  {-30, 0, 30, 30, 1.0},           {-30, 0, 30, -40, 0.5}, {-30, 0, 30, -15, 0.65},
+        {-30, 0, 30, 15, 0.9}, {8, 50, 100, 2147483647.0, 1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.F << " " << c.G << " " << c.B << " x " << c.x);

@@ -61,8 +61,8 @@ struct BatchCase {
     int nProbes;                 // 16 lanes fill a batch; other counts leave one partial
     int iMinTarget, iMaxTarget;
     std::string_view alphabet;  // of probes and targets
-    int iRepeatUnit;             // > 0: the target repeats a random unit of this length
-    bool bCutFromTarget;         // probes are edited windows of the target
+    int iRepeatUnit;            // > 0: the target repeats a random unit of this length
+    bool bCutFromTarget;        // probes are edited windows of the target
 };
 
 const BatchCase kBatchCases[] = {
@@ -87,7 +87,8 @@ TEST_P(ScreenDistancesPath, EqualsTheMatrixDistanceOnRandomBatches) {
         SCOPED_TRACE(c.szName);
         for (int iRound = 0; iRound < 8; ++iRound) {
             const int n = std::uniform_int_distribution<int>(c.iMinTarget, c.iMaxTarget)(rng);
-            std::string strTarget = RandomBases(rng, static_cast<std::size_t>(c.iRepeatUnit > 0 ? c.iRepeatUnit : n), c.alphabet);
+            std::string strTarget =
+                RandomBases(rng, static_cast<std::size_t>(c.iRepeatUnit > 0 ? c.iRepeatUnit : n), c.alphabet);
             while (static_cast<int>(strTarget.size()) < n) strTarget += strTarget.substr(0, c.iRepeatUnit);
             strTarget.resize(n);
             std::vector<std::vector<std::uint8_t>> vProbeCodes;
@@ -95,7 +96,8 @@ TEST_P(ScreenDistancesPath, EqualsTheMatrixDistanceOnRandomBatches) {
             for (int k = 0; k < c.nProbes; ++k) {
                 const int m = std::uniform_int_distribution<int>(c.iMinLength, c.iMaxLength)(rng);
                 const bool bCut = c.bCutFromTarget && n >= m;
-                vProbeCodes.push_back(Codes(bCut ? EditedWindow(rng, strTarget, m, c.alphabet) : RandomBases(rng, m, c.alphabet)));
+                vProbeCodes.push_back(
+                    Codes(bCut ? EditedWindow(rng, strTarget, m, c.alphabet) : RandomBases(rng, m, c.alphabet)));
                 vProbes.emplace_back(vProbeCodes.back().data(), m);
             }
             const std::vector<std::uint8_t> vTarget = Codes(strTarget);

@@ -20,11 +20,7 @@ TEST(WordIndexBuild, WordCodesPackFirstBaseMostSignificant) {
         const char* szWord;
         std::int32_t iCode;
     } cases[] = {
-        {"AAAAAAAAAA", 0},
-        {"CCCCCCCCCC", 1048575},
-        {"AAAAAAAAAT", 1},
-        {"TAAAAAAAAA", 262144},
-        {"aaaaaaaaag", 2},
+        {"AAAAAAAAAA", 0}, {"CCCCCCCCCC", 1048575}, {"AAAAAAAAAT", 1}, {"TAAAAAAAAA", 262144}, {"aaaaaaaaag", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWord);
@@ -71,8 +67,8 @@ struct MaskCase {
     const char* szName;
     std::string strTargetPiece;  // planted in the target at iAt
     int iAt;
-    std::string strOtherPiece;   // planted in the non-target
-    int iFirstCleared;           // -1: nothing cleared
+    std::string strOtherPiece;  // planted in the non-target
+    int iFirstCleared;          // -1: nothing cleared
     int iLastCleared;
 };
 
@@ -163,8 +159,10 @@ std::vector<Gene> RelatedGenes(std::mt19937& rng) {
         std::string str = strPool.substr(std::uniform_int_distribution<int>(0, 300 - n)(rng), n);
         for (char& c : str) {
             const double x = chance(rng);
-            if (x < 0.01) c = 'N';
-            else if (x < 0.06) c = "ACGT"[static_cast<int>(x * 1000) % 4];
+            if (x < 0.01)
+                c = 'N';
+            else if (x < 0.06)
+                c = "ACGT"[static_cast<int>(x * 1000) % 4];
         }
         vLetters.push_back(str);
     }
@@ -193,9 +191,9 @@ TEST(WordIndexRandom, MaskAndLongestMatchAgreeWithBaseComparison) {
                     for (int s = 0; s + L <= t; s += 7) {
                         int iLongest = 0;
                         for (int i = s; i < s + L; ++i)
-                            iLongest = std::max(iLongest, LongestRunWithOthers(vGenes, g, i, std::min(D - 1, s + L - i)));
-                        ASSERT_EQ(index.LongestContigMatch(g, s, L, D), iLongest < 10 ? 0 : iLongest)
-                            << "start " << s;
+                            iLongest =
+                                std::max(iLongest, LongestRunWithOthers(vGenes, g, i, std::min(D - 1, s + L - i)));
+                        ASSERT_EQ(index.LongestContigMatch(g, s, L, D), iLongest < 10 ? 0 : iLongest) << "start " << s;
                     }
                 }
             }

@@ -1,13 +1,12 @@
 #include "fitting/command_line.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 #include "temp_file.h"
 
@@ -115,8 +114,8 @@ std::string ReadFile(const std::string& strPath) {
 Output RunProgram(const std::string& strArgs) {
     const std::string strOut = TempPath("stdout.txt");
     const std::string strErr = TempPath("stderr.txt");
-    const int iStatus = std::system(
-        (std::string(FITTING_BIN) + " " + strArgs + " >" + strOut + " 2>" + strErr).c_str());
+    const int iStatus =
+        std::system((std::string(FITTING_BIN) + " " + strArgs + " >" + strOut + " 2>" + strErr).c_str());
     return {ReadFile(strOut), ReadFile(strErr), WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1};
 }
 
@@ -162,8 +161,7 @@ TEST(Program, HelpEndsTheRunBeforeAnythingIsRead) {
 
 TEST(Program, RefusedRunShowsEveryArgument) {
     const Output output = RunProgram("-f /no/such/file -t abc -o a -n 0.9 stray");
-    EXPECT_EQ(output.strOut,
-              Banner() + "Paramaters:\t -f /no/such/file -t abc -o a -n 0.9 stray\n" + kRefusal);
+    EXPECT_EQ(output.strOut, Banner() + "Paramaters:\t -f /no/such/file -t abc -o a -n 0.9 stray\n" + kRefusal);
     EXPECT_EQ(output.iStatus, 0);
 }
 
@@ -200,16 +198,14 @@ TEST(Program, RunWithoutCrossValidation) {
               "n negative=\t4\tn TotalRelevent=\t7\n"
               "Test set:\tTotal=\t0\tTrueNeg=\t0\n"
               "Training set:\tTotal=\t7\tTrueNeg=4\n");
-    EXPECT_NE(strReport.find("\n\"Sim<=0.56,\"\t1\t1\t1\t3\t6\t0.5\t0.25\n"), std::string::npos)
-        << strReport;
+    EXPECT_NE(strReport.find("\n\"Sim<=0.56,\"\t1\t1\t1\t3\t6\t0.5\t0.25\n"), std::string::npos) << strReport;
 }
 
 TEST(Program, MissingMinimumNpvLeavesNpvUnbounded) {
     const std::string strFile = WriteTempFile("small_s.tsv", kDataset);
     // Coverage 0.5 needs two negatives; a, b, c and g below 0.63 give the best NPV then.
     const Output unbounded = RunProgram("-f " + strFile + " -t 0.05 -s 0.5 -o n");
-    EXPECT_NE(unbounded.strOut.find("\n\"Sim<=0.63,\"\t3\t4\t0.75\t2\t3\t0.667\t0.75\n"),
-              std::string::npos)
+    EXPECT_NE(unbounded.strOut.find("\n\"Sim<=0.63,\"\t3\t4\t0.75\t2\t3\t0.667\t0.75\n"), std::string::npos)
         << unbounded.strOut;
     const Output unreachable = RunProgram("-f " + strFile + " -t 0.05 -s 0.5 -n 2 -o n");
     EXPECT_EQ(unreachable.strOut.find("\"\t"), std::string::npos) << "nothing can be solved";

@@ -1,8 +1,8 @@
 #include "fitting/dataset.h"
 
-#include <sstream>
-
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 #include "temp_file.h"
 

@@ -1,9 +1,9 @@
 #include "fitting/estimator.h"
 
+#include <gtest/gtest.h>
+
 #include <random>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 namespace fitting {
 namespace {
@@ -41,8 +41,7 @@ std::vector<std::vector<std::string>> SplitReport(const std::string& strReport) 
     for (std::string strLine; std::getline(in, strLine);) {
         vLines.emplace_back();
         std::istringstream fields(strLine);
-        for (std::string strField; std::getline(fields, strField, '\t');)
-            vLines.back().push_back(strField);
+        for (std::string strField; std::getline(fields, strField, '\t');) vLines.back().push_back(strField);
     }
     return vLines;
 }
@@ -56,16 +55,16 @@ TEST(Estimator, TableAndScanRunsPrintTheSameReport) {
         float fNpvBound;
     };
     const Case kCases[] = {
-        {kMaxCoverage, false, -1, -1.0f, 0.2f},  {kMaxNpv, true, -1, 0.3f, 1.0f},
+        {kMaxCoverage, false, -1, -1.0f, 0.2f},        {kMaxNpv, true, -1, 0.3f, 1.0f},
         {kMinErrorPerCoverage, true, 50, 0.1f, 0.35f}, {kAutomatic, true, -1, -1.0f, 0.25f},
-        {kAutomatic, false, 60, 0.2f, 0.3f},     {kMaxNpv, true, 60, -1.0f, 0.05f},
+        {kAutomatic, false, 60, 0.2f, 0.3f},           {kMaxNpv, true, 60, -1.0f, 0.05f},
     };
     std::uint32_t iSeed = 1;
     for (const Case& c : kCases) {
-        SCOPED_TRACE("option " + std::to_string(c.iOption) + " cv " +
-                     std::to_string(c.bCrossValidation) + " selector " + std::to_string(c.iSelector));
-        const EstimatorSettings settings = {0.85f, c.fNpvBound, c.fMinCoverage, c.iOption,
-                                            c.bCrossValidation, c.iSelector};
+        SCOPED_TRACE("option " + std::to_string(c.iOption) + " cv " + std::to_string(c.bCrossValidation) +
+                     " selector " + std::to_string(c.iSelector));
+        const EstimatorSettings settings = {0.85f,     c.fNpvBound,        c.fMinCoverage,
+                                            c.iOption, c.bCrossValidation, c.iSelector};
         const Dataset data = RandomDataset(iSeed++, 120);
         const std::string strTable = RunReport(settings, data, CountMethod::Table);
         EXPECT_EQ(strTable, RunReport(settings, data, CountMethod::Scan));

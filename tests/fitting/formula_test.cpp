@@ -1,11 +1,12 @@
+#include "fitting/formula.h"
+
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
 #include <random>
 #include <sstream>
 
-#include <gtest/gtest.h>
-
-#include "fitting/formula.h"
 #include "fitting/report.h"
 #include "fitting/search.h"
 
@@ -74,9 +75,15 @@ TEST(Report, FormulaTextAndRealFormats) {
         float fValue;
         const char* szText;
     };
-    const Case kCases[] = {{0.9523809f, "0.952"}, {0.5f, "0.5"}, {1.0f, "1"}, {0.95f, "0.95"},
-                           {0.123456f, "0.123"}, {0.0f, "0"}, {1.0f - 0.047619f, "0.952"},
-                           {0.0001234f, "0.000123"}, {1234.0f, "1.23e+03"}};
+    const Case kCases[] = {{0.9523809f, "0.952"},
+                           {0.5f, "0.5"},
+                           {1.0f, "1"},
+                           {0.95f, "0.95"},
+                           {0.123456f, "0.123"},
+                           {0.0f, "0"},
+                           {1.0f - 0.047619f, "0.952"},
+                           {0.0001234f, "0.000123"},
+                           {1234.0f, "1.23e+03"}};
     for (const Case& c : kCases) EXPECT_EQ(FormatReal(c.fValue), c.szText) << c.fValue;
 }
 
@@ -92,8 +99,7 @@ TEST(Report, FormulaLinesHaveOneEightOrFifteenFields) {
     EXPECT_EQ(FormulaLine(formula), "\"Sim<=0.72,\"\t20\t21\t0.952\t70\t79\t0.875\t0.5")
         << "testing columns need test predicted negatives";
     formula.testing.iPredictedNeg = 3;
-    EXPECT_EQ(FormulaLine(formula),
-              "\"Sim<=0.72,\"\t20\t21\t0.952\t70\t79\t0.875\t0.5\t2\t3\t1\t7\t7\t0.7\t1");
+    EXPECT_EQ(FormulaLine(formula), "\"Sim<=0.72,\"\t20\t21\t0.952\t70\t79\t0.875\t0.5\t2\t3\t1\t7\t7\t0.7\t1");
 
     formula.training.iTrueNeg = 0;
     EXPECT_EQ(FormulaLine(formula), "\"Sim<=0.72,\"") << "unsolved prints no statistics";

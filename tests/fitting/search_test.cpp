@@ -1,9 +1,9 @@
 #include "fitting/search.h"
 
+#include <gtest/gtest.h>
+
 #include <limits>
 #include <random>
-
-#include <gtest/gtest.h>
 
 namespace fitting {
 namespace {
@@ -27,15 +27,13 @@ struct Records {
 
     TrainingData View(const Grids& grids) {
         vGridIndex.clear();
-        for (std::size_t i = 0; i < vCriteria.size(); ++i)
-            vGridIndex.push_back(GridIndex(grids[i % 3], vCriteria[i]));
+        for (std::size_t i = 0; i < vCriteria.size(); ++i) vGridIndex.push_back(GridIndex(grids[i % 3], vCriteria[i]));
         return {vLabels, vbyNegative, vCriteria, vGridIndex, iTraining, iTrainingNeg};
     }
 };
 
 // The search as defined: every combination in order, every training record compared.
-Formula PlainSearch(Formula formula, const Grids& grids, const Records& records,
-                    const SearchBounds& bounds) {
+Formula PlainSearch(Formula formula, const Grids& grids, const Records& records, const SearchBounds& bounds) {
     if (records.iTrainingNeg == 0) return formula;
     const std::size_t m = formula.vTerms.size();
     std::vector<std::size_t> j(m, 0), vBest;
@@ -75,8 +73,7 @@ Formula PlainSearch(Formula formula, const Grids& grids, const Records& records,
         if (t == 0) break;
     }
     if (vBest.empty() || (best.iTrueNeg < 1 && m != 2)) return formula;
-    for (std::size_t t = 0; t < m; ++t)
-        formula.vTerms[t].fCutoff = grids[formula.vTerms[t].iCriterion][vBest[t]];
+    for (std::size_t t = 0; t < m; ++t) formula.vTerms[t].fCutoff = grids[formula.vTerms[t].iCriterion][vBest[t]];
     best.iTotal = formula.training.iTotal;
     formula.training = best;
     return formula;
@@ -100,13 +97,14 @@ Records RandomRecords(std::mt19937& generator, int n, const Grids& grids) {
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     Records records;
     for (int i = 0; i < n; ++i) {
-        const float fSim = unit(generator) < 0.5f ? grids[0][sim(generator)]
-                                                  : 0.45f + 0.55f * unit(generator);
+        const float fSim = unit(generator) < 0.5f ? grids[0][sim(generator)] : 0.45f + 0.55f * unit(generator);
         const float fStr = static_cast<float>(str(generator)) + (unit(generator) < 0.2f ? 0.5f : 0.0f);
         const float fErg = static_cast<float>(erg(generator));
         const float fRisk = (fSim - 0.45f) / 0.55f + (fStr - 5.0f) / 40.0f + fErg / 75.0f;
         const int iLabel = label(generator);
-        records.Add(iLabel < 7 ? kTraining : iLabel < 9 ? kTest : kExcluded,
+        records.Add(iLabel < 7   ? kTraining
+                    : iLabel < 9 ? kTest
+                                 : kExcluded,
                     fRisk + unit(generator) < 1.6f, fSim, fStr, fErg);
     }
     return records;
@@ -131,8 +129,7 @@ TEST(Search, TableAgreesWithPlainEnumeration) {
         const TrainingData data = copy.View(grids);
         for (const SearchBounds& bounds : kBounds)
             for (Formula formula : BuildFormulas()) {
-                SCOPED_TRACE("set " + std::to_string(iSet) + " option " +
-                             std::to_string(bounds.iOption) + " formula " +
+                SCOPED_TRACE("set " + std::to_string(iSet) + " option " + std::to_string(bounds.iOption) + " formula " +
                              std::to_string(formula.iId));
                 formula.training.iTotal = data.iRecords;
                 const Formula expected = PlainSearch(formula, grids, records, bounds);
@@ -209,8 +206,7 @@ TEST_F(SearchRules, NoTrainingNegativesAcceptsNothing) {
     records.Add(kTraining, false, 0.9f, 30, 50);
     records.Add(kTest, true, 0.5f, 10, 0);
     for (int iOption : {1, 2, 3, 4}) {
-        const Formula formula =
-            Run(3, {iOption, -1.0f, std::numeric_limits<float>::infinity(), 0.0f});
+        const Formula formula = Run(3, {iOption, -1.0f, std::numeric_limits<float>::infinity(), 0.0f});
         EXPECT_EQ(formula.training.iPredictedNeg, 0) << iOption;
     }
 }

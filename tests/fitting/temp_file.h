@@ -1,11 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 // A path in the temporary folder that no other test, running in parallel, uses.
 inline std::string TempPath(const std::string& strName) {

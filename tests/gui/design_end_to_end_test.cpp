@@ -17,7 +17,8 @@ class PaintedTexts : public QObject {
 public:
     explicit PaintedTexts(CKestrelView& view) : m_view(view) { view.installEventFilter(this); }
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && (texts.isEmpty() || texts.last() != m_view.Text())) texts << m_view.Text();
+        if (event->type() == QEvent::Paint && (texts.isEmpty() || texts.last() != m_view.Text()))
+            texts << m_view.Text();
         return false;
     }
     QStringList texts;
@@ -78,7 +79,8 @@ private slots:
 
         QStringList expected;
         for (int i = 0; i < n; ++i) expected << QString("Working on gene %1\n").arg(i);
-        expected << "Design probes for groups" << "Design Complete";
+        expected << "Design probes for groups"
+                 << "Design Complete";
         painted.texts.removeAll(QString());
         QCOMPARE(painted.texts, expected);
 

@@ -1,8 +1,9 @@
+#include "gui/main_frame.h"
+
 #include <QAction>
 #include <QtTest>
 
 #include "gui/kestrel_view.h"
-#include "gui/main_frame.h"
 #include "gui/score_dlg.h"
 #include "gui/settings_dlg.h"
 #include "ui_test_support.h"

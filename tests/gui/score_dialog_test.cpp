@@ -1,8 +1,8 @@
 #include <QtTest>
 
-#include "settings/parameter_forms.h"
 #include "gui/score_dlg.h"
 #include "gui/settings_dlg.h"
+#include "settings/parameter_forms.h"
 #include "ui_test_support.h"
 
 using namespace kestrel;
@@ -51,8 +51,8 @@ private slots:
         QTest::newRow("similarity Best 0") << 15 << Edits{{1007, "0"}} << QString();
         QTest::newRow("free energy Best below Good") << 15 << Edits{{1011, "-1"}} << strInvalid;
         QTest::newRow("distance Good below Fair 8") << 15 << Edits{{1013, "5"}} << strInvalid;
-        QTest::newRow("similarity above 100") << 15 << Edits{{1005, "101"}}
-                                              << "Please enter an integer between 0 and 100.";
+        QTest::newRow("similarity above 100")
+            << 15 << Edits{{1005, "101"}} << "Please enter an integer between 0 and 100.";
         QTest::newRow("Fair score above 1") << 15 << Edits{{1036, "2"}} << "Please enter a number between 0 and 1.";
         QTest::newRow("weight not a number") << 15 << Edits{{1020, "x"}} << "Please enter a number.";
     }

@@ -3,8 +3,8 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "settings/parameter_forms.h"
 #include "gui/settings_dlg.h"
+#include "settings/parameter_forms.h"
 #include "ui_test_support.h"
 
 using namespace kestrel;
@@ -44,8 +44,7 @@ private slots:
         for (int iId : {1011, 1023, 1041, 1039}) QVERIFY2(Checked(*dialog, iId), QByteArray::number(iId));
         for (int iId : {1013, 1014, 1019, 1021, 1022, 1036, 1031, 1032, 1033})
             QVERIFY2(!dialog->Control(iId)->isEnabled(), QByteArray::number(iId));
-        for (int iId : {1025, 1037, 1040, 1010})
-            QVERIFY2(dialog->Control(iId)->isEnabled(), QByteArray::number(iId));
+        for (int iId : {1025, 1037, 1040, 1010}) QVERIFY2(dialog->Control(iId)->isEnabled(), QByteArray::number(iId));
         QCOMPARE(ListRows(*dialog), QStringList({"Similarity", "Free Energy", "Contiguous Match"}));
         QVERIFY(m_messages.vMessages.empty());
     }

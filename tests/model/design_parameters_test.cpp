@@ -23,10 +23,10 @@ TEST(DeriveValues, TargetRange) {
         int iFirstGene, iEndGene;
     };
     const Case cases[] = {
-        {true, 5, 3, 10, 0, 10},   // the range boxes count only in range mode
-        {false, 0, 4, 10, 0, 4},   // a first gene below 1 acts as 1
-        {false, 3, 20, 10, 2, 10}, // a last gene beyond the file acts as the last one
-        {false, 0, 0, 10, 0, 0},   // empty range
+        {true, 5, 3, 10, 0, 10},    // the range boxes count only in range mode
+        {false, 0, 4, 10, 0, 4},    // a first gene below 1 acts as 1
+        {false, 3, 20, 10, 2, 10},  // a last gene beyond the file acts as the last one
+        {false, 0, 0, 10, 0, 0},    // empty range
         {false, 7, 7, 10, 6, 7},
     };
     for (const Case& c : cases) {

@@ -61,7 +61,9 @@ TEST_F(ReportWriterTest, DefaultReportIsByteExactApartFromTimes) {
     const std::string strExpected =
         "Veltrix Output File\r\nFile Version\t1.0\r\nSoftware Version\t1.0\r\nCreation Time\tTIME\r\n"
         "Please cite us\r\nCITE\r\nBegin Parameters\r\nProbe length\t50\r\n"
-        "Input file name\t" + strInputPath + "\r\n"
+        "Input file name\t" +
+        strInputPath +
+        "\r\n"
         "Design probes for all sequences\r\n"
         "Maximum contiguous match to non-Target sequences\t15\r\n"
         "Maximum similarity to non-Tagget sequences (%)\t85\r\n"
@@ -83,8 +85,9 @@ TEST_F(ReportWriterTest, DefaultReportIsByteExactApartFromTimes) {
 }
 
 TEST(LocalTime, UsesEnglishNames) {
-    EXPECT_TRUE(std::regex_match(FormatLocalTimeNow(), std::regex("\\d\\d:\\d\\d:\\d\\d "
-                                                              "(Mon|Tues|Wednes|Thurs|Fri|Satur|Sun)day, [A-Z][a-z]+ \\d\\d, \\d{4}")))
+    EXPECT_TRUE(std::regex_match(FormatLocalTimeNow(),
+                                 std::regex("\\d\\d:\\d\\d:\\d\\d "
+                                            "(Mon|Tues|Wednes|Thurs|Fri|Satur|Sun)day, [A-Z][a-z]+ \\d\\d, \\d{4}")))
         << FormatLocalTimeNow();
 }
 
@@ -116,7 +119,8 @@ TEST_F(ReportWriterTest, SelectedProbesPrintAsRowsEndingInTabLineFeed) {
     const std::string strText = WriteAll();
     const std::string strRow = "target\t1\t50\t0.78\t-12.30\t4\t46\t79\t12\t" + strProbe + "\t\n";
     EXPECT_NE(strText.find("Sequence\r\n" + strRow + "End Unique Probes\r\n"), std::string::npos) << strText;
-    EXPECT_NE(strText.find("N Genes with Unique Probes\t1\r\nN Genes with Probes\t1\r\nN Probes\t1\r\nN Unique Probes\t1\r\n"),
+    EXPECT_NE(strText.find(
+                  "N Genes with Unique Probes\t1\r\nN Genes with Probes\t1\r\nN Probes\t1\r\nN Unique Probes\t1\r\n"),
               std::string::npos);
     EXPECT_NE(strText.find("Begin Genes Without Probes\r\nName\r\nother\r\nEnd"), std::string::npos);
 }

@@ -36,8 +36,8 @@ TEST(SettingsForm, FreshDocumentShowsTheDefaults) {
 TEST(SettingsForm, ConvertsBetweenStoredAndShownForms) {
     DesignParameters params;
     params.dGcMax = 0.8;
-    params.dGcMin = 0.29;            // 28.999... when multiplied out
-    params.dMaxSingleBase = 0.285;   // a share set elsewhere still truncates
+    params.dGcMin = 0.29;           // 28.999... when multiplied out
+    params.dMaxSingleBase = 0.285;  // a share set elsewhere still truncates
     params.dMaxSimilarity = 85.7;
     params.iMaxContigMatch = 21;
     params.iSelfRunLength = 9;

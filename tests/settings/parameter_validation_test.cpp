@@ -59,10 +59,9 @@ TEST(SettingsTexts, FreshDocumentShowsTheDefaultsAndReadsBackUnchanged) {
     const SettingsForm form = MakeSettingsForm(DesignParameters{});
     const ControlTexts texts = SettingsTexts(form);
     const ControlTexts expected = {
-        {1010, "50"}, {1011, "0"},  {1013, "0"},  {1014, "0"},   {1003, "15"},   {1002, "85"},
-        {1009, "-30"}, {1008, "8"}, {1017, "50"}, {1015, "20"},  {1016, "80"},   {1038, "1"},
-        {1036, "100"}, {1037, "100"}, {1023, "0"}, {1025, "10"}, {1021, "85"},   {1022, "95"},
-        {1026, "20"},  {1034, "85"},  {1041, "0"},
+        {1010, "50"}, {1011, "0"},  {1013, "0"},  {1014, "0"},  {1003, "15"}, {1002, "85"},  {1009, "-30"},
+        {1008, "8"},  {1017, "50"}, {1015, "20"}, {1016, "80"}, {1038, "1"},  {1036, "100"}, {1037, "100"},
+        {1023, "0"},  {1025, "10"}, {1021, "85"}, {1022, "95"}, {1026, "20"}, {1034, "85"},  {1041, "0"},
     };
     EXPECT_EQ(texts, expected);
 
@@ -97,16 +96,21 @@ TEST(ReadSettingsTexts, StopsAtTheFirstFailureInDialogOrder) {
         {"range boxes have no bounds", {{1013, "4000000000"}, {1014, "7"}}, 0, ""},
         {"Tm from not a number", {{1021, "x"}}, 1021, "Please enter a number."},
         {"Tm to is read before Tm from", {{1021, "x"}, {1022, "y"}}, 1022, "Please enter a number."},
-        {"contiguous match before probe length", {{1010, "7"}, {1003, "200"}}, 1003,
+        {"contiguous match before probe length",
+         {{1010, "7"}, {1003, "200"}},
+         1003,
          "Please enter an integer between 10 and 128."},
         {"GC before single base", {{1017, "101"}, {1016, "101"}}, 1016, "Please enter an integer between 0 and 100."},
         {"probes per target", {{1026, "0"}}, 1026, "Please enter an integer between 1 and 1000000."},
         {"radio index", {{1011, "2"}}, 1011, "Please enter an integer between 0 and 1."},
-        {"disabled nucleotides box is checked", {{1036, "0"}}, 1036,
-         "Please enter an integer between 1 and 100000."},
-        {"percent box checked before nucleotides box", {{1036, "0"}, {1037, "101"}}, 1037,
+        {"disabled nucleotides box is checked", {{1036, "0"}}, 1036, "Please enter an integer between 1 and 100000."},
+        {"percent box checked before nucleotides box",
+         {{1036, "0"}, {1037, "101"}},
+         1037,
          "Please enter an integer between 1 and 100."},
-        {"percent box read before nucleotides box checked", {{1036, "0"}, {1037, "x"}}, 1037,
+        {"percent box read before nucleotides box checked",
+         {{1036, "0"}, {1037, "x"}},
+         1037,
          "Please enter an integer."},
         {"empty box", {{1034, ""}}, 1034, "Please enter a positive integer."},
     };
@@ -126,7 +130,7 @@ TEST(ReadSettingsTexts, KeepsTheValuesReadBeforeTheFailure) {
     EXPECT_EQ(error->strKey, "gc-max");
     EXPECT_EQ(form.uGcMin, 30u);
     EXPECT_EQ(form.iSequenceRadio, 1);
-    EXPECT_EQ(form.uGcMax, 101u);    // the failing value itself was read
+    EXPECT_EQ(form.uGcMax, 101u);      // the failing value itself was read
     EXPECT_EQ(form.iRankingRadio, 0);  // read after the failure
 
     const std::optional<FieldError> missing = ReadSettingsTexts({}, form);
@@ -143,7 +147,9 @@ TEST(AcceptSettingsTexts, OrderRulesAcrossControls) {
         {"range upper below lower with all sequences", {{1013, "5"}, {1014, "3"}}, 0, pszInvalid},
         {"range compared unsigned", {{1013, "5"}, {1014, "4294967295"}}, 0, ""},
         {"range bounds equal", {{1013, "3"}, {1014, "3"}, {1011, "1"}}, 0, ""},
-        {"a range check comes first", {{1015, "60"}, {1016, "40"}, {1003, "9"}}, 1003,
+        {"a range check comes first",
+         {{1015, "60"}, {1016, "40"}, {1003, "9"}},
+         1003,
          "Please enter an integer between 10 and 128."},
     };
     const ControlTexts defaults = SettingsTexts(MakeSettingsForm(DesignParameters{}));
@@ -187,8 +193,8 @@ protected:
 TEST_F(ScoreDialog, DefaultsPassAndShowTheirTexts) {
     EXPECT_EQ(Accept({}, {}), std::nullopt);
     const ControlTexts expected = {
-        {1036, "0.5"}, {1037, "0.8"}, {1040, "1"},  {1003, "15"},  {1004, "12"}, {1006, "10"}, {1018, "1"},
-        {1002, "85"},  {1005, "65"},  {1007, "40"}, {1019, "1"},   {1009, "-30"}, {1010, "0"}, {1011, "30"},
+        {1036, "0.5"}, {1037, "0.8"}, {1040, "1"},  {1003, "15"},  {1004, "12"},  {1006, "10"}, {1018, "1"},
+        {1002, "85"},  {1005, "65"},  {1007, "40"}, {1019, "1"},   {1009, "-30"}, {1010, "0"},  {1011, "30"},
         {1020, "1"},   {1012, "8"},   {1013, "50"}, {1014, "100"}, {1021, "1"},   {1038, "0"},
     };
     EXPECT_EQ(ScoreTexts(score), expected);
@@ -197,13 +203,19 @@ TEST_F(ScoreDialog, DefaultsPassAndShowTheirTexts) {
 TEST_F(ScoreDialog, ReadsAndChecksInDialogOrder) {
     const ReadCase cases[] = {
         {"fair score above one", {{1036, "1.5"}}, 1036, "Please enter a number between 0 and 1."},
-        {"good score read, checked last", {{1037, "2"}, {1021, "-1"}}, 1021,
+        {"good score read, checked last",
+         {{1037, "2"}, {1021, "-1"}},
+         1021,
          "Please enter a number between 0 and 1.79769313486232e+308."},
         {"good score parsed first", {{1037, "x"}, {1003, "200"}}, 1037, "Please enter a number."},
         {"good score range", {{1037, "2"}}, 1037, "Please enter a number between 0 and 1."},
-        {"distance fair checked before combination radio", {{1012, "129"}, {1038, "7"}}, 1012,
+        {"distance fair checked before combination radio",
+         {{1012, "129"}, {1038, "7"}},
+         1012,
          "Please enter an integer between 0 and 128."},
-        {"distance weight before free energy weight", {{1020, "-1"}, {1021, "-1"}}, 1021,
+        {"distance weight before free energy weight",
+         {{1020, "-1"}, {1021, "-1"}},
+         1021,
          "Please enter a number between 0 and 1.79769313486232e+308."},
         {"similarity weight", {{1019, "-1"}}, 1019, "Please enter an integer between 0 and 2147483647."},
         {"similarity weight is an integer", {{1019, "1.5"}}, 1019, "Please enter an integer."},

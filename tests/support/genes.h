@@ -18,7 +18,8 @@ inline Gene MakeGene(std::string_view letters, std::string strName = "g") {
 
 inline std::vector<Gene> MakeGenes(const std::vector<std::string>& vLetters) {
     std::vector<Gene> vGenes;
-    for (const std::string& str : vLetters) vGenes.push_back(MakeGene(str, std::string("g").append(std::to_string(vGenes.size()))));
+    for (const std::string& str : vLetters)
+        vGenes.push_back(MakeGene(str, std::string("g").append(std::to_string(vGenes.size()))));
     return vGenes;
 }
 
