@@ -11,6 +11,10 @@ using namespace kestrel::test;
 class ScoreDialogTest : public QObject {
     Q_OBJECT
 
+public:
+    static void initMain() { UseTestSettings(); }
+
+private:
     RecordingMessages m_messages;
 
 private slots:

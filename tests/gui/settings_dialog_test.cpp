@@ -13,6 +13,10 @@ using namespace kestrel::test;
 class SettingsDialogTest : public QObject {
     Q_OBJECT
 
+public:
+    static void initMain() { UseTestSettings(); }
+
+private:
     RecordingMessages m_messages;
 
     std::unique_ptr<CSettingsDlg> Open(const DesignParameters& params = {}) {
