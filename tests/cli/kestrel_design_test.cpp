@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -168,6 +169,9 @@ TEST_F(KestrelDesignTest, FailuresNameTheirCauseAndWriteNothing) {
          2,
          "--probes-per-target: Please enter an integer between 1 and 1000000.\n"},
         {{"--sequences", "2-x", "genes.fa"}, 2, "--sequences: Please enter a positive integer.\n"},
+        {{"--sequences", "1-4294967295", "genes.fa"},
+         2,
+         "--sequences: Please enter an integer between 0 and 2147483647.\n"},
         {{"--score-good", "1.5", "genes.fa"}, 2, "--score-good: Please enter a number between 0 and 1.\n"},
         {{"--gc-min", "60", "--gc-max", "40", "genes.fa"},
          2,
@@ -261,17 +265,31 @@ TEST_F(KestrelDesignTest, OptionsReachTheReportsParameters) {
 }
 
 TEST_F(KestrelDesignTest, SequenceRangeLimitsTheTargets) {
-    ASSERT_EQ(Run({"--sequences", "2-3", "genes.fa"}).iExit, 0);
-    const std::string strReport = Report();
-    std::set<std::string> withProbes;
-    for (const std::string& strRow : Section(strReport,
-                                             "GeneID\tStart\tLength\tMax Similarity Appr\tFree Energy Appr\t"
-                                             "Avg Dev from Center of Mismatches\tGC%\tTm\tMax Cont Match\tSequence",
-                                             "End Unique Probes"))
-        withProbes.insert(SplitTabs(strRow)[0]);
-    EXPECT_EQ(withProbes, (std::set<std::string>{"beta", "gamma"}));
-    EXPECT_EQ(Section(strReport, "Begin Genes Without Probes", "End Genes Without Probes"),
-              (std::vector<std::string>{"Name", "alpha", "delta", "alphaCopy", "epsilon"}));
+    struct Case {
+        const char* pszRange;
+        std::set<std::string> withProbes;
+        std::vector<std::string> vWithout;
+    } cases[] = {
+        {"2-3", {"beta", "gamma"}, {"Name", "alpha", "delta", "alphaCopy", "epsilon"}},
+        // The largest range the box takes: every gene from the second on.
+        {"2-2147483647", {"beta", "gamma", "delta", "alphaCopy", "epsilon"}, {"Name", "alpha"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszRange);
+        ASSERT_EQ(Run({"--sequences", c.pszRange, "genes.fa"}).iExit, 0);
+        const std::string strReport = Report();
+        std::set<std::string> withProbes;
+        for (const std::string& strRow : Section(strReport,
+                                                 "GeneID\tStart\tLength\tMax Similarity Appr\tFree Energy Appr\t"
+                                                 "Avg Dev from Center of Mismatches\tGC%\tTm\tMax Cont Match\tSequence",
+                                                 "End Unique Probes"))
+            withProbes.insert(SplitTabs(strRow)[0]);
+        EXPECT_EQ(withProbes, c.withProbes);
+        EXPECT_EQ(Section(strReport, "Begin Genes Without Probes", "End Genes Without Probes"), c.vWithout);
+        EXPECT_NE(strReport.find("Design probes for sequences\tfrom\t2\tto\t" +
+                                 std::string(std::strchr(c.pszRange, '-') + 1)),
+                  std::string::npos);
+    }
 }
 
 TEST_F(KestrelDesignTest, ThreadCountChangesNoOutput) {

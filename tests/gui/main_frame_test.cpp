@@ -117,27 +117,27 @@ private slots:
 
     // Only the Settings dialog's OK writes the document, the Probe Score values with the rest.
     void parametersCommandWritesTheDocumentOnlyOnOk_data() {
-        QTest::addColumn<int>("button");
-        QTest::newRow("OK") << 1;
-        QTest::newRow("Cancel") << 2;
+        QTest::addColumn<SettingsControl>("button");
+        QTest::newRow("OK") << SettingsControl::Ok;
+        QTest::newRow("Cancel") << SettingsControl::Cancel;
     }
     void parametersCommandWritesTheDocumentOnlyOnOk() {
-        QFETCH(int, button);
+        QFETCH(SettingsControl, button);
         CMainFrame frame(m_messages);
         WhenModal<CSettingsDlg>([button](CSettingsDlg& settings) {
             WhenModal<CScoreDlg>([](CScoreDlg& score) {
-                Type(score, 1037, "0.7");
-                Click(score, 1);
+                Type(score, ScoreControl::ScoreGood, "0.7");
+                Click(score, ScoreControl::Ok);
             });
-            Click(settings, 1040);
-            Type(settings, 1008, "10");
-            Type(settings, 1017, "40");
+            Click(settings, SettingsControl::ScoreSettings);
+            Type(settings, SettingsControl::SelfBinding, "10");
+            Type(settings, SettingsControl::MaxSingleBase, "40");
             Click(settings, button);
         });
         frame.OnParameters();
         const DesignParameters& params = frame.Document().params;
         const DesignParameters defaults;
-        if (button == 1) {
+        if (button == SettingsControl::Ok) {
             QCOMPARE(params.dScoreGood, 0.7);
             QCOMPARE(params.iSelfContigMatch, 10);
             QCOMPARE(params.iSelfRunLength, 10);

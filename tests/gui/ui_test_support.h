@@ -17,8 +17,9 @@
 
 namespace kestrel::test {
 
-// Texts typed into controls, by control identifier, for data-driven cases.
-using Edits = QList<QPair<int, QString>>;
+// Texts typed into controls of one dialog, for data-driven cases.
+template <class Id>
+using Edits = QList<QPair<Id, QString>>;
 
 using kestrel::testing::RecordingMessages;
 using kestrel::testing::ScratchDir;
@@ -64,18 +65,18 @@ void WhenModal(std::function<void(Dialog&)> act) {
 }
 
 template <class Dialog>
-QString TextOf(const Dialog& dialog, int iControlId) {
-    return qobject_cast<QLineEdit*>(dialog.Control(iControlId))->text();
+QString TextOf(const Dialog& dialog, typename Dialog::ControlId id) {
+    return qobject_cast<QLineEdit*>(dialog.Control(id))->text();
 }
 
 template <class Dialog>
-void Type(Dialog& dialog, int iControlId, const QString& strText) {
-    qobject_cast<QLineEdit*>(dialog.Control(iControlId))->setText(strText);
+void Type(Dialog& dialog, typename Dialog::ControlId id, const QString& strText) {
+    qobject_cast<QLineEdit*>(dialog.Control(id))->setText(strText);
 }
 
 template <class Dialog>
-void Click(Dialog& dialog, int iControlId) {
-    qobject_cast<QAbstractButton*>(dialog.Control(iControlId))->click();
+void Click(Dialog& dialog, typename Dialog::ControlId id) {
+    qobject_cast<QAbstractButton*>(dialog.Control(id))->click();
 }
 
 }  // namespace kestrel::test
