@@ -12,6 +12,10 @@ using enum kestrel::ScoreControl;
 class ScoreDialogTest : public QObject {
     Q_OBJECT
 
+public:
+    static void initMain() { UseTestSettings(); }
+
+private:
     RecordingMessages m_messages;
 
 private slots:

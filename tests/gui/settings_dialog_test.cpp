@@ -14,6 +14,10 @@ using enum kestrel::SettingsControl;
 class SettingsDialogTest : public QObject {
     Q_OBJECT
 
+public:
+    static void initMain() { UseTestSettings(); }
+
+private:
     RecordingMessages m_messages;
 
     std::unique_ptr<CSettingsDlg> Open(const DesignParameters& params = {}) {

@@ -23,10 +23,11 @@ inline std::vector<Gene> MakeGenes(const std::vector<std::string>& vLetters) {
     return vGenes;
 }
 
+// n letters drawn from the alphabet. mt19937's numbers, unlike the standard distributions, are the
+// same with every standard library, so a seed gives the same genes on every machine.
 inline std::string RandomBases(std::mt19937& rng, std::size_t n, std::string_view alphabet = "ACGT") {
-    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
     std::string str(n, 'A');
-    for (char& c : str) c = alphabet[pick(rng)];
+    for (char& c : str) c = alphabet[rng() % alphabet.size()];
     return str;
 }
 
