@@ -476,9 +476,8 @@ TEST_F(KestrelDesignTest, HelpListsEveryOptionWithItsDefault) {
     }
     for (const char* pszOption : runOptions) EXPECT_TRUE(lines.count(pszOption)) << pszOption;
     const auto expectOptionsOf = [&](auto fields) {
-        for (const auto& field : fields) {
-            if (field.pszMetavar) EXPECT_TRUE(lines.count(field.pszKey)) << field.pszKey;
-        }
+        for (const auto& field : fields)
+            EXPECT_TRUE(!field.pszMetavar || lines.count(field.pszKey)) << field.pszKey;
     };
     expectOptionsOf(kestrel::SettingsFields());
     expectOptionsOf(kestrel::ScoreFields());
