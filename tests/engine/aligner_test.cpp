@@ -12,17 +12,13 @@
 
 #include "engine/screening_kernel.h"
 #include "model/nucleotide.h"
+#include "tests/support/genes.h"
 
 namespace kestrel {
 namespace {
 
 using Codes = std::vector<std::uint8_t>;
-
-Codes Encode(std::string_view str) {
-    Codes v;
-    for (char c : str) v.push_back(EncodeBase(c));
-    return v;
-}
+using testing::Encode;
 
 // D[i][j] straight from the recurrence: free start in the target, unit costs.
 std::vector<std::vector<int>> DistanceMatrix(const Codes& p, const Codes& t) {

@@ -20,6 +20,7 @@
 namespace kestrel {
 namespace {
 
+using testing::Encode;
 using testing::RandomBases;
 
 // Single-precision steps added in double, the total rounded once, as the model sums them.
@@ -99,12 +100,6 @@ TEST(DuplexFreeEnergyTest, WorkedExamplesInKcalPerMol) {
     EXPECT_NEAR(DuplexFreeEnergy("ACGTACGTAC", "ACGTACGTAC"), -11.5, 1e-5);
     EXPECT_NEAR(DuplexFreeEnergy("ACGTACGTAC", "ACGTTCGTAC"), -4.14, 1e-5);
     EXPECT_NEAR(DuplexFreeEnergy("ACGTACGTAC", "ACG-ACGTAC"), -6.7, 1e-5);
-}
-
-std::vector<std::uint8_t> Encode(const std::string& str) {
-    std::vector<std::uint8_t> v;
-    for (char c : str) v.push_back(EncodeBase(c));
-    return v;
 }
 
 struct EvaluateFixture : ::testing::Test {

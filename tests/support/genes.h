@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <random>
 #include <string>
 #include <string_view>
@@ -9,10 +10,16 @@
 
 namespace kestrel::testing {
 
+inline std::vector<std::uint8_t> Encode(std::string_view letters) {
+    std::vector<std::uint8_t> vCodes;
+    for (char c : letters) vCodes.push_back(EncodeBase(c));
+    return vCodes;
+}
+
 inline Gene MakeGene(std::string_view letters, std::string strName = "g") {
     Gene gene;
     gene.strName = std::move(strName);
-    for (char c : letters) gene.vSeq.push_back(EncodeBase(c));
+    gene.vSeq = Encode(letters);
     return gene;
 }
 
