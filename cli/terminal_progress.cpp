@@ -8,8 +8,6 @@
 namespace kestrel {
 namespace {
 
-constexpr auto kRedrawInterval = std::chrono::milliseconds(200);
-
 std::string Duration(double dSeconds) {
     const long lSeconds = static_cast<long>(dSeconds + 0.5);
     char szText[32];
@@ -34,7 +32,7 @@ void TerminalProgress::OnProgress(int iCurrentGene) {
 
     ++m_nStarted;
     const Clock::time_point now = Clock::now();
-    if (m_bShown && now - m_lastShown < kRedrawInterval) return;
+    if (!DueForRedraw(now)) return;
 
     // Workers take the genes in order and hold one each, so all but the last nWorkers started
     // are done; the time grows with their bases.
@@ -45,6 +43,11 @@ void TerminalProgress::OnProgress(int iCurrentGene) {
     const std::string strLeft = dDone > 0.0 ? ", about " + Duration(dElapsed * (1.0 - dDone) / dDone) + " left" : "";
     Show("searching " + m_doc.vGenes[iCurrentGene].strName + ", " + std::to_string(nDone) + " of " +
          std::to_string(nGenes) + " genes done, " + Duration(dElapsed) + " elapsed" + strLeft);
+}
+
+void TerminalProgress::OnSelectionProgress(int iRecordsDone, int nRecords) {
+    if (!DueForRedraw(Clock::now())) return;
+    Show("selecting probes, " + std::to_string(iRecordsDone) + " of " + std::to_string(nRecords) + " records done");
 }
 
 void TerminalProgress::Show(const std::string& strLine) {

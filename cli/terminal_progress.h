@@ -19,11 +19,15 @@ public:
 
     void OnProgress(int iCurrentGene) override;
     void Trace(const std::string&) override {}
+    void OnSelectionProgress(int iRecordsDone, int nRecords) override;
 
 private:
     using Clock = std::chrono::steady_clock;
 
     void Show(const std::string& strLine);
+    bool DueForRedraw(Clock::time_point now) const { return !m_bShown || now - m_lastShown >= kRedrawInterval; }
+
+    static constexpr auto kRedrawInterval = std::chrono::milliseconds(200);
     void Clear();
 
     const CKestrelDoc& m_doc;
