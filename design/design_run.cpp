@@ -1,5 +1,7 @@
 #include "design/design_run.h"
 
+#include <algorithm>
+
 #include "engine/probe_search.h"
 #include "engine/probe_selection.h"
 #include "engine/word_index.h"
@@ -37,13 +39,9 @@ void SelectPerTarget(const CKestrelDoc& doc, DesignResult& result) {
     }
 }
 
-// Index, search, melting-temperature step and per-target selection.
-void Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, const DesignRunOptions& options) {
+// From every record of the search to the probes picked: melting-temperature step and per-target selection.
+void SelectProbes(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, const DesignRunOptions& options) {
     const int n = doc.GeneCount();
-    WordIndex index;
-    result.iTotalLength = index.Build(doc.vGenes);
-    result.vProbes =
-        SearchUniqueProbes(doc.vGenes, index, doc.params, result.derived, progress, doc.Messages(), options.iThreads);
     result.vbyProbeFlags.assign(n, 0);
     for (const ProbeRecord& probe : result.vProbes) result.vbyProbeFlags[probe.iGene] |= 1;
     progress.OnProgress(n);
@@ -60,6 +58,20 @@ void Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, c
 }  // namespace
 
 std::string DefaultReportPath(const std::string& strInputPath) { return strInputPath + ".out"; }
+
+TargetRange DesignTargets(const DesignParameters& params, int nGenes) {
+    const DerivedValues derived = DeriveValues(params, nGenes);
+    return {derived.iFirstGene, std::max(derived.iEndGene, derived.iFirstGene)};
+}
+
+std::vector<ProbeRecord> SearchTargets(CKestrelDoc& doc, TargetRange targets, IDesignObserver& observer, int iThreads) {
+    WordIndex index;
+    index.Build(doc.vGenes);
+    DerivedValues derived = DeriveValues(doc.params, doc.GeneCount());
+    derived.iFirstGene = targets.iFirst;
+    derived.iEndGene = targets.iEnd;
+    return SearchUniqueProbes(doc.vGenes, index, doc.params, derived, observer, doc.Messages(), iThreads);
+}
 
 DesignOutcome RunDesign(CKestrelDoc& doc, IDesignObserver& observer, const DesignRunOptions& options) {
     DesignResult& result = doc.result;
@@ -80,7 +92,11 @@ DesignOutcome RunDesign(CKestrelDoc& doc, IDesignObserver& observer, const Desig
     result.strTimeCreated = FormatLocalTimeNow();
 
     DocumentProgress progress(doc, observer);
-    Design(doc, result, progress, options);
+    result.iTotalLength = TotalLength(doc.vGenes);
+    result.vProbes = options.pSearchedRecords
+                         ? *options.pSearchedRecords
+                         : SearchTargets(doc, DesignTargets(doc.params, n), progress, options.iThreads);
+    SelectProbes(doc, result, progress, options);
     result.summary = ComputeSummaryStatistics(n, result);
     result.strTimeFinished = FormatLocalTimeNow();
     if (!report.Write({doc.params, doc.strInputPath, doc.vGenes, result}))

@@ -20,12 +20,30 @@ struct DesignRunOptions {
     int iThreads = 0;           // search workers, see ResolveThreadCount
     // Called with every record of the search, before the melting-temperature step.
     std::function<void(const std::vector<ProbeRecord>&)> onSearchDone;
+    // The records of a search made elsewhere over every target, in gene order (the shards of a
+    // merge): when given, the run takes them in place of its own search.
+    const std::vector<ProbeRecord>* pSearchedRecords = nullptr;
 };
 
+// The target genes [iFirst, iEnd) of a search.
+struct TargetRange {
+    int iFirst = 0;
+    int iEnd = 0;
+    bool operator==(const TargetRange&) const = default;
+};
+
+// The targets of the parameters' design range over n genes; empty when the range is.
+TargetRange DesignTargets(const DesignParameters& params, int nGenes);
+
+// The first half of a design: the screening index over every gene, then the unique probe search of
+// the given targets only. Returns their records in gene order; progress and trace go to the observer.
+std::vector<ProbeRecord> SearchTargets(CKestrelDoc& doc, TargetRange targets, IDesignObserver& observer, int iThreads);
+
 // The Design command: from the loaded genes to the finished report, which is written from the
-// run's result (left in doc.result) in one call at the end. Messages go through the document's
-// message sink; progress changes of iCurrentGene and the trace go to the observer. On Designed
-// the report is in place; telling the user so is the host's part.
+// run's result (left in doc.result) in one call at the end. The second half, from the records of
+// the search to the report, is the same whether the run searched or was given the records. Messages go through the
+// document's message sink; progress changes of iCurrentGene and the trace go to the observer. On Designed the report is
+// in place; telling the user so is the host's part.
 DesignOutcome RunDesign(CKestrelDoc& doc, IDesignObserver& observer, const DesignRunOptions& options = {});
 
 }  // namespace kestrel

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 namespace kestrel {
 namespace {
 
@@ -55,6 +58,36 @@ TEST(DeriveValues, CountsTruncateTowardZero) {
     EXPECT_EQ(derived.iGcMaxCount, 36);
     EXPECT_EQ(derived.dMinProbeDistance, 4.0);  // 37 - 3330 / 100 in whole numbers
     EXPECT_DOUBLE_EQ(derived.dMinMismatches, 7.4);
+}
+
+// Converts to any field type: an aggregate takes as many of these as it has fields.
+struct AnyField {
+    template <class T>
+    operator T() const {
+        return T{};
+    }
+};
+
+template <class T, class... Given>
+constexpr std::size_t FieldCount() {
+    if constexpr (requires { T{Given{}..., AnyField{}}; })
+        return FieldCount<T, Given..., AnyField>();
+    else
+        return sizeof...(Given);
+}
+
+TEST(ParameterFields, NameEveryFieldOnce) {
+    ASSERT_EQ(ParameterFields().size(), FieldCount<DesignParameters>());
+    std::set<std::string> names;
+    DesignParameters changed;
+    for (const ParameterField& field : ParameterFields()) {
+        SCOPED_TRACE(field.pszName);
+        EXPECT_TRUE(names.insert(field.pszName).second);
+        // Each entry reaches a field of its own: changing it changes the set.
+        DesignParameters before = changed;
+        std::visit([&](auto pMember) { changed.*pMember = changed.*pMember == 0 ? 1 : 0; }, field.member);
+        EXPECT_FALSE(changed == before);
+    }
 }
 
 }  // namespace
