@@ -28,7 +28,7 @@ fitting::Dataset MakeDataset(int n) {
 
 // Seconds for one run; the report is checked to be the same for both methods.
 double TimeRun(const fitting::Dataset& data, fitting::CountMethod method, std::string& strReport) {
-    const fitting::EstimatorSettings settings = {0.85f, 0.2f, -1.0f, fitting::kAutomatic, true, -1};
+    const fitting::EstimatorSettings settings = {0.85f, 0.2f, -1.0f, fitting::Option::Automatic, true, -1};
     fitting::ParameterEstimator estimator(settings, method);
     estimator.SetDataset(data);
     std::ostringstream out;

@@ -117,7 +117,7 @@ std::unique_ptr<IDesignObserver> MakeObserver(const ToolOptions& options, const 
 }
 
 // The design of the loaded genes, searched here or, for a merge, from the shards' records.
-int Design(const ToolOptions& options, CKestrelDoc& doc, const std::vector<ProbeRecord>* pSearchedRecords) {
+int Design(const ToolOptions& options, CKestrelDoc& doc, const SearchResult* pSearched) {
     const std::string strReportPath =
         options.strOutputPath.empty() ? DefaultReportPath(options.strGenePath) : options.strOutputPath;
     OutputFile fasta, candidates;
@@ -134,7 +134,7 @@ int Design(const ToolOptions& options, CKestrelDoc& doc, const std::vector<Probe
                              if (!options.strCandidatesPath.empty())
                                  strCandidates = ProbeRecordTable(doc.vGenes, vRecords, L);
                          },
-                         pSearchedRecords};
+                         pSearched};
     const DesignOutcome outcome = RunDesign(doc, *pObserver, run);
     pObserver.reset();
     if (outcome != DesignOutcome::Designed) return kRunFailed;
@@ -175,15 +175,17 @@ int RunShard(const ToolOptions& options) {
     Shard shard{ShardProgram(), *strSha256, doc.params, k, n, ShareOfTargets(doc.vGenes, doc.params, k, n), {}};
     std::unique_ptr<IDesignObserver> pObserver = MakeObserver(options, doc, shard.targets);
     RunStatistics stats(doc, shard.targets);
-    shard.vRecords = SearchTargets(doc, shard.targets, *pObserver, options.iThreads);
+    std::optional<SearchResult> search = SearchTargets(doc, shard.targets, *pObserver, options.iThreads);
     pObserver.reset();
-    stats.SearchDone(shard.vRecords);
+    if (!search) return kRunFailed;
+    shard.search = std::move(*search);
+    stats.SearchDone(shard.search.vProbes);
     if (!CommitOutput(part, ShardFileText(shard))) return kRunFailed;
 
     if (options.bStats) std::fputs(stats.Text(doc).c_str(), stderr);
     if (!options.bQuiet)
         std::printf("Shard %d/%d written: %s (%zu probe records of %d target genes)\n", k, n,
-                    options.strShardOutputPath.c_str(), shard.vRecords.size(),
+                    options.strShardOutputPath.c_str(), shard.search.vProbes.size(),
                     shard.targets.iEnd - shard.targets.iFirst);
     return 0;
 }
@@ -206,7 +208,7 @@ int RunMerge(const ToolOptions& options) {
         return kUsageError;
     }
     doc.params = *merged.params;
-    return Design(options, doc, &merged.vRecords);
+    return Design(options, doc, &merged.search);
 }
 
 }  // namespace

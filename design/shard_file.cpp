@@ -108,6 +108,21 @@ bool ParseRecord(std::string_view strLine, ProbeRecord& record) {
     return true;
 }
 
+// A target's gene and the windows each step removed, in the order of the steps.
+std::string CountsLine(const GeneWindowCounts& counts) {
+    std::string str = std::to_string(counts.iGene);
+    for (const int n : counts.aCount) str.append("\t").append(std::to_string(n));
+    return str + "\n";
+}
+
+bool ParseCounts(std::string_view strLine, GeneWindowCounts& counts) {
+    const std::vector<std::string_view> vFields = Fields(strLine);
+    if (vFields.size() != counts.aCount.size() + 1 || !ParseInt(vFields[0], counts.iGene)) return false;
+    for (std::size_t i = 0; i < counts.aCount.size(); ++i)
+        if (!ParseInt(vFields[i + 1], counts.aCount[i], 0, INT32_MAX)) return false;
+    return true;
+}
+
 }  // namespace
 
 std::string ParameterValue(const DesignParameters& params, const ParameterField& field) {
@@ -207,12 +222,20 @@ std::string ParseBody(std::string_view strBody, Shard& shard) {
     int nRecords = 0;
     fields = parser.Line("records", 1);
     if (!fields || !ParseInt((*fields)[0], nRecords) || nRecords < 0) return bad("expected the record count");
-    shard.vRecords.resize(nRecords);
-    for (ProbeRecord& record : shard.vRecords) {
+    shard.search.vProbes.resize(nRecords);
+    for (ProbeRecord& record : shard.search.vProbes) {
         const std::optional<std::string_view> strLine = parser.Next();
         if (!strLine || !ParseRecord(*strLine, record)) return bad("expected a record");
     }
-    if (!parser.AtEnd() && parser.Next()) return bad("more records than counted");
+    int nCounts = 0;
+    fields = parser.Line("counts", 1);
+    if (!fields || !ParseInt((*fields)[0], nCounts) || nCounts < 0) return bad("expected the window counts");
+    shard.search.vCounts.resize(nCounts);
+    for (GeneWindowCounts& counts : shard.search.vCounts) {
+        const std::optional<std::string_view> strLine = parser.Next();
+        if (!strLine || !ParseCounts(*strLine, counts)) return bad("expected the window counts of a gene");
+    }
+    if (!parser.AtEnd() && parser.Next()) return bad("more lines than counted");
     return {};
 }
 
@@ -240,6 +263,19 @@ std::string RecordFault(const ProbeRecord& record, const ProbeRecord* pPrevious,
     if (pPrevious && std::pair(pPrevious->iGene, pPrevious->iStart) >= std::pair(record.iGene, record.iStart))
         return "the records are not in gene and start order";
     return {};
+}
+
+// One count line per target, in gene order, each keeping as many windows as the target has records.
+bool CountsFit(const Shard& shard) {
+    const std::vector<GeneWindowCounts>& vCounts = shard.search.vCounts;
+    if (static_cast<int>(vCounts.size()) != shard.targets.iEnd - shard.targets.iFirst) return false;
+    std::vector<int> vRecords(vCounts.size());
+    for (const ProbeRecord& record : shard.search.vProbes) ++vRecords[record.iGene - shard.targets.iFirst];
+    for (std::size_t i = 0; i < vCounts.size(); ++i)
+        if (vCounts[i].iGene != shard.targets.iFirst + static_cast<int>(i) ||
+            vCounts[i][WindowStep::Kept] != vRecords[i])
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -277,8 +313,10 @@ std::string ShardFileText(const Shard& shard) {
         str += std::string("parameter\t") + field.pszName + "\t" + ParameterValue(shard.params, field) + "\n";
     str += "shard\t" + std::to_string(shard.iShard) + "\t" + std::to_string(shard.nShards) + "\n";
     str += "targets\t" + std::to_string(shard.targets.iFirst) + "\t" + std::to_string(shard.targets.iEnd) + "\n";
-    str += "records\t" + std::to_string(shard.vRecords.size()) + "\n";
-    for (const ProbeRecord& record : shard.vRecords) str += RecordLine(record);
+    str += "records\t" + std::to_string(shard.search.vProbes.size()) + "\n";
+    for (const ProbeRecord& record : shard.search.vProbes) str += RecordLine(record);
+    str += "counts\t" + std::to_string(shard.search.vCounts.size()) + "\n";
+    for (const GeneWindowCounts& counts : shard.search.vCounts) str += CountsLine(counts);
     return str + kEndTag + Sha256Hex(str) + "\n";
 }
 
@@ -345,18 +383,22 @@ MergedShards MergeShards(const std::vector<std::string>& vPaths, const std::vect
                           " is missing: no file given holds it");
 
     MergedShards merged{first.params, {}, {}};
+    SearchResult& search = merged.search;
     for (const auto& [k, i] : byShard) {
         const Shard& shard = vShards[i];
         const TargetRange share = ShareOfTargets(vGenes, shard.params, k, shard.nShards);
         if (shard.targets != share)
             return refuse(vPaths[i] + ": corrupt (its targets are not share " + std::to_string(k) + " of the genes)");
-        for (std::size_t r = 0; r < shard.vRecords.size(); ++r) {
-            const std::string strFault =
-                RecordFault(shard.vRecords[r], r > 0 ? &shard.vRecords[r - 1] : nullptr, shard, vGenes);
+        const std::vector<ProbeRecord>& vRecords = shard.search.vProbes;
+        for (std::size_t r = 0; r < vRecords.size(); ++r) {
+            const std::string strFault = RecordFault(vRecords[r], r > 0 ? &vRecords[r - 1] : nullptr, shard, vGenes);
             if (!strFault.empty())
                 return refuse(vPaths[i] + ": corrupt (record " + std::to_string(r + 1) + ": " + strFault + ")");
         }
-        merged.vRecords.insert(merged.vRecords.end(), shard.vRecords.begin(), shard.vRecords.end());
+        if (!CountsFit(shard))
+            return refuse(vPaths[i] + ": corrupt (the window counts do not match its targets and records)");
+        search.vProbes.insert(search.vProbes.end(), vRecords.begin(), vRecords.end());
+        search.vCounts.insert(search.vCounts.end(), shard.search.vCounts.begin(), shard.search.vCounts.end());
     }
     return merged;
 }

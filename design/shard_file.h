@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "design/design_run.h"
+#include "engine/probe_search.h"
 #include "model/design_parameters.h"
 #include "model/gene.h"
 #include "model/probe_record.h"
@@ -14,6 +15,7 @@ namespace kestrel {
 // found, with everything that ties it to its run, to a shard file; the merge takes the records of
 // all n shards and finishes the design as one run would.
 
+// Raised whenever the header, the record fields or the window steps change.
 inline constexpr int kShardFormatVersion = 1;
 inline constexpr int kMaxShards = 65536;
 
@@ -28,7 +30,7 @@ struct Shard {
     int iShard = 0;  // k, 1-based
     int nShards = 0;
     TargetRange targets;
-    std::vector<ProbeRecord> vRecords;  // the search's records of the targets, in gene order
+    SearchResult search;  // the records and window counts of the targets, in gene order
 };
 
 // A parameter's value as a shard records it: doubles to full precision.
@@ -40,8 +42,8 @@ const ParameterField* FirstDifference(const DesignParameters& a, const DesignPar
 std::string ShardProgram();
 
 // The text of a shard file: a header (format version, program, SHA-256 of the gene file, every
-// design parameter, k and n, the targets), the records with full precision, and an end line with
-// the SHA-256 of everything before it.
+// design parameter, k and n, the targets), the records with full precision, the window counts of
+// every target, and an end line with the SHA-256 of everything before it.
 std::string ShardFileText(const Shard& shard);
 
 struct ShardRead {
@@ -54,7 +56,7 @@ ShardRead ReadShardFile(const std::string& strPath);
 
 struct MergedShards {
     std::optional<DesignParameters> params;  // those of the shards; none on a refusal
-    std::vector<ProbeRecord> vRecords;       // every shard's records, in gene order
+    SearchResult search;                     // every shard's search, in gene order
     std::string strError;                    // on a refusal: the file and the mismatch
 };
 

@@ -188,8 +188,8 @@ double ScoreCurve(double F, double G, double B, double x, const DesignParameters
     return 0.0;
 }
 
-void SelectTargetProbes(std::vector<ProbeRecord>& vProbes, int iFirst, int iEnd, const Gene& gene,
-                        const DesignParameters& params, double dMinProbeDistance) {
+SelectionCounts SelectTargetProbes(std::vector<ProbeRecord>& vProbes, int iFirst, int iEnd, const Gene& gene,
+                                   const DesignParameters& params, double dMinProbeDistance) {
     RankRecords(vProbes.begin() + iFirst, vProbes.begin() + iEnd, params);
 
     const int L = params.iProbeLength;
@@ -210,15 +210,22 @@ void SelectTargetProbes(std::vector<ProbeRecord>& vProbes, int iFirst, int iEnd,
         vPicked.push_back(s);
     }
 
+    SelectionCounts counts;
     int k = 0;
     for (int i = iFirst; i < iEnd; ++i) {
         ProbeRecord& r = vProbes[i];
         if (!r.bSelected) continue;
-        if (vMarks[r.iStart] == kPicked && k < params.iMaxProbesPerTarget)
-            ++k;
-        else
+        if (vMarks[r.iStart] != kPicked) {
+            ++counts.iTooClose;
             r.bSelected = 0;
+        } else if (k < params.iMaxProbesPerTarget) {
+            ++k;
+        } else {
+            ++counts.iOverLimit;
+            r.bSelected = 0;
+        }
     }
+    return counts;
 }
 
 }  // namespace kestrel

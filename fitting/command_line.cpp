@@ -54,13 +54,13 @@ void ReadNumber(const std::string& strText, T& value) {
     if (in >> read) value = read;
 }
 
-int OptionFromWord(const std::string& strWord, int iCurrent) {
+Option OptionFromWord(const std::string& strWord, Option current) {
     switch (strWord.empty() ? '\0' : strWord[0]) {
-        case 's': return kMaxCoverage;
-        case 'n': return kMaxNpv;
-        case 'c': return kMinErrorPerCoverage;
-        case 'a': return kAutomatic;
-        default: return iCurrent;
+        case 's': return Option::MaxCoverage;
+        case 'n': return Option::MaxNpv;
+        case 'c': return Option::MinErrorPerCoverage;
+        case 'a': return Option::Automatic;
+        default: return current;
     }
 }
 
@@ -73,7 +73,7 @@ void ApplyOption(CommandLine& commandLine, char cOption, const std::string& strV
             commandLine.bNpvGiven = true;
             break;
         case 's': ReadNumber(strValue, commandLine.fMinCoverage); break;
-        case 'o': commandLine.iOption = OptionFromWord(strValue, commandLine.iOption); break;
+        case 'o': commandLine.option = OptionFromWord(strValue, commandLine.option); break;
         case 'd':
             if (!strValue.empty() && strValue[0] == 'c') commandLine.bCrossValidation = true;
             break;
@@ -121,7 +121,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& vArgs) {
 
 bool IsRunRefused(const CommandLine& commandLine) {
     return commandLine.strFile.empty() || commandLine.fThreshold < 0.0f ||
-           (commandLine.fMinNpv < 0.0f && commandLine.fMinCoverage < 0.0f) || commandLine.iOption == kNoOption;
+           (commandLine.fMinNpv < 0.0f && commandLine.fMinCoverage < 0.0f) || commandLine.option == Option::None;
 }
 
 EstimatorSettings MakeSettings(const CommandLine& commandLine) {
@@ -130,7 +130,7 @@ EstimatorSettings MakeSettings(const CommandLine& commandLine) {
     // Without -n the NPV is not bounded at all (its default 2.0 would make it unreachable).
     settings.fNpvBound = commandLine.bNpvGiven ? 1.0f - commandLine.fMinNpv : std::numeric_limits<float>::infinity();
     settings.fMinCoverage = commandLine.fMinCoverage;
-    settings.iOption = commandLine.iOption;
+    settings.option = commandLine.option;
     settings.bCrossValidation = commandLine.bCrossValidation;
     settings.iSelector = commandLine.iSelector;
     return settings;

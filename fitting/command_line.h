@@ -17,7 +17,7 @@ struct CommandLine {
     float fMinNpv = 2.0f;
     bool bNpvGiven = false;
     float fMinCoverage = -1.0f;
-    int iOption = kNoOption;
+    Option option = Option::None;
     bool bCrossValidation = false;
     int iSelector = -1;
     std::optional<std::uint32_t> iSeed;  // -r; the clock seeds the folds without it

@@ -14,7 +14,7 @@ struct EstimatorSettings {
     float fThreshold = -1.0f;  // a record with a signal at or below it is a negative
     float fNpvBound = 0.0f;    // largest accepted 1 - NPV
     float fMinCoverage = -1.0f;
-    int iOption = kNoOption;
+    Option option = Option::None;
     bool bCrossValidation = false;
     int iSelector = -1;  // above 0: only records with this selector take part
 };
@@ -29,35 +29,35 @@ public:
     // which records are held out in which fold.
     void Run(std::ostream& out, std::uint32_t iSeed);
 
-    const std::vector<Formula>& FoldFormulas() const { return vFoldFormulas; }
-    const std::vector<Formula>& SumFormulas() const { return vSumFormulas; }
+    const std::vector<Formula>& FoldFormulas() const { return m_vFoldFormulas; }
+    const std::vector<Formula>& SumFormulas() const { return m_vSumFormulas; }
 
 private:
     void Prepare(std::ostream& out, std::uint32_t iSeed);
     void RunFold(std::ostream& out, int iFold);
     void Split(int iFold);
     void ResetStatistics();
-    void Search(int iOption);
+    void Search(Option option);
     void EvaluateTests();
     void AddIntoSums();
     void DivideSums();
     TrainingData Training() const;
 
-    EstimatorSettings settings;
-    CountMethod method;
-    Dataset data;
-    Grids grids;
-    std::vector<int> vGridIndex;
-    std::vector<SplitLabel> vLabels;
-    std::vector<unsigned char> vbyNegative;
-    std::vector<float> vRandom;
-    std::vector<Formula> vFoldFormulas;
-    std::vector<Formula> vSumFormulas;
-    std::vector<float> vAutoMinCoverage;
-    int iTrainingCount = 0;
-    int iTrainingNeg = 0;
-    int iTestCount = 0;
-    int iTestNeg = 0;
+    EstimatorSettings m_settings;
+    CountMethod m_method;
+    Dataset m_data;
+    Grids m_grids;
+    std::vector<int> m_vGridIndex;
+    std::vector<SplitLabel> m_vLabels;
+    std::vector<unsigned char> m_vbyNegative;
+    std::vector<float> m_vRandom;
+    std::vector<Formula> m_vFoldFormulas;
+    std::vector<Formula> m_vSumFormulas;
+    std::vector<float> m_vAutoMinCoverage;
+    int m_iTrainingCount = 0;
+    int m_iTrainingNeg = 0;
+    int m_iTestCount = 0;
+    int m_iTestNeg = 0;
 };
 
 }  // namespace fitting

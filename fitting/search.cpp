@@ -32,7 +32,7 @@ Layout MakeLayout(const Formula& formula, const Grids& grids) {
 CountTable CountByTable(const Formula& formula, const TrainingData& data, const Layout& layout) {
     CountTable table{std::vector<int>(layout.iCount), std::vector<int>(layout.iCount)};
     for (std::size_t i = 0; i < data.vLabels.size(); ++i) {
-        if (data.vLabels[i] != kTraining) continue;
+        if (data.vLabels[i] != SplitLabel::Training) continue;
         int iFlat = 0;
         bool bInGrid = true;
         for (std::size_t t = 0; t < formula.vTerms.size(); ++t) {
@@ -60,7 +60,7 @@ CountTable CountByScan(const Formula& formula, const Grids& grids, const Trainin
         for (std::size_t t = 0; t < vCutoff.size(); ++t)
             vCutoff[t] = grids[formula.vTerms[t].iCriterion][layout.Coordinate(iFlat, t)];
         for (std::size_t i = 0; i < data.vLabels.size(); ++i) {
-            if (data.vLabels[i] != kTraining) continue;
+            if (data.vLabels[i] != SplitLabel::Training) continue;
             bool bPredictedNeg = true;
             for (std::size_t t = 0; t < vCutoff.size(); ++t)
                 bPredictedNeg = bPredictedNeg && data.vCriteria[3 * i + formula.vTerms[t].iCriterion] <= vCutoff[t];
@@ -80,10 +80,10 @@ struct Candidate {
     float fCoverage = 0.0f;
 };
 
-float Objective(int iOption, float fOneMinusNpv, float fCoverage) {
-    switch (iOption) {
-        case kMaxCoverage: return -fCoverage;
-        case kMinErrorPerCoverage: return fOneMinusNpv / (fCoverage + 1.0f);
+float Objective(Option option, float fOneMinusNpv, float fCoverage) {
+    switch (option) {
+        case Option::MaxCoverage: return -fCoverage;
+        case Option::MinErrorPerCoverage: return fOneMinusNpv / (fCoverage + 1.0f);
         default: return fOneMinusNpv;
     }
 }
@@ -98,9 +98,9 @@ Candidate SelectBest(const CountTable& table, const TrainingData& data, const Se
         if (K <= 0 || K >= data.iRecords) continue;
         const float e = static_cast<float>(K - L) / static_cast<float>(K);
         const float c = static_cast<float>(L) / static_cast<float>(data.iNegatives);
-        const float v = Objective(bounds.iOption, e, c);
+        const float v = Objective(bounds.option, e, c);
         const bool bAccepted = v < fBest && c >= bounds.fMinCoverage && e <= bounds.fNpvBound &&
-                               (bounds.iOption != kAutomatic || c >= bounds.fAutoMinCoverage);
+                               (bounds.option != Option::Automatic || c >= bounds.fAutoMinCoverage);
         if (!bAccepted) continue;
         fBest = v;
         best = {iFlat, K, L, e, c};

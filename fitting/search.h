@@ -7,9 +7,9 @@
 
 namespace fitting {
 
-enum SplitLabel : unsigned char { kTraining = 0, kTest = 1, kExcluded = 2 };
+enum class SplitLabel : unsigned char { Training = 0, Test = 1, Excluded = 2 };
 
-enum Option { kNoOption = 0, kMaxCoverage = 1, kMaxNpv = 2, kMinErrorPerCoverage = 3, kAutomatic = 4 };
+enum class Option { None, MaxCoverage, MaxNpv, MinErrorPerCoverage, Automatic };
 
 // How predicted and true negatives are counted for every combination of cut-offs:
 // from cumulative sums over the grid (Table) or record by record (Scan). Both give the same counts.
@@ -34,10 +34,10 @@ struct TrainingData {
 };
 
 struct SearchBounds {
-    int iOption = kNoOption;
+    Option option = Option::None;
     float fMinCoverage = -1.0f;
     float fNpvBound = 0.0f;         // largest accepted 1 - NPV
-    float fAutoMinCoverage = 0.0f;  // applies to kAutomatic only
+    float fAutoMinCoverage = 0.0f;  // applies to Option::Automatic only
 };
 
 // Predicted and true negatives of every combination of the formula's grid values, in

@@ -7,9 +7,11 @@
 #include <limits>
 #include <random>
 
+#include "design/kestrel_doc.h"
 #include "design/sha256.h"
 #include "engine/probe_search.h"
 #include "tests/support/genes.h"
+#include "tests/support/recorders.h"
 #include "tests/support/scratch_dir.h"
 
 namespace kestrel {
@@ -95,6 +97,63 @@ TEST(ShareOfTargets, SharesHoldAlikeWorkWithinOneGene) {
     }
 }
 
+// Genes in families of close copies, so that the search finds closest genes across the shares.
+std::vector<Gene> RelatedGenes() {
+    std::mt19937 rng(17);
+    std::vector<std::string> vLetters;
+    for (int iFamily = 0; iFamily < 4; ++iFamily) {
+        const std::string strAncestor = testing::RandomBases(rng, 300 + 150 * iFamily);
+        for (int iCopy = 0; iCopy < 3; ++iCopy) {
+            std::string str = strAncestor;
+            for (char& cBase : str)
+                if (static_cast<int>(rng() % 100) < 15 + 10 * iCopy) cBase = "ACGT"[rng() % 4];
+            vLetters.push_back(str);
+        }
+    }
+    return testing::MakeGenes(vLetters);
+}
+
+TEST(ShareOfTargets, SearchesOfTheSharesGiveTheResultOfOneRun) {
+    const testing::ScratchDir dir;
+    testing::RecordingMessages messages;
+    testing::RecordingObserver observer;
+    CKestrelDoc doc(messages);
+    doc.vGenes = RelatedGenes();
+    doc.strInputPath = dir.File("genes.fa");
+    doc.params.bAllSequences = false;
+    doc.params.iSeqFrom = 2;
+    doc.params.iSeqTo = 11;
+    ASSERT_EQ(RunDesign(doc, observer), DesignOutcome::Designed);
+    const DesignResult whole = doc.result;
+    ASSERT_FALSE(whole.vProbes.empty());
+
+    for (int n : {2, 3, 20}) {
+        SCOPED_TRACE(n);
+        SearchResult search;
+        for (int k = 1; k <= n; ++k) {
+            const std::optional<SearchResult> share =
+                SearchTargets(doc, ShareOfTargets(doc.vGenes, doc.params, k, n), observer, 2);
+            ASSERT_TRUE(share);
+            search.vProbes.insert(search.vProbes.end(), share->vProbes.begin(), share->vProbes.end());
+            search.vCounts.insert(search.vCounts.end(), share->vCounts.begin(), share->vCounts.end());
+        }
+        DesignRunOptions options;
+        options.pSearched = &search;
+        ASSERT_EQ(RunDesign(doc, observer, options), DesignOutcome::Designed);
+        ASSERT_EQ(doc.result.vProbes.size(), whole.vProbes.size());
+        for (std::size_t i = 0; i < whole.vProbes.size(); ++i) {
+            const ProbeRecord &a = doc.result.vProbes[i], &b = whole.vProbes[i];
+            EXPECT_EQ(
+                std::tie(a.iGene, a.iStart, a.iHitGene, a.iMisMatch, a.bSelected, a.dFreeEnergy, a.dTm, a.dScore),
+                std::tie(b.iGene, b.iStart, b.iHitGene, b.iMisMatch, b.bSelected, b.dFreeEnergy, b.dTm, b.dScore));
+        }
+        ASSERT_EQ(doc.result.vGeneCounts.size(), whole.vGeneCounts.size());
+        for (std::size_t i = 0; i < whole.vGeneCounts.size(); ++i)
+            EXPECT_EQ(doc.result.vGeneCounts[i].aCount, whole.vGeneCounts[i].aCount) << i;
+        EXPECT_EQ(doc.result.vbyProbeFlags, whole.vbyProbeFlags);
+    }
+}
+
 Shard SampleShard() {
     Shard shard;
     shard.strProgram = ShardProgram();
@@ -118,7 +177,11 @@ Shard SampleShard() {
         r.iContigMatch = 10 + i;
         r.iAvgDev = 12 - i;
         r.dScore = aReals[i] / 3;
-        shard.vRecords.push_back(r);
+        shard.search.vProbes.push_back(r);
+        GeneWindowCounts counts{r.iGene};
+        for (int iStep = 0; iStep < kWindowStepCount; ++iStep) counts.aCount[iStep] = iStep * 7 + i;
+        counts[WindowStep::Kept] = 1;
+        shard.search.vCounts.push_back(counts);
     }
     return shard;
 }
@@ -137,9 +200,14 @@ TEST(ShardFile, RoundTripKeepsEveryBit) {
     EXPECT_EQ(read.shard->iShard, 2);
     EXPECT_EQ(read.shard->nShards, 3);
     EXPECT_EQ(read.shard->targets, shard.targets);
-    ASSERT_EQ(read.shard->vRecords.size(), shard.vRecords.size());
-    for (std::size_t i = 0; i < shard.vRecords.size(); ++i) {
-        const ProbeRecord &a = read.shard->vRecords[i], &b = shard.vRecords[i];
+    ASSERT_EQ(read.shard->search.vCounts.size(), shard.search.vCounts.size());
+    for (std::size_t i = 0; i < shard.search.vCounts.size(); ++i) {
+        EXPECT_EQ(read.shard->search.vCounts[i].iGene, shard.search.vCounts[i].iGene);
+        EXPECT_EQ(read.shard->search.vCounts[i].aCount, shard.search.vCounts[i].aCount);
+    }
+    ASSERT_EQ(read.shard->search.vProbes.size(), shard.search.vProbes.size());
+    for (std::size_t i = 0; i < shard.search.vProbes.size(); ++i) {
+        const ProbeRecord &a = read.shard->search.vProbes[i], &b = shard.search.vProbes[i];
         SCOPED_TRACE(i);
         EXPECT_EQ(std::tie(a.iGene, a.iStart, a.iHitGene, a.iHitPos, a.iScreenScore, a.iMisMatch, a.iContigMatch,
                            a.iAvgDev, a.bSelected, a.iNeighbourDistance),
@@ -177,7 +245,8 @@ TEST(ShardFile, RefusesWhatIsNotAWholeShardOfThisProgram) {
         {Edited(strText, "program\tkestrel-design ", "program\tkestrel-design 0."), "written by kestrel-design 0."},
         {Edited(strText, "shard\t2\t3", "shard\t4\t3"), "corrupt (line 43: expected shard K N with 1 <= K <= N)"},
         {Edited(strText, "records\t5", "records\t6"), "corrupt (line 51: expected a record)"},
-        {Edited(strText, "records\t5", "records\t4"), "corrupt (line 50: more records than counted)"},
+        {Edited(strText, "records\t5", "records\t4"), "corrupt (line 50: expected the window counts)"},
+        {Edited(strText, "counts\t5", "counts\t4"), "corrupt (line 56: more lines than counted)"},
         {Edited(strText, "parameter\tiProbeLength\t50", "parameter\tiProbeLength\tfifty"),
          "corrupt (line 8: expected parameter iProbeLength)"},
     };

@@ -40,7 +40,7 @@ protected:
         const DerivedValues derived = DeriveValues(params, static_cast<int>(vGenes.size()));
         index.Build(vGenes);
         observer = {};
-        return SearchUniqueProbes(vGenes, index, params, derived, observer, messages, iThreads, path);
+        return SearchUniqueProbes(vGenes, index, params, derived, observer, messages, iThreads, path).vProbes;
     }
 
     const ProbeRecord* Find(const std::vector<ProbeRecord>& vRecords, int g, int s) const {

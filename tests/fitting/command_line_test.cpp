@@ -17,24 +17,24 @@ TEST(CommandLine, ParsesOptionsLikeTheirOwnValues) {
     struct Case {
         std::vector<std::string> vArgs;
         float fThreshold;
-        int iOption;
+        Option option;
         bool bCrossValidation;
         int iSelector;
     };
     const Case kCases[] = {
-        {{"-t", "0.05", "-o", "nope"}, 0.05f, kMaxNpv, false, -1},  // only the first letter counts
-        {{"-o", "x"}, -1.0f, kNoOption, false, -1},
-        {{"-o", "a", "-o", "x"}, -1.0f, kAutomatic, false, -1},  // an unknown letter keeps the option
-        {{"-o", "s", "-o", "c"}, -1.0f, kMinErrorPerCoverage, false, -1},
-        {{"-t", "abc"}, -1.0f, kNoOption, false, -1},
-        {{"-t", "0.25xyz", "-t", "0.5"}, 0.5f, kNoOption, false, -1},
-        {{"-o", "a", "-t"}, -1.0f, kAutomatic, false, -1},  // no value: ignored
-        {{"-d", "cv"}, -1.0f, kNoOption, true, -1},
-        {{"-d", "x"}, -1.0f, kNoOption, false, -1},
-        {{"-l", "50", "extra", "-x"}, -1.0f, kNoOption, false, 50},
-        {{"-l", "ten"}, -1.0f, kNoOption, false, -1},
-        {{"-t", "-o", "a"}, -1.0f, kNoOption, false, -1},  // "-o" was -t's value, "a" is ignored
-        {{"-O", "a", "--t", "1"}, -1.0f, kNoOption, false, -1},
+        {{"-t", "0.05", "-o", "nope"}, 0.05f, Option::MaxNpv, false, -1},  // only the first letter counts
+        {{"-o", "x"}, -1.0f, Option::None, false, -1},
+        {{"-o", "a", "-o", "x"}, -1.0f, Option::Automatic, false, -1},  // an unknown letter keeps the option
+        {{"-o", "s", "-o", "c"}, -1.0f, Option::MinErrorPerCoverage, false, -1},
+        {{"-t", "abc"}, -1.0f, Option::None, false, -1},
+        {{"-t", "0.25xyz", "-t", "0.5"}, 0.5f, Option::None, false, -1},
+        {{"-o", "a", "-t"}, -1.0f, Option::Automatic, false, -1},  // no value: ignored
+        {{"-d", "cv"}, -1.0f, Option::None, true, -1},
+        {{"-d", "x"}, -1.0f, Option::None, false, -1},
+        {{"-l", "50", "extra", "-x"}, -1.0f, Option::None, false, 50},
+        {{"-l", "ten"}, -1.0f, Option::None, false, -1},
+        {{"-t", "-o", "a"}, -1.0f, Option::None, false, -1},  // "-o" was -t's value, "a" is ignored
+        {{"-O", "a", "--t", "1"}, -1.0f, Option::None, false, -1},
     };
     for (const Case& c : kCases) {
         std::string strTrace;
@@ -43,7 +43,7 @@ TEST(CommandLine, ParsesOptionsLikeTheirOwnValues) {
         const CommandLine commandLine = ParseCommandLine(c.vArgs);
         EXPECT_FALSE(commandLine.bHelp);
         EXPECT_EQ(commandLine.fThreshold, c.fThreshold);
-        EXPECT_EQ(commandLine.iOption, c.iOption);
+        EXPECT_EQ(commandLine.option, c.option);
         EXPECT_EQ(commandLine.bCrossValidation, c.bCrossValidation);
         EXPECT_EQ(commandLine.iSelector, c.iSelector);
     }

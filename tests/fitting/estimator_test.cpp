@@ -48,23 +48,23 @@ std::vector<std::vector<std::string>> SplitReport(const std::string& strReport) 
 
 TEST(Estimator, TableAndScanRunsPrintTheSameReport) {
     struct Case {
-        int iOption;
+        Option option;
         bool bCrossValidation;
         int iSelector;
         float fMinCoverage;
         float fNpvBound;
     };
     const Case kCases[] = {
-        {kMaxCoverage, false, -1, -1.0f, 0.2f},        {kMaxNpv, true, -1, 0.3f, 1.0f},
-        {kMinErrorPerCoverage, true, 50, 0.1f, 0.35f}, {kAutomatic, true, -1, -1.0f, 0.25f},
-        {kAutomatic, false, 60, 0.2f, 0.3f},           {kMaxNpv, true, 60, -1.0f, 0.05f},
+        {Option::MaxCoverage, false, -1, -1.0f, 0.2f},        {Option::MaxNpv, true, -1, 0.3f, 1.0f},
+        {Option::MinErrorPerCoverage, true, 50, 0.1f, 0.35f}, {Option::Automatic, true, -1, -1.0f, 0.25f},
+        {Option::Automatic, false, 60, 0.2f, 0.3f},           {Option::MaxNpv, true, 60, -1.0f, 0.05f},
     };
     std::uint32_t iSeed = 1;
     for (const Case& c : kCases) {
-        SCOPED_TRACE("option " + std::to_string(c.iOption) + " cv " + std::to_string(c.bCrossValidation) +
-                     " selector " + std::to_string(c.iSelector));
-        const EstimatorSettings settings = {0.85f,     c.fNpvBound,        c.fMinCoverage,
-                                            c.iOption, c.bCrossValidation, c.iSelector};
+        SCOPED_TRACE("option " + std::to_string(static_cast<int>(c.option)) + " cv " +
+                     std::to_string(c.bCrossValidation) + " selector " + std::to_string(c.iSelector));
+        const EstimatorSettings settings = {0.85f,    c.fNpvBound,        c.fMinCoverage,
+                                            c.option, c.bCrossValidation, c.iSelector};
         const Dataset data = RandomDataset(iSeed++, 120);
         const std::string strTable = RunReport(settings, data, CountMethod::Table);
         EXPECT_EQ(strTable, RunReport(settings, data, CountMethod::Scan));
@@ -73,7 +73,7 @@ TEST(Estimator, TableAndScanRunsPrintTheSameReport) {
 }
 
 TEST(Estimator, OneFoldWithoutCrossValidation) {
-    const EstimatorSettings settings = {0.5f, 0.3f, -1.0f, kMaxNpv, false, -1};
+    const EstimatorSettings settings = {0.5f, 0.3f, -1.0f, Option::MaxNpv, false, -1};
     const auto vLines = SplitReport(RunReport(settings, RandomDataset(3, 200), CountMethod::Table));
     ASSERT_EQ(vLines.size(), 9u);  // counts, test set, training set, header, five formulas
     EXPECT_EQ(vLines[1], (std::vector<std::string>{"Test set:", "Total=", "0", "TrueNeg=", "0"}));
@@ -97,7 +97,7 @@ TEST(Estimator, SelectorRunEqualsRunOnSelectedRecords) {
             selected.vCriteria.insert(selected.vCriteria.end(), data.vCriteria.begin() + 3 * i,
                                       data.vCriteria.begin() + 3 * i + 3);
         }
-    EstimatorSettings settings = {0.5f, 0.3f, -1.0f, kAutomatic, false, 50};
+    EstimatorSettings settings = {0.5f, 0.3f, -1.0f, Option::Automatic, false, 50};
     const std::string strSelected = RunReport(settings, data, CountMethod::Table);
     settings.iSelector = 0;  // not above 0: everything takes part
     EXPECT_EQ(strSelected, RunReport(settings, selected, CountMethod::Table));
@@ -109,8 +109,8 @@ TEST(Estimator, SelectorRunEqualsRunOnSelectedRecords) {
 TEST(Estimator, AutomaticSecondPassKeepsNinetyPercentOfCoverage) {
     const Dataset data = RandomDataset(8, 300);
     std::vector<Formula> vCoverage, vAutomatic;
-    RunReport({0.5f, 0.4f, -1.0f, kMaxCoverage, false, -1}, data, CountMethod::Table, &vCoverage);
-    RunReport({0.5f, 0.4f, -1.0f, kAutomatic, false, -1}, data, CountMethod::Table, &vAutomatic);
+    RunReport({0.5f, 0.4f, -1.0f, Option::MaxCoverage, false, -1}, data, CountMethod::Table, &vCoverage);
+    RunReport({0.5f, 0.4f, -1.0f, Option::Automatic, false, -1}, data, CountMethod::Table, &vAutomatic);
     for (std::size_t i = 0; i < vCoverage.size(); ++i) {
         SCOPED_TRACE(i);
         if (!vCoverage[i].IsSolved()) continue;
@@ -124,7 +124,7 @@ TEST(Estimator, AutomaticSecondPassKeepsNinetyPercentOfCoverage) {
 // remainder dropped, so the printed predicted positives are mean total - mean predicted
 // negatives; folds that did not solve a formula do not count.
 TEST(Estimator, MeanValuesAverageSolvedFoldsOnly) {
-    const EstimatorSettings settings = {0.5f, 0.12f, 0.3f, kMaxNpv, true, -1};
+    const EstimatorSettings settings = {0.5f, 0.12f, 0.3f, Option::MaxNpv, true, -1};
     const auto vLines = SplitReport(RunReport(settings, RandomDataset(13, 160), CountMethod::Table));
     ASSERT_EQ(vLines.size(), 1 + 10 * 8 + 7u);
     ASSERT_EQ(vLines[81][0], "Mean Values:");
@@ -158,7 +158,7 @@ TEST(Estimator, MeanValuesAverageSolvedFoldsOnly) {
 }
 
 TEST(Estimator, HeaderOnlyDatasetSolvesNothing) {
-    const EstimatorSettings settings = {0.5f, 0.1f, -1.0f, kAutomatic, true, -1};
+    const EstimatorSettings settings = {0.5f, 0.1f, -1.0f, Option::Automatic, true, -1};
     const std::string strReport = RunReport(settings, Dataset{}, CountMethod::Table);
     const auto vLines = SplitReport(strReport);
     EXPECT_EQ(strReport.substr(0, strReport.find('\n')), "n negative=\t0\tn TotalRelevent=\t0");

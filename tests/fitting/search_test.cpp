@@ -21,8 +21,8 @@ struct Records {
         vLabels.push_back(label);
         vbyNegative.push_back(bNegative);
         vCriteria.insert(vCriteria.end(), {fSim, fStr, fErg});
-        iTraining += label == kTraining;
-        iTrainingNeg += label == kTraining && bNegative;
+        iTraining += label == SplitLabel::Training;
+        iTrainingNeg += label == SplitLabel::Training && bNegative;
     }
 
     TrainingData View(const Grids& grids) {
@@ -42,7 +42,7 @@ Formula PlainSearch(Formula formula, const Grids& grids, const Records& records,
     for (;;) {
         int K = 0, L = 0, M = 0;
         for (std::size_t i = 0; i < records.vLabels.size(); ++i) {
-            if (records.vLabels[i] != kTraining) continue;
+            if (records.vLabels[i] != SplitLabel::Training) continue;
             bool bPredictedNeg = true;
             for (std::size_t t = 0; t < m; ++t) {
                 const int k = formula.vTerms[t].iCriterion;
@@ -59,10 +59,10 @@ Formula PlainSearch(Formula formula, const Grids& grids, const Records& records,
             const float p = float(T - K - M) / float(T - K);
             const float c = float(L) / float(records.iTrainingNeg);
             float v = e;
-            if (bounds.iOption == 1) v = -c;
-            if (bounds.iOption == 3) v = e / (c + 1.0f);
+            if (bounds.option == Option::MaxCoverage) v = -c;
+            if (bounds.option == Option::MinErrorPerCoverage) v = e / (c + 1.0f);
             if (v < fBest && c >= bounds.fMinCoverage && e <= bounds.fNpvBound &&
-                (bounds.iOption != 4 || c >= bounds.fAutoMinCoverage)) {
+                (bounds.option != Option::Automatic || c >= bounds.fAutoMinCoverage)) {
                 fBest = v;
                 vBest = j;
                 best = {0, L, M, K, e, p, c};
@@ -102,9 +102,9 @@ Records RandomRecords(std::mt19937& generator, int n, const Grids& grids) {
         const float fErg = static_cast<float>(erg(generator));
         const float fRisk = (fSim - 0.45f) / 0.55f + (fStr - 5.0f) / 40.0f + fErg / 75.0f;
         const int iLabel = label(generator);
-        records.Add(iLabel < 7   ? kTraining
-                    : iLabel < 9 ? kTest
-                                 : kExcluded,
+        records.Add(iLabel < 7   ? SplitLabel::Training
+                    : iLabel < 9 ? SplitLabel::Test
+                                 : SplitLabel::Excluded,
                     fRisk + unit(generator) < 1.6f, fSim, fStr, fErg);
     }
     return records;
@@ -114,14 +114,14 @@ TEST(Search, TableAgreesWithPlainEnumeration) {
     const Grids grids = BuildGrids();
     std::mt19937 generator(2024);
     const SearchBounds kBounds[] = {
-        {kMaxCoverage, -1.0f, std::numeric_limits<float>::infinity(), 0.0f},
-        {kMaxCoverage, 0.2f, 0.3f, 0.0f},
-        {kMaxNpv, -1.0f, 0.5f, 0.0f},
-        {kMaxNpv, 0.4f, std::numeric_limits<float>::infinity(), 0.0f},
-        {kMinErrorPerCoverage, 0.1f, 0.4f, 0.0f},
-        {kAutomatic, -1.0f, 0.45f, 0.5f},
-        {kAutomatic, 0.3f, 1.0f - 0.95f, 0.2f},
-        {kMaxNpv, -1.0f, -1.0f, 0.0f},  // an unreachable bound
+        {Option::MaxCoverage, -1.0f, std::numeric_limits<float>::infinity(), 0.0f},
+        {Option::MaxCoverage, 0.2f, 0.3f, 0.0f},
+        {Option::MaxNpv, -1.0f, 0.5f, 0.0f},
+        {Option::MaxNpv, 0.4f, std::numeric_limits<float>::infinity(), 0.0f},
+        {Option::MinErrorPerCoverage, 0.1f, 0.4f, 0.0f},
+        {Option::Automatic, -1.0f, 0.45f, 0.5f},
+        {Option::Automatic, 0.3f, 1.0f - 0.95f, 0.2f},
+        {Option::MaxNpv, -1.0f, -1.0f, 0.0f},  // an unreachable bound
     };
     for (int iSet = 0; iSet < 6; ++iSet) {
         const Records records = RandomRecords(generator, 12 + 20 * iSet, grids);
@@ -129,7 +129,8 @@ TEST(Search, TableAgreesWithPlainEnumeration) {
         const TrainingData data = copy.View(grids);
         for (const SearchBounds& bounds : kBounds)
             for (Formula formula : BuildFormulas()) {
-                SCOPED_TRACE("set " + std::to_string(iSet) + " option " + std::to_string(bounds.iOption) + " formula " +
+                SCOPED_TRACE("set " + std::to_string(iSet) + " option " +
+                             std::to_string(static_cast<int>(bounds.option)) + " formula " +
                              std::to_string(formula.iId));
                 formula.training.iTotal = data.iRecords;
                 const Formula expected = PlainSearch(formula, grids, records, bounds);
@@ -167,11 +168,11 @@ protected:
 
 // Every cut-off from 0.56 to 0.79 holds only the negatives: the lowest wins the tie.
 TEST_F(SearchRules, FirstBestCombinationWinsTies) {
-    records.Add(kTraining, true, 0.555f, 20, 10);
-    records.Add(kTraining, true, 0.555f, 20, 10);
-    records.Add(kTraining, false, 0.8f, 30, 40);
-    records.Add(kTraining, false, 0.9f, 30, 40);
-    const Formula formula = Run(0, {kMaxNpv, -1.0f, 0.5f, 0.0f});
+    records.Add(SplitLabel::Training, true, 0.555f, 20, 10);
+    records.Add(SplitLabel::Training, true, 0.555f, 20, 10);
+    records.Add(SplitLabel::Training, false, 0.8f, 30, 40);
+    records.Add(SplitLabel::Training, false, 0.9f, 30, 40);
+    const Formula formula = Run(0, {Option::MaxNpv, -1.0f, 0.5f, 0.0f});
     EXPECT_EQ(formula.vTerms[0].fCutoff, grids[0][6]);
     EXPECT_EQ(formula.training.iTrueNeg, 2);
     EXPECT_EQ(formula.training.fOneMinusNpv, 0.0f);
@@ -182,10 +183,10 @@ TEST_F(SearchRules, FirstBestCombinationWinsTies) {
 // The negative lies beyond every grid, so every accepted combination has L = 0: a pair
 // formula stores the first of them, a single or triple formula stores nothing.
 TEST_F(SearchRules, PairFormulaStoresAcceptanceWithoutTrueNegatives) {
-    records.Add(kTraining, false, 0.5f, 10, 0);
-    records.Add(kTraining, true, 0.99f, 45, 80);
-    records.Add(kTraining, false, 0.95f, 39, 69);
-    const SearchBounds bounds = {kMaxNpv, -1.0f, std::numeric_limits<float>::infinity(), 0.0f};
+    records.Add(SplitLabel::Training, false, 0.5f, 10, 0);
+    records.Add(SplitLabel::Training, true, 0.99f, 45, 80);
+    records.Add(SplitLabel::Training, false, 0.95f, 39, 69);
+    const SearchBounds bounds = {Option::MaxNpv, -1.0f, std::numeric_limits<float>::infinity(), 0.0f};
     for (int iId : {0, 1, 2, 6}) {
         SCOPED_TRACE(iId);
         const Formula formula = Run(iId, bounds);
@@ -202,12 +203,12 @@ TEST_F(SearchRules, PairFormulaStoresAcceptanceWithoutTrueNegatives) {
 }
 
 TEST_F(SearchRules, NoTrainingNegativesAcceptsNothing) {
-    records.Add(kTraining, false, 0.5f, 10, 0);
-    records.Add(kTraining, false, 0.9f, 30, 50);
-    records.Add(kTest, true, 0.5f, 10, 0);
-    for (int iOption : {1, 2, 3, 4}) {
-        const Formula formula = Run(3, {iOption, -1.0f, std::numeric_limits<float>::infinity(), 0.0f});
-        EXPECT_EQ(formula.training.iPredictedNeg, 0) << iOption;
+    records.Add(SplitLabel::Training, false, 0.5f, 10, 0);
+    records.Add(SplitLabel::Training, false, 0.9f, 30, 50);
+    records.Add(SplitLabel::Test, true, 0.5f, 10, 0);
+    for (Option option : {Option::MaxCoverage, Option::MaxNpv, Option::MinErrorPerCoverage, Option::Automatic}) {
+        const Formula formula = Run(3, {option, -1.0f, std::numeric_limits<float>::infinity(), 0.0f});
+        EXPECT_EQ(formula.training.iPredictedNeg, 0) << static_cast<int>(option);
     }
 }
 
