@@ -22,6 +22,7 @@
 #include "design/shard_file.h"
 #include "engine/probe_search.h"
 #include "report/output_file.h"
+#include "report/report_writer.h"
 
 namespace kestrel {
 namespace {
@@ -72,20 +73,6 @@ bool OpenOutputs(const ToolOptions& options, const std::string& strReportPath, O
         return false;
     }
     return true;
-}
-
-// The lines between "Begin Summary" and "End Summary" of a finished report.
-std::string ReportSummary(const std::string& strReportPath) {
-    std::ifstream in(strReportPath, std::ios::binary);
-    std::string strLine, strSummary;
-    bool bInside = false;
-    while (std::getline(in, strLine)) {
-        if (!strLine.empty() && strLine.back() == '\r') strLine.pop_back();
-        if (strLine == "End Summary") break;
-        if (bInside) strSummary += strLine + "\n";
-        bInside |= strLine == "Begin Summary";
-    }
-    return strSummary;
 }
 
 bool CommitOutput(OutputFile& file, const std::string& strText) {
@@ -144,7 +131,8 @@ int Design(const ToolOptions& options, CKestrelDoc& doc, const SearchResult* pSe
 
     if (options.bStats) std::fputs(stats.Text(doc).c_str(), stderr);
     if (!options.bQuiet) {
-        std::printf("%s Report: %s\n%s", kDesignedMessage, strReportPath.c_str(), ReportSummary(strReportPath).c_str());
+        std::printf("%s Report: %s\n%s", kDesignedMessage, strReportPath.c_str(),
+                    SummaryLines(doc.result, "\n").c_str());
     }
     return 0;
 }
