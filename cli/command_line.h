@@ -47,7 +47,4 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]);
 std::optional<std::string> ContradictingOption(const ToolOptions& options, const DesignParameters& recorded,
                                                const std::string& strRecordedIn);
 
-// Every option with its default and its range.
-std::string HelpText();
-
 }  // namespace kestrel

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "cli/help_text.h"
 #include "cli/probe_tables.h"
 #include "cli/run_statistics.h"
 #include "cli/terminal_progress.h"
