@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "design/kestrel_doc.h"
-
 namespace kestrel {
 namespace {
 
@@ -17,11 +15,10 @@ std::string Duration(double dSeconds) {
 
 }  // namespace
 
-TerminalProgress::TerminalProgress(const CKestrelDoc& doc, int nWorkers)
+TerminalProgress::TerminalProgress(const CKestrelDoc& doc, TargetRange targets, int nWorkers)
     : m_doc(doc), m_nWorkers(std::max(nWorkers, 1)) {
-    const DerivedValues derived = DeriveValues(doc.params, doc.GeneCount());
     m_vBasesBefore.push_back(0.0);
-    for (int g = derived.iFirstGene; g < derived.iEndGene; ++g)
+    for (int g = targets.iFirst; g < targets.iEnd; ++g)
         m_vBasesBefore.push_back(m_vBasesBefore.back() + static_cast<double>(doc.vGenes[g].vSeq.size()));
 }
 

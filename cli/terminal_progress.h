@@ -3,18 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "design/design_run.h"
 #include "host/design_observer.h"
 
 namespace kestrel {
 
-class CKestrelDoc;
-
 // A live line on standard error while a design runs: the gene being searched, the genes done
-// of the range, the time spent and an estimate of the time left. The document must hold its
-// genes and parameters when the observer is made; nWorkers is the number of search threads.
+// of the targets, the time spent and an estimate of the time left. The document must hold its
+// genes when the observer is made; nWorkers is the number of search threads.
 class TerminalProgress : public IDesignObserver {
 public:
-    TerminalProgress(const CKestrelDoc& doc, int nWorkers);
+    TerminalProgress(const CKestrelDoc& doc, TargetRange targets, int nWorkers);
     ~TerminalProgress() override { Clear(); }
 
     void OnProgress(int iCurrentGene) override;
@@ -32,7 +31,7 @@ private:
 
     const CKestrelDoc& m_doc;
     const int m_nWorkers;
-    std::vector<double> m_vBasesBefore;  // bases of the range's genes before each one, and in all
+    std::vector<double> m_vBasesBefore;  // bases of the targets before each one, and in all
     int m_nStarted = 0;
     Clock::time_point m_start = Clock::now();
     Clock::time_point m_lastShown{};
