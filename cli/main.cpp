@@ -12,13 +12,13 @@
 #include <string>
 
 #include "cli/command_line.h"
-#include "cli/probe_tables.h"
 #include "cli/run_statistics.h"
 #include "cli/terminal_progress.h"
 #include "design/design_run.h"
 #include "design/kestrel_doc.h"
 #include "engine/probe_search.h"
 #include "report/output_file.h"
+#include "report/probe_tables.h"
 
 namespace kestrel {
 namespace {
@@ -60,10 +60,11 @@ bool CheckGeneFile(const std::string& strPath) {
 
 // Opens the extra outputs and makes sure the report can be created, before any work.
 bool OpenOutputs(const ToolOptions& options, const std::string& strReportPath, OutputFile& fasta,
-                 OutputFile& candidates) {
+                 OutputFile& candidates, OutputFile& geneSummary) {
     OutputFile report;
-    for (auto [pFile, pPath] : {std::pair{&report, &strReportPath}, std::pair{&fasta, &options.strFastaPath},
-                                std::pair{&candidates, &options.strCandidatesPath}}) {
+    for (auto [pFile, pPath] :
+         {std::pair{&report, &strReportPath}, std::pair{&fasta, &options.strFastaPath},
+          std::pair{&candidates, &options.strCandidatesPath}, std::pair{&geneSummary, &options.strGeneSummaryPath}}) {
         if (pPath->empty() || pFile->Open(*pPath)) continue;
         PrintError(pFile->Error());
         return false;
@@ -105,8 +106,8 @@ int Run(const ToolOptions& options) {
     }
     const std::string strReportPath =
         options.strOutputPath.empty() ? DefaultReportPath(options.strGenePath) : options.strOutputPath;
-    OutputFile fasta, candidates;
-    if (!OpenOutputs(options, strReportPath, fasta, candidates)) return kRunFailed;
+    OutputFile fasta, candidates, geneSummary;
+    if (!OpenOutputs(options, strReportPath, fasta, candidates, geneSummary)) return kRunFailed;
 
     std::unique_ptr<IDesignObserver> pObserver;
     if (!options.bQuiet && ::isatty(STDERR_FILENO))
@@ -125,9 +126,14 @@ int Run(const ToolOptions& options) {
     const DesignOutcome outcome = RunDesign(doc, *pObserver, run);
     pObserver.reset();
     if (outcome != DesignOutcome::Designed) return kRunFailed;
-    if (!options.strFastaPath.empty() && !CommitOutput(fasta, SelectedProbesFasta(doc.vGenes, doc.result.vProbes, L)))
+    const ProbeStrand strand = options.bAntisense ? ProbeStrand::Antisense : ProbeStrand::Sense;
+    if (!options.strFastaPath.empty() &&
+        !CommitOutput(fasta, SelectedProbesFasta(doc.vGenes, doc.result.vProbes, L, strand)))
         return kRunFailed;
     if (!options.strCandidatesPath.empty() && !CommitOutput(candidates, strCandidates)) return kRunFailed;
+    if (!options.strGeneSummaryPath.empty() &&
+        !CommitOutput(geneSummary, GeneSummaryTable(doc.vGenes, doc.result.vGeneCounts, L)))
+        return kRunFailed;
 
     if (options.bStats) std::fputs(stats.Text(doc).c_str(), stderr);
     if (!options.bQuiet) {
