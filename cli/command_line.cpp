@@ -129,14 +129,11 @@ const ToolOption kToolOptions[] = {
     {"version", "", CommandLine::Kind::Version, "show the version and exit"},
 };
 
-// The criteria names of --sort-order, in the order of the sorting-order list.
-constexpr std::array<std::string_view, 3> kSortNames = {"similarity", "free-energy", "contig-match"};
-
 std::string OptionName(const char* pszName) { return std::string("--") + pszName; }
 
-// What the dialogs' model says about one box: its control, kind and bounds.
+// What the dialogs' model says about one box: its key, kind and bounds.
 struct FieldInfo {
-    int iControlId;
+    const char* pszKey;
     FieldKind kind;
     bool bRangeChecked;
     double dMin;
@@ -147,7 +144,7 @@ template <class Form>
 std::optional<FieldInfo> FindField(std::span<const FieldSpec<Form>> fields, std::string_view strKey) {
     for (const FieldSpec<Form>& field : fields)
         if (strKey == field.pszKey)
-            return FieldInfo{field.iControlId, field.kind, field.bRangeChecked, field.dMin, field.dMax};
+            return FieldInfo{field.pszKey, field.kind, field.bRangeChecked, field.dMin, field.dMax};
     return std::nullopt;
 }
 
@@ -173,12 +170,26 @@ struct RadioChoice {
     char cIndex;
 };
 
+template <class Form>
+std::span<const FieldSpec<Form>> FieldsOf();
+template <>
+std::span<const FieldSpec<SettingsForm>> FieldsOf<SettingsForm>() {
+    return SettingsFields();
+}
+template <>
+std::span<const FieldSpec<ScoreForm>> FieldsOf<ScoreForm>() {
+    return ScoreFields();
+}
+
 // The texts of one dialog as the options type them, and which option chose each radio.
+template <class Form>
 class DialogTexts {
 public:
-    DialogTexts(Dialog dialog, ControlTexts texts) : m_dialog(dialog), m_texts(std::move(texts)) {}
+    using Texts_ = ControlTexts<typename Form::ControlId>;
 
-    std::optional<std::string> Put(const ParameterOption& option, std::string_view strValue, SortItems& aSortItems) {
+    explicit DialogTexts(Texts_ texts) : m_texts(std::move(texts)) {}
+
+    std::optional<std::string> Put(const ParameterOption& option, std::string_view strValue, SortOrder& aSortItems) {
         const std::string strName = OptionName(option.pszName);
         if (option.pszRadioKey)
             if (auto error = ChooseRadio(option, option.pszRadioKey, option.cRadioIndex)) return error;
@@ -197,7 +208,7 @@ public:
                 return strName + ": Please enter " + option.aChoices[0] + " or " + option.aChoices[1] + ".";
             }
             case ValueForm::SortOrder: {
-                const std::optional<SortItems> aItems = ParseSortOrder(strValue);
+                const std::optional<SortOrder> aItems = ParseSortOrder(strValue);
                 if (!aItems)
                     return strName +
                            ": Please enter similarity, free-energy and contig-match in the order wanted, separated by "
@@ -209,11 +220,12 @@ public:
         return std::nullopt;
     }
 
-    const ControlTexts& Texts() const { return m_texts; }
+    const Texts_& Texts() const { return m_texts; }
 
 private:
     void SetText(std::string_view strKey, std::string_view strText) {
-        m_texts.insert_or_assign(FieldOf(m_dialog, strKey).iControlId, std::string(strText));
+        for (const FieldSpec<Form>& field : FieldsOf<Form>())
+            if (strKey == field.pszKey) m_texts.insert_or_assign(field.id, std::string(strText));
     }
 
     // Two options that choose different buttons of one radio pair cannot both hold.
@@ -227,24 +239,25 @@ private:
         return std::nullopt;
     }
 
-    static std::optional<SortItems> ParseSortOrder(std::string_view strValue) {
-        SortItems aItems{};
-        std::array<bool, 3> abSeen{};
-        for (int iRow = 0; iRow < 3; ++iRow) {
+    static std::optional<SortOrder> ParseSortOrder(std::string_view strValue) {
+        SortOrder aItems{};
+        std::array<bool, kSortCriterionNames.size()> abSeen{};
+        for (std::size_t iRow = 0; iRow < aItems.size(); ++iRow) {
             const std::size_t iComma = strValue.find(',');
             const std::string_view strName = strValue.substr(0, iComma);
-            int iItem = 0;
-            while (iItem < 3 && kSortNames[iItem] != strName) ++iItem;
-            if (iItem == 3 || abSeen[iItem] || (iRow < 2) == (iComma == std::string_view::npos)) return std::nullopt;
+            std::size_t iItem = 0;
+            while (iItem < abSeen.size() && kSortCriterionNames[iItem].pszOption != strName) ++iItem;
+            const bool bLastRow = iRow + 1 == aItems.size();
+            if (iItem == abSeen.size() || abSeen[iItem] || bLastRow != (iComma == std::string_view::npos))
+                return std::nullopt;
             abSeen[iItem] = true;
-            aItems[iRow] = iItem;
+            aItems[iRow] = static_cast<SortCriterion>(iItem);
             strValue.remove_prefix(iComma == std::string_view::npos ? strValue.size() : iComma + 1);
         }
         return aItems;
     }
 
-    Dialog m_dialog;
-    ControlTexts m_texts;
+    Texts_ m_texts;
     std::map<std::string_view, RadioChoice> m_radios;
 };
 
@@ -253,7 +266,8 @@ struct GivenOption {
     std::string strValue;
 };
 
-std::string Prefixed(const FieldError& error, const std::string& strRuleOptions) {
+template <class Id>
+std::string Prefixed(const FieldError<Id>& error, const std::string& strRuleOptions) {
     return (error.strKey.empty() ? strRuleOptions : OptionOfKey(error.strKey)) + ": " + error.strMessage;
 }
 
@@ -267,22 +281,22 @@ std::string SettingsRuleOptions(const SettingsForm& form) {
 // is opened.
 std::optional<std::string> ReadParameters(const std::vector<GivenOption>& vGiven, DesignParameters& params) {
     SettingsForm form = MakeSettingsForm(params);
-    DialogTexts settings(Dialog::Settings, SettingsTexts(form));
+    DialogTexts<SettingsForm> settings(TextsOf(form));
     bool bScoreGiven = false;
     for (const GivenOption& given : vGiven) {
         bScoreGiven |= given.pOption->dialog == Dialog::Score;
         if (given.pOption->dialog != Dialog::Settings) continue;
         if (auto error = settings.Put(*given.pOption, given.strValue, form.aSortItems)) return error;
     }
-    if (auto error = AcceptSettingsTexts(settings.Texts(), form)) return Prefixed(*error, SettingsRuleOptions(form));
+    if (auto error = AcceptTexts(settings.Texts(), form)) return Prefixed(*error, SettingsRuleOptions(form));
     if (bScoreGiven) {
         ScoreForm scoreForm = MakeScoreForm(form);
-        DialogTexts score(Dialog::Score, ScoreTexts(scoreForm));
+        DialogTexts<ScoreForm> score(TextsOf(scoreForm));
         for (const GivenOption& given : vGiven) {
             if (given.pOption->dialog != Dialog::Score) continue;
             if (auto error = score.Put(*given.pOption, given.strValue, form.aSortItems)) return error;
         }
-        if (auto error = AcceptScoreTexts(score.Texts(), scoreForm)) return Prefixed(*error, "Probe Score options");
+        if (auto error = AcceptTexts(score.Texts(), scoreForm)) return Prefixed(*error, "Probe Score options");
         ApplyScoreForm(scoreForm, form);
     }
     ApplySettingsForm(form, params);
@@ -384,8 +398,8 @@ class ParameterHelp {
 public:
     ParameterHelp()
         : m_settings(MakeSettingsForm(DesignParameters{})),
-          m_settingsTexts(SettingsTexts(m_settings)),
-          m_scoreTexts(ScoreTexts(MakeScoreForm(m_settings))) {}
+          m_settingsTexts(TextsOf(m_settings)),
+          m_scoreTexts(TextsOf(MakeScoreForm(m_settings))) {}
 
     std::string Default(const ParameterOption& option) const {
         switch (option.form) {
@@ -400,9 +414,12 @@ public:
                 return Text(option.dialog, option.pszKey) + "-" + Text(option.dialog, option.pszKeyTo);
             case ValueForm::Choice: return option.aChoices[RadioIndex(option.dialog, option.pszKey) - '0'];
             case ValueForm::SortOrder: {
-                const SortItems aItems = SortItemsFromOrder(m_settings.iSortOrder);
-                return std::string(kSortNames[aItems[0]]) + "," + std::string(kSortNames[aItems[1]]) + "," +
-                       std::string(kSortNames[aItems[2]]);
+                std::string str;
+                for (SortCriterion criterion : SortItemsFromOrder(m_settings.iSortOrder)) {
+                    if (!str.empty()) str += ',';
+                    str += NameOf(criterion).pszOption;
+                }
+                return str;
             }
         }
         return {};
@@ -423,15 +440,22 @@ private:
     }
 
     std::string Text(Dialog dialog, const char* pszKey) const {
-        const ControlTexts& texts = dialog == Dialog::Settings ? m_settingsTexts : m_scoreTexts;
-        return texts.at(FieldOf(dialog, pszKey).iControlId);
+        if (dialog == Dialog::Settings) return TextOf<SettingsForm>(m_settingsTexts, pszKey);
+        return TextOf<ScoreForm>(m_scoreTexts, pszKey);
+    }
+
+    template <class Form>
+    static std::string TextOf(const ControlTexts<typename Form::ControlId>& texts, std::string_view strKey) {
+        for (const FieldSpec<Form>& field : FieldsOf<Form>())
+            if (strKey == field.pszKey) return texts.at(field.id);
+        return {};
     }
 
     char RadioIndex(Dialog dialog, const char* pszKey) const { return Text(dialog, pszKey).front(); }
 
     SettingsForm m_settings;
-    ControlTexts m_settingsTexts;
-    ControlTexts m_scoreTexts;
+    SettingsTexts m_settingsTexts;
+    ScoreTexts m_scoreTexts;
 };
 
 std::string HelpLine(const char* pszName, const char* pszMetavar, const std::string& strText) {

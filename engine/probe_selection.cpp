@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/screening_kernel.h"
+#include "model/sort_orders.h"
 
 namespace kestrel {
 
@@ -90,14 +91,7 @@ int ByContigMatch(const ProbeRecord& a, const ProbeRecord& b) {
 }
 
 using SortKey = int (*)(const ProbeRecord&, const ProbeRecord&);
-constexpr std::array<std::array<SortKey, 3>, 6> kSortOrders{{
-    {BySimilarity, ByFreeEnergy, ByContigMatch},
-    {BySimilarity, ByContigMatch, ByFreeEnergy},
-    {ByFreeEnergy, ByContigMatch, BySimilarity},
-    {ByFreeEnergy, BySimilarity, ByContigMatch},
-    {ByContigMatch, BySimilarity, ByFreeEnergy},
-    {ByContigMatch, ByFreeEnergy, BySimilarity},
-}};
+constexpr SortKey kSortKeys[] = {BySimilarity, ByFreeEnergy, ByContigMatch};  // by SortCriterion
 
 double CombineThree(double dContig, double dSimilarity, double dFreeEnergy, const DesignParameters& p) {
     if (!p.bScoreAverage) return std::min({dContig, dSimilarity, dFreeEnergy});
@@ -132,7 +126,9 @@ void RankRecords(std::vector<ProbeRecord>::iterator first, std::vector<ProbeReco
         for (auto it = first; it != end; ++it) ScoreRecord(*it, p);
         std::stable_sort(first, end, [](const ProbeRecord& a, const ProbeRecord& b) { return a.dScore > b.dScore; });
     } else if (p.iSortOrder >= 0 && p.iSortOrder < static_cast<int>(kSortOrders.size())) {
-        const std::array<SortKey, 3>& keys = kSortOrders[p.iSortOrder];
+        std::array<SortKey, 3> keys{};
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            keys[i] = kSortKeys[static_cast<int>(kSortOrders[p.iSortOrder][i])];
         std::stable_sort(first, end, [&keys](const ProbeRecord& a, const ProbeRecord& b) {
             for (SortKey key : keys)
                 if (const int c = key(a, b)) return c < 0;

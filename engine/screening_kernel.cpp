@@ -40,10 +40,6 @@ int ScreeningProbe::Distance(const std::uint8_t* target, int n) const {
     return -1;
 }
 
-int AlignmentDistance(const std::uint8_t* probe, int m, const std::uint8_t* target, int n) {
-    return ScreeningProbe(probe, m).Distance(target, n);
-}
-
 bool SimdPathAvailable(SimdPath path) {
 #if defined(__x86_64__)
     switch (path) {

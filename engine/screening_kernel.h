@@ -28,9 +28,6 @@ private:
     bit_parallel::MatchMasks<bit_parallel::Word128> sWide;  // probes of 65 to 128 bases
 };
 
-// The same distance for a single pair, without keeping the prepared probe.
-int AlignmentDistance(const std::uint8_t* probe, int m, const std::uint8_t* target, int n);
-
 bool SimdPathAvailable(SimdPath path);
 
 // "scalar", "avx2" or "avx512".

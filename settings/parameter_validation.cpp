@@ -12,84 +12,113 @@ namespace kestrel {
 namespace {
 
 template <class Form, class T>
-constexpr FieldSpec<Form> Field(int iId, const char* pszKey, FieldKind kind, T Form::*pValue) {
-    return {iId, pszKey, kind, pValue, false, 0.0, 0.0};
+constexpr FieldSpec<Form> Field(typename Form::ControlId id, const char* pszKey, FieldKind kind, T Form::*pValue) {
+    return {id, pszKey, kind, pValue, false, 0.0, 0.0};
 }
 template <class Form, class T>
-constexpr FieldSpec<Form> Field(int iId, const char* pszKey, FieldKind kind, T Form::*pValue, double dMin,
-                                double dMax) {
-    return {iId, pszKey, kind, pValue, true, dMin, dMax};
+constexpr FieldSpec<Form> Field(typename Form::ControlId id, const char* pszKey, FieldKind kind, T Form::*pValue,
+                                double dMin, double dMax) {
+    return {id, pszKey, kind, pValue, true, dMin, dMax};
 }
 
 using K = FieldKind;
 using S = SettingsForm;
 using P = ScoreForm;
+using SC = SettingsControl;
+using PC = ScoreControl;
 
 constexpr FieldSpec<S> kSettingsFields[] = {
-    Field(1010, "probe-length", K::Integer, &S::iProbeLength, 8, 128),
-    Field(1011, "sequence-radio", K::Radio, &S::iSequenceRadio, 0, 1),
-    Field(1013, "seq-from", K::Unsigned, &S::uSeqFrom),
-    Field(1014, "seq-to", K::Unsigned, &S::uSeqTo),
-    Field(1003, "max-contig-match", K::Integer, &S::iMaxContigMatch, 10, 128),
-    Field(1002, "max-similarity", K::Integer, &S::iMaxSimilarity, 20, 99),
-    Field(1009, "min-free-energy", K::Real, &S::dMinFreeEnergy, -1000.0, 0.0),
-    Field(1008, "self-binding", K::Integer, &S::iSelfBinding, 5, 20),
-    Field(1017, "max-single-base", K::Unsigned, &S::uMaxSingleBase, 0, 100),
-    Field(1015, "gc-min", K::Unsigned, &S::uGcMin, 0, 100),
-    Field(1016, "gc-max", K::Unsigned, &S::uGcMax, 0, 100),
-    Field(1038, "three-prime-radio", K::Radio, &S::i3PrimeRadio, 0, 1),
-    Field(1036, "within-3prime-nt", K::Integer, &S::iWithin3PrimeNt, 1, 100000),
-    Field(1037, "within-3prime-percent", K::Integer, &S::iWithin3PrimePercent, 1, 100),
-    Field(1023, "tm-radio", K::Radio, &S::iTmRadio, 0, 1),
-    Field(1025, "tm-range", K::Real, &S::dTmRange, 0.0, 100.0),
-    Field(1021, "tm-from", K::Real, &S::dTmFrom),
-    Field(1022, "tm-to", K::Real, &S::dTmTo),
-    Field(1026, "max-probes-per-target", K::Unsigned, &S::uMaxProbesPerTarget, 1, 1000000),
-    Field(1034, "max-probe-similarity", K::Unsigned, &S::uMaxProbeSimilarity, 0, 100),
-    Field(1041, "ranking-radio", K::Radio, &S::iRankingRadio, 0, 1),
+    Field(SC::ProbeLength, "probe-length", K::Integer, &S::iProbeLength, 8, 128),
+    Field(SC::AllSequencesRadio, "sequence-radio", K::Radio, &S::iSequenceRadio, 0, 1),
+    // The range boxes take no more than the stored int holds.
+    Field(SC::SeqFrom, "seq-from", K::Unsigned, &S::uSeqFrom, 0, INT_MAX),
+    Field(SC::SeqTo, "seq-to", K::Unsigned, &S::uSeqTo, 0, INT_MAX),
+    Field(SC::MaxContigMatch, "max-contig-match", K::Integer, &S::iMaxContigMatch, 10, 128),
+    Field(SC::MaxSimilarity, "max-similarity", K::Integer, &S::iMaxSimilarity, 20, 99),
+    Field(SC::MinFreeEnergy, "min-free-energy", K::Real, &S::dMinFreeEnergy, -1000.0, 0.0),
+    Field(SC::SelfBinding, "self-binding", K::Integer, &S::iSelfBinding, 5, 20),
+    Field(SC::MaxSingleBase, "max-single-base", K::Unsigned, &S::uMaxSingleBase, 0, 100),
+    Field(SC::GcMin, "gc-min", K::Unsigned, &S::uGcMin, 0, 100),
+    Field(SC::GcMax, "gc-max", K::Unsigned, &S::uGcMax, 0, 100),
+    Field(SC::Within3PrimeNtRadio, "three-prime-radio", K::Radio, &S::i3PrimeRadio, 0, 1),
+    Field(SC::Within3PrimeNt, "within-3prime-nt", K::Integer, &S::iWithin3PrimeNt, 1, 100000),
+    Field(SC::Within3PrimePercent, "within-3prime-percent", K::Integer, &S::iWithin3PrimePercent, 1, 100),
+    Field(SC::TmBestRadio, "tm-radio", K::Radio, &S::iTmRadio, 0, 1),
+    Field(SC::TmRange, "tm-range", K::Real, &S::dTmRange, 0.0, 100.0),
+    Field(SC::TmFrom, "tm-from", K::Real, &S::dTmFrom),
+    Field(SC::TmTo, "tm-to", K::Real, &S::dTmTo),
+    Field(SC::MaxProbesPerTarget, "max-probes-per-target", K::Unsigned, &S::uMaxProbesPerTarget, 1, 1000000),
+    Field(SC::MaxProbeSimilarity, "max-probe-similarity", K::Unsigned, &S::uMaxProbeSimilarity, 0, 100),
+    Field(SC::CombinedScoreRadio, "ranking-radio", K::Radio, &S::iRankingRadio, 0, 1),
 };
 
 constexpr FieldSpec<P> kScoreFields[] = {
-    Field(1036, "score-fair", K::Real, &P::dScoreFair, 0.0, 1.0),
-    Field(1037, "score-good", K::Real, &P::dScoreGood, 0.0, 1.0),
-    Field(1040, "score-best", K::Real, &P::dScoreBest),
-    Field(1003, "contig-match-fair", K::Integer, &P::iContigMatchFair, 0, 128),
-    Field(1004, "contig-match-good", K::Integer, &P::iContigMatchGood, 0, 128),
-    Field(1006, "contig-match-best", K::Integer, &P::iContigMatchBest, 0, 128),
-    Field(1018, "contig-match-weight", K::Real, &P::dContigMatchWeight, 0.0, DBL_MAX),
-    Field(1002, "similarity-fair", K::Integer, &P::iSimilarityFair, 0, 100),
-    Field(1005, "similarity-good", K::Integer, &P::iSimilarityGood, 0, 100),
-    Field(1007, "similarity-best", K::Integer, &P::iSimilarityBest, 0, 100),
-    Field(1019, "similarity-weight", K::Integer, &P::iSimilarityWeight, 0, INT_MAX),
-    Field(1009, "free-energy-fair", K::Real, &P::dFreeEnergyFair),
-    Field(1010, "free-energy-good", K::Real, &P::dFreeEnergyGood),
-    Field(1011, "free-energy-best", K::Real, &P::dFreeEnergyBest),
-    Field(1020, "free-energy-weight", K::Real, &P::dFreeEnergyWeight, 0.0, DBL_MAX),
-    Field(1012, "distance-fair", K::Integer, &P::iDistanceFair, 0, 128),
-    Field(1013, "distance-good", K::Integer, &P::iDistanceGood, 0, INT_MAX),
-    Field(1014, "distance-best", K::Integer, &P::iDistanceBest, 0, INT_MAX),
-    Field(1021, "distance-weight", K::Real, &P::dDistanceWeight, 0.0, DBL_MAX),
-    Field(1038, "combination-radio", K::Radio, &P::iCombinationRadio, 0, 1),
+    Field(PC::ScoreFair, "score-fair", K::Real, &P::dScoreFair, 0.0, 1.0),
+    Field(PC::ScoreGood, "score-good", K::Real, &P::dScoreGood, 0.0, 1.0),
+    Field(PC::ScoreBest, "score-best", K::Real, &P::dScoreBest),
+    Field(PC::ContigMatchFair, "contig-match-fair", K::Integer, &P::iContigMatchFair, 0, 128),
+    Field(PC::ContigMatchGood, "contig-match-good", K::Integer, &P::iContigMatchGood, 0, 128),
+    Field(PC::ContigMatchBest, "contig-match-best", K::Integer, &P::iContigMatchBest, 0, 128),
+    Field(PC::ContigMatchWeight, "contig-match-weight", K::Real, &P::dContigMatchWeight, 0.0, DBL_MAX),
+    Field(PC::SimilarityFair, "similarity-fair", K::Integer, &P::iSimilarityFair, 0, 100),
+    Field(PC::SimilarityGood, "similarity-good", K::Integer, &P::iSimilarityGood, 0, 100),
+    Field(PC::SimilarityBest, "similarity-best", K::Integer, &P::iSimilarityBest, 0, 100),
+    Field(PC::SimilarityWeight, "similarity-weight", K::Integer, &P::iSimilarityWeight, 0, INT_MAX),
+    Field(PC::FreeEnergyFair, "free-energy-fair", K::Real, &P::dFreeEnergyFair),
+    Field(PC::FreeEnergyGood, "free-energy-good", K::Real, &P::dFreeEnergyGood),
+    Field(PC::FreeEnergyBest, "free-energy-best", K::Real, &P::dFreeEnergyBest),
+    Field(PC::FreeEnergyWeight, "free-energy-weight", K::Real, &P::dFreeEnergyWeight, 0.0, DBL_MAX),
+    Field(PC::DistanceFair, "distance-fair", K::Integer, &P::iDistanceFair, 0, 128),
+    Field(PC::DistanceGood, "distance-good", K::Integer, &P::iDistanceGood, 0, INT_MAX),
+    Field(PC::DistanceBest, "distance-best", K::Integer, &P::iDistanceBest, 0, INT_MAX),
+    Field(PC::DistanceWeight, "distance-weight", K::Real, &P::dDistanceWeight, 0.0, DBL_MAX),
+    Field(PC::AverageRadio, "combination-radio", K::Radio, &P::iCombinationRadio, 0, 1),
 };
 
 enum class Action { Read, Check, ReadAndCheck };
+template <class Id>
 struct Step {
-    int iControlId;
+    Id id;
     Action action;
 };
 constexpr Action R = Action::Read, C = Action::Check, RC = Action::ReadAndCheck;
 
 // The order in which each dialog reads its controls and checks their ranges.
-constexpr Step kSettingsOrder[] = {
-    {1003, RC}, {1002, RC}, {1009, RC}, {1008, RC}, {1010, RC}, {1013, R},  {1014, R},  {1011, RC},
-    {1015, RC}, {1016, RC}, {1017, RC}, {1022, R},  {1021, R},  {1025, RC}, {1023, RC}, {1026, RC},
-    {1034, RC}, {1041, RC}, {1038, RC}, {1036, R},  {1037, R},  {1037, C},  {1036, C},
+constexpr Step<SC> kSettingsOrder[] = {
+    {SC::MaxContigMatch, RC},
+    {SC::MaxSimilarity, RC},
+    {SC::MinFreeEnergy, RC},
+    {SC::SelfBinding, RC},
+    {SC::ProbeLength, RC},
+    {SC::SeqFrom, RC},
+    {SC::SeqTo, RC},
+    {SC::AllSequencesRadio, RC},
+    {SC::GcMin, RC},
+    {SC::GcMax, RC},
+    {SC::MaxSingleBase, RC},
+    {SC::TmTo, R},
+    {SC::TmFrom, R},
+    {SC::TmRange, RC},
+    {SC::TmBestRadio, RC},
+    {SC::MaxProbesPerTarget, RC},
+    {SC::MaxProbeSimilarity, RC},
+    {SC::CombinedScoreRadio, RC},
+    {SC::Within3PrimeNtRadio, RC},
+    {SC::Within3PrimeNt, R},
+    {SC::Within3PrimePercent, R},
+    {SC::Within3PrimePercent, C},
+    {SC::Within3PrimeNt, C},
 };
-constexpr Step kScoreOrder[] = {
-    {1036, RC}, {1037, R}, {1003, R}, {1004, R}, {1006, R}, {1002, R}, {1005, R}, {1007, R},  {1019, R},
-    {1009, R},  {1010, R}, {1011, R}, {1020, R}, {1018, R}, {1012, R}, {1013, R}, {1014, R},  {1021, R},
-    {1003, C},  {1004, C}, {1006, C}, {1002, C}, {1005, C}, {1007, C}, {1012, C}, {1038, RC}, {1013, C},
-    {1014, C},  {1021, C}, {1020, C}, {1019, C}, {1018, C}, {1037, C}, {1040, R},
+constexpr Step<PC> kScoreOrder[] = {
+    {PC::ScoreFair, RC},       {PC::ScoreGood, R},         {PC::ContigMatchFair, R},  {PC::ContigMatchGood, R},
+    {PC::ContigMatchBest, R},  {PC::SimilarityFair, R},    {PC::SimilarityGood, R},   {PC::SimilarityBest, R},
+    {PC::SimilarityWeight, R}, {PC::FreeEnergyFair, R},    {PC::FreeEnergyGood, R},   {PC::FreeEnergyBest, R},
+    {PC::FreeEnergyWeight, R}, {PC::ContigMatchWeight, R}, {PC::DistanceFair, R},     {PC::DistanceGood, R},
+    {PC::DistanceBest, R},     {PC::DistanceWeight, R},    {PC::ContigMatchFair, C},  {PC::ContigMatchGood, C},
+    {PC::ContigMatchBest, C},  {PC::SimilarityFair, C},    {PC::SimilarityGood, C},   {PC::SimilarityBest, C},
+    {PC::DistanceFair, C},     {PC::AverageRadio, RC},     {PC::DistanceGood, C},     {PC::DistanceBest, C},
+    {PC::DistanceWeight, C},   {PC::FreeEnergyWeight, C},  {PC::SimilarityWeight, C}, {PC::ContigMatchWeight, C},
+    {PC::ScoreGood, C},        {PC::ScoreBest, R},
 };
 
 std::string_view Trim(std::string_view str) {
@@ -139,23 +168,28 @@ std::optional<T> Parse(std::string_view strText) {
 }
 
 template <class Form>
-const FieldSpec<Form>& FindField(std::span<const FieldSpec<Form>> fields, int iControlId) {
+const FieldSpec<Form>& FindField(std::span<const FieldSpec<Form>> fields, typename Form::ControlId id) {
     for (const FieldSpec<Form>& field : fields)
-        if (field.iControlId == iControlId) return field;
+        if (field.id == id) return field;
     std::abort();  // every step names a control of its own table
 }
 
 template <class Form>
-FieldError ErrorAt(const FieldSpec<Form>& field, std::string strMessage) {
-    return {field.iControlId, field.pszKey, std::move(strMessage)};
+using ErrorOf = FieldError<typename Form::ControlId>;
+template <class Form>
+using TextsFor = ControlTexts<typename Form::ControlId>;
+
+template <class Form>
+ErrorOf<Form> ErrorAt(const FieldSpec<Form>& field, std::string strMessage) {
+    return {field.id, field.pszKey, std::move(strMessage)};
 }
 
 template <class Form>
-std::optional<FieldError> ReadField(const FieldSpec<Form>& field, const ControlTexts& texts, Form& form) {
-    const auto it = texts.find(field.iControlId);
+std::optional<ErrorOf<Form>> ReadField(const FieldSpec<Form>& field, const TextsFor<Form>& texts, Form& form) {
+    const auto it = texts.find(field.id);
     const std::string_view strText = it == texts.end() ? std::string_view() : std::string_view(it->second);
     return std::visit(
-        [&](auto pValue) -> std::optional<FieldError> {
+        [&](auto pValue) -> std::optional<ErrorOf<Form>> {
             using T = std::remove_reference_t<decltype(form.*pValue)>;
             const std::optional<T> value = Parse<T>(strText);
             if (!value) return ErrorAt(field, ParsePrompt(field.kind));
@@ -166,18 +200,19 @@ std::optional<FieldError> ReadField(const FieldSpec<Form>& field, const ControlT
 }
 
 template <class Form>
-std::optional<FieldError> CheckField(const FieldSpec<Form>& field, const Form& form) {
+std::optional<ErrorOf<Form>> CheckField(const FieldSpec<Form>& field, const Form& form) {
     const double d = std::visit([&](auto pValue) { return static_cast<double>(form.*pValue); }, field.value);
     if (!field.bRangeChecked || (d >= field.dMin && d <= field.dMax)) return std::nullopt;
     return ErrorAt(field, RangePrompt(field.kind, field.dMin, field.dMax));
 }
 
 template <class Form>
-std::optional<FieldError> ReadTexts(std::span<const FieldSpec<Form>> fields, std::span<const Step> order,
-                                    const ControlTexts& texts, Form& form) {
-    for (const Step& step : order) {
-        const FieldSpec<Form>& field = FindField(fields, step.iControlId);
-        std::optional<FieldError> error;
+std::optional<ErrorOf<Form>> ReadInOrder(std::span<const FieldSpec<Form>> fields,
+                                         std::span<const Step<typename Form::ControlId>> order,
+                                         const TextsFor<Form>& texts, Form& form) {
+    for (const auto& step : order) {
+        const FieldSpec<Form>& field = FindField(fields, step.id);
+        std::optional<ErrorOf<Form>> error;
         if (step.action != Action::Check) error = ReadField(field, texts, form);
         if (!error && step.action != Action::Read) error = CheckField(field, form);
         if (error) return error;
@@ -186,10 +221,10 @@ std::optional<FieldError> ReadTexts(std::span<const FieldSpec<Form>> fields, std
 }
 
 template <class Form>
-ControlTexts Texts(std::span<const FieldSpec<Form>> fields, const Form& form) {
-    ControlTexts texts;
+TextsFor<Form> Texts(std::span<const FieldSpec<Form>> fields, const Form& form) {
+    TextsFor<Form> texts;
     for (const FieldSpec<Form>& field : fields) {
-        texts[field.iControlId] = std::visit(
+        texts[field.id] = std::visit(
             [&](auto pValue) {
                 const auto value = form.*pValue;
                 if constexpr (std::is_same_v<decltype(value), const double>)
@@ -216,28 +251,29 @@ bool ScoreRulesHold(const ScoreForm& f) {
 std::span<const FieldSpec<SettingsForm>> SettingsFields() { return kSettingsFields; }
 std::span<const FieldSpec<ScoreForm>> ScoreFields() { return kScoreFields; }
 
-ControlTexts SettingsTexts(const SettingsForm& form) { return Texts(SettingsFields(), form); }
-ControlTexts ScoreTexts(const ScoreForm& form) { return Texts(ScoreFields(), form); }
+SettingsTexts TextsOf(const SettingsForm& form) { return Texts(SettingsFields(), form); }
+ScoreTexts TextsOf(const ScoreForm& form) { return Texts(ScoreFields(), form); }
 
-std::optional<FieldError> ReadSettingsTexts(const ControlTexts& texts, SettingsForm& form) {
-    return ReadTexts<SettingsForm>(SettingsFields(), kSettingsOrder, texts, form);
+std::optional<SettingsError> ReadTexts(const SettingsTexts& texts, SettingsForm& form) {
+    return ReadInOrder<SettingsForm>(SettingsFields(), kSettingsOrder, texts, form);
 }
 
-std::optional<FieldError> ReadScoreTexts(const ControlTexts& texts, ScoreForm& form) {
-    return ReadTexts<ScoreForm>(ScoreFields(), kScoreOrder, texts, form);
+std::optional<ScoreError> ReadTexts(const ScoreTexts& texts, ScoreForm& form) {
+    return ReadInOrder<ScoreForm>(ScoreFields(), kScoreOrder, texts, form);
 }
 
-std::optional<FieldError> AcceptSettingsTexts(const ControlTexts& texts, SettingsForm& form) {
-    if (auto error = ReadSettingsTexts(texts, form)) return error;
+std::optional<SettingsError> AcceptTexts(const SettingsTexts& texts, SettingsForm& form) {
+    if (auto error = ReadTexts(texts, form)) return error;
     if (form.uGcMax < form.uGcMin || form.uSeqTo < form.uSeqFrom)
-        return FieldError{0, "", "Invalid settings. Please change values or press Cancel"};
+        return SettingsError{std::nullopt, "", "Invalid settings. Please change values or press Cancel"};
     if (form.iRankingRadio == 1) form.iSortOrder = SortOrderFromItems(form.aSortItems);
     return std::nullopt;
 }
 
-std::optional<FieldError> AcceptScoreTexts(const ControlTexts& texts, ScoreForm& form) {
-    if (auto error = ReadScoreTexts(texts, form)) return error;
-    if (!ScoreRulesHold(form)) return FieldError{0, "", "Invalid settings. Please change values or press Cancel."};
+std::optional<ScoreError> AcceptTexts(const ScoreTexts& texts, ScoreForm& form) {
+    if (auto error = ReadTexts(texts, form)) return error;
+    if (!ScoreRulesHold(form))
+        return ScoreError{std::nullopt, "", "Invalid settings. Please change values or press Cancel."};
     return std::nullopt;
 }
 

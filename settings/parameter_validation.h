@@ -17,7 +17,7 @@ enum class FieldKind { Integer, Unsigned, Real, Radio };
 // radio index, "0" or "1", checked like an integer box with bounds 0 and 1.
 template <class Form>
 struct FieldSpec {
-    int iControlId;
+    typename Form::ControlId id;
     const char* pszKey;
     FieldKind kind;
     std::variant<int Form::*, unsigned Form::*, double Form::*> value;
@@ -26,33 +26,40 @@ struct FieldSpec {
     double dMax;
 };
 
-// Control texts by control identifier; a control missing from the map reads as empty text.
-using ControlTexts = std::map<int, std::string>;
+// Control texts by control; a control missing from the map reads as empty text.
+template <class Id>
+using ControlTexts = std::map<Id, std::string>;
 
-// The first check that failed: its control and key (0 and "" for a rule across controls)
+// The first check that failed: its control and key (none and "" for a rule across controls)
 // and the prompt for the user.
+template <class Id>
 struct FieldError {
-    int iControlId = 0;
+    std::optional<Id> control;
     std::string strKey;
     std::string strMessage;
 };
+
+using SettingsTexts = ControlTexts<SettingsControl>;
+using ScoreTexts = ControlTexts<ScoreControl>;
+using SettingsError = FieldError<SettingsControl>;
+using ScoreError = FieldError<ScoreControl>;
 
 std::span<const FieldSpec<SettingsForm>> SettingsFields();
 std::span<const FieldSpec<ScoreForm>> ScoreFields();
 
 // The text of every control: "%d", "%u", reals in "%.15g".
-ControlTexts SettingsTexts(const SettingsForm& form);
-ControlTexts ScoreTexts(const ScoreForm& form);
+SettingsTexts TextsOf(const SettingsForm& form);
+ScoreTexts TextsOf(const ScoreForm& form);
 
 // Reads every control back in the dialog's fixed order, stopping at the first failure; the
 // values read before it, and a value that fails its range check, stay in the form.
-std::optional<FieldError> ReadSettingsTexts(const ControlTexts& texts, SettingsForm& form);
-std::optional<FieldError> ReadScoreTexts(const ControlTexts& texts, ScoreForm& form);
+std::optional<SettingsError> ReadTexts(const SettingsTexts& texts, SettingsForm& form);
+std::optional<ScoreError> ReadTexts(const ScoreTexts& texts, ScoreForm& form);
 
 // The OK buttons: read back, then the rules across controls. On success the Settings OK
 // takes the sort order from the list when the sorting-order radio is chosen.
-std::optional<FieldError> AcceptSettingsTexts(const ControlTexts& texts, SettingsForm& form);
-std::optional<FieldError> AcceptScoreTexts(const ControlTexts& texts, ScoreForm& form);
+std::optional<SettingsError> AcceptTexts(const SettingsTexts& texts, SettingsForm& form);
+std::optional<ScoreError> AcceptTexts(const ScoreTexts& texts, ScoreForm& form);
 
 // A control's text as the dialogs parse it: the number alone, blanks around it allowed.
 std::optional<int> ParseInteger(std::string_view strText);

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <random>
 #include <set>
@@ -17,13 +17,18 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/genes.h"
+#include "tests/support/report_text.h"
 #include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using kestrel::testing::RandomBases;
 using kestrel::testing::ReadFile;
+using kestrel::testing::WithoutClockLines;
+using kestrel::testing::WriteFile;
 
 struct RunResult {
     int iExit = -1;
@@ -31,8 +36,6 @@ struct RunResult {
     std::string strOut;
     std::string strErr;
 };
-
-void WriteFile(const fs::path& path, const std::string& str) { std::ofstream(path, std::ios::binary) << str; }
 
 std::vector<std::string> SplitLines(const std::string& str) {
     std::vector<std::string> vLines;
@@ -65,14 +68,6 @@ std::vector<std::string> Section(const std::string& strReport, const std::string
     return vSection;
 }
 
-// A report without the lines that carry the clock.
-std::string Timeless(const std::string& strReport) {
-    std::string str;
-    for (const std::string& strLine : SplitLines(strReport))
-        if (!strLine.starts_with("Creation Time\t") && !strLine.starts_with("Time ")) str += strLine + "\n";
-    return str;
-}
-
 struct GeneText {
     std::string strName;
     std::string strSeq;
@@ -81,18 +76,15 @@ struct GeneText {
 // Six genes: four unrelated, one a 7 % diverged copy of the first, one with a stretch of N.
 std::vector<GeneText> CraftedGenes() {
     std::mt19937 rng(20260611);
-    const auto randomGene = [&](int n) {
-        std::string str;
-        for (int i = 0; i < n; ++i) str += "ACGT"[rng() % 4];
-        return str;
-    };
-    std::vector<GeneText> vGenes = {
-        {"alpha", randomGene(420)}, {"beta", randomGene(380)}, {"gamma", randomGene(450)}, {"delta", randomGene(300)}};
+    std::vector<GeneText> vGenes = {{"alpha", RandomBases(rng, 420)},
+                                    {"beta", RandomBases(rng, 380)},
+                                    {"gamma", RandomBases(rng, 450)},
+                                    {"delta", RandomBases(rng, 300)}};
     std::string strCopy = vGenes[0].strSeq;
     for (char& c : strCopy)
         if (rng() % 100 < 7) c = "ACGT"[(std::string("ACGT").find(c) + 1 + rng() % 3) % 4];
     vGenes.push_back({"alphaCopy", strCopy});
-    std::string strGap = randomGene(360);
+    std::string strGap = RandomBases(rng, 360);
     strGap.replace(150, 10, std::string(10, 'N'));
     vGenes.push_back({"epsilon", strGap});
     return vGenes;
@@ -177,6 +169,9 @@ TEST_F(KestrelDesignTest, FailuresNameTheirCauseAndWriteNothing) {
          2,
          "--probes-per-target: Please enter an integer between 1 and 1000000.\n"},
         {{"--sequences", "2-x", "genes.fa"}, 2, "--sequences: Please enter a positive integer.\n"},
+        {{"--sequences", "1-4294967295", "genes.fa"},
+         2,
+         "--sequences: Please enter an integer between 0 and 2147483647.\n"},
         {{"--score-good", "1.5", "genes.fa"}, 2, "--score-good: Please enter a number between 0 and 1.\n"},
         {{"--gc-min", "60", "--gc-max", "40", "genes.fa"},
          2,
@@ -227,8 +222,7 @@ TEST_F(KestrelDesignTest, InterruptedRunLeavesNoPartialFile) {
     std::string strGenes;
     for (int g = 0; g < 40; ++g) {
         strGenes += ">big" + std::to_string(g) + "\n";
-        for (int i = 0; i < 2000; ++i) strGenes += "ACGT"[rng() % 4];
-        strGenes += "\n";
+        strGenes += RandomBases(rng, 2000) + "\n";
     }
     WriteFile(m_dir / "big.fa", strGenes);
     WriteFile(m_dir / "big.fa.out", "an older report\r\n");
@@ -271,17 +265,31 @@ TEST_F(KestrelDesignTest, OptionsReachTheReportsParameters) {
 }
 
 TEST_F(KestrelDesignTest, SequenceRangeLimitsTheTargets) {
-    ASSERT_EQ(Run({"--sequences", "2-3", "genes.fa"}).iExit, 0);
-    const std::string strReport = Report();
-    std::set<std::string> withProbes;
-    for (const std::string& strRow : Section(strReport,
-                                             "GeneID\tStart\tLength\tMax Similarity Appr\tFree Energy Appr\t"
-                                             "Avg Dev from Center of Mismatches\tGC%\tTm\tMax Cont Match\tSequence",
-                                             "End Unique Probes"))
-        withProbes.insert(SplitTabs(strRow)[0]);
-    EXPECT_EQ(withProbes, (std::set<std::string>{"beta", "gamma"}));
-    EXPECT_EQ(Section(strReport, "Begin Genes Without Probes", "End Genes Without Probes"),
-              (std::vector<std::string>{"Name", "alpha", "delta", "alphaCopy", "epsilon"}));
+    struct Case {
+        const char* pszRange;
+        std::set<std::string> withProbes;
+        std::vector<std::string> vWithout;
+    } cases[] = {
+        {"2-3", {"beta", "gamma"}, {"Name", "alpha", "delta", "alphaCopy", "epsilon"}},
+        // The largest range the box takes: every gene from the second on.
+        {"2-2147483647", {"beta", "gamma", "delta", "alphaCopy", "epsilon"}, {"Name", "alpha"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszRange);
+        ASSERT_EQ(Run({"--sequences", c.pszRange, "genes.fa"}).iExit, 0);
+        const std::string strReport = Report();
+        std::set<std::string> withProbes;
+        for (const std::string& strRow : Section(strReport,
+                                                 "GeneID\tStart\tLength\tMax Similarity Appr\tFree Energy Appr\t"
+                                                 "Avg Dev from Center of Mismatches\tGC%\tTm\tMax Cont Match\tSequence",
+                                                 "End Unique Probes"))
+            withProbes.insert(SplitTabs(strRow)[0]);
+        EXPECT_EQ(withProbes, c.withProbes);
+        EXPECT_EQ(Section(strReport, "Begin Genes Without Probes", "End Genes Without Probes"), c.vWithout);
+        EXPECT_NE(strReport.find("Design probes for sequences\tfrom\t2\tto\t" +
+                                 std::string(std::strchr(c.pszRange, '-') + 1)),
+                  std::string::npos);
+    }
 }
 
 TEST_F(KestrelDesignTest, ThreadCountChangesNoOutput) {
@@ -291,7 +299,7 @@ TEST_F(KestrelDesignTest, ThreadCountChangesNoOutput) {
         const RunResult result =
             Run({"--threads", threadCounts[i], "--fasta", "p.fa", "--candidates", "c.tsv", "genes.fa"});
         ASSERT_EQ(result.iExit, 0) << result.strErr;
-        outputs[i] = {{"report", Timeless(Report())},
+        outputs[i] = {{"report", WithoutClockLines(Report())},
                       {"fasta", ReadFile(m_dir / "p.fa")},
                       {"candidates", ReadFile(m_dir / "c.tsv")}};
     }
@@ -439,10 +447,11 @@ TEST_F(KestrelDesignTest, PrintsCompletionAndSummaryUnlessQuiet) {
     ASSERT_EQ(result.iExit, 0) << result.strErr;
     EXPECT_EQ(result.strErr, "");
     const std::vector<std::string> vOut = SplitLines(result.strOut);
-    std::vector<std::string> vExpected = {vOut.empty() ? "" : vOut[0]};
-    for (const std::string& strLine : Section(Report(), "Begin Summary", "End Summary")) vExpected.push_back(strLine);
+    ASSERT_GE(vOut.size(), 2u) << result.strOut;
+    std::string strExpected = vOut[0] + "\n";
+    for (const std::string& strLine : Section(Report(), "Begin Summary", "End Summary")) strExpected += strLine + "\n";
     EXPECT_TRUE(vOut[0].starts_with("Probes designed.")) << vOut[0];
-    EXPECT_EQ(vOut, vExpected);
+    EXPECT_EQ(result.strOut, strExpected);
     EXPECT_EQ(vOut[1], "N Genes\t6");
 
     const RunResult quiet = Run({"--quiet", "genes.fa"});

@@ -6,37 +6,30 @@
 #include <filesystem>
 #include <functional>
 #include <random>
-#include <regex>
 #include <sstream>
 
 #include "design/kestrel_doc.h"
+#include "tests/support/genes.h"
 #include "tests/support/recorders.h"
+#include "tests/support/report_text.h"
 #include "tests/support/scratch_dir.h"
 
 namespace kestrel {
 namespace {
 
+using testing::RandomBases;
 using testing::ReadFile;
 using testing::RecordingMessages;
 using testing::RecordingObserver;
-
-std::string WithoutTimes(const std::string& strReport) {
-    return std::regex_replace(strReport, std::regex("(Creation Time|Time Started|Time Finished)\t[^\r]*\r\n"),
-                              "$1\tTIME\r\n");
-}
+using testing::WithoutClockLines;
 
 // A family of genes: a random ancestor, copies with a few point changes, and unrelated genes.
 std::string MakeGeneFile() {
     std::mt19937 rng(7);
-    auto randomBases = [&](int n) {
-        std::string str(n, 'A');
-        for (char& c : str) c = "ACGT"[rng() % 4];
-        return str;
-    };
     std::ostringstream out;
-    const std::string strAncestor = randomBases(400);
+    const std::string strAncestor = RandomBases(rng, 400);
     for (int i = 0; i < 6; ++i) {
-        std::string strSeq = i < 3 ? strAncestor : randomBases(300 + 50 * i);
+        std::string strSeq = i < 3 ? strAncestor : RandomBases(rng, 300 + 50 * i);
         for (int k = 0; i < 3 && k < 12 * i; ++k) strSeq[rng() % strSeq.size()] = "ACGT"[rng() % 4];
         out << ">gene" << i << " test gene\n" << strSeq << "\n";
     }
@@ -86,9 +79,9 @@ TEST_F(DesignRunTest, ReportDoesNotDependOnThreadsOrOnRepetition) {
     CKestrelDoc doc(messages);
     ASSERT_TRUE(doc.OnOpenDocument(GenePath()));
     RecordingObserver observer;
-    const std::string strSingle = WithoutTimes(Design(doc, observer, 1));
-    EXPECT_EQ(WithoutTimes(Design(doc, observer, 4)), strSingle);
-    EXPECT_EQ(WithoutTimes(Design(doc, observer, 4)), strSingle);
+    const std::string strSingle = WithoutClockLines(Design(doc, observer, 1));
+    EXPECT_EQ(WithoutClockLines(Design(doc, observer, 4)), strSingle);
+    EXPECT_EQ(WithoutClockLines(Design(doc, observer, 4)), strSingle);
     EXPECT_NE(strSingle.find("\t\n"), std::string::npos) << "expected probe rows";
 }
 

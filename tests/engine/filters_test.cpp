@@ -10,17 +10,13 @@
 #include <vector>
 
 #include "model/nucleotide.h"
+#include "tests/support/genes.h"
 
 namespace kestrel {
 namespace {
 
 using Codes = std::vector<std::uint8_t>;
-
-Codes Encode(const std::string& str) {
-    Codes v;
-    for (const char c : str) v.push_back(EncodeBase(c));
-    return v;
-}
+using testing::Encode;
 
 std::string MaskText(const std::vector<bool>& vb) {
     std::string str;

@@ -13,13 +13,8 @@
 namespace kestrel {
 namespace {
 
+using testing::Encode;
 using testing::RandomBases;
-
-std::vector<std::uint8_t> Codes(const std::string& str) {
-    std::vector<std::uint8_t> v;
-    for (char c : str) v.push_back(EncodeBase(c));
-    return v;
-}
 
 // The matrix definition column by column: D[0][j] = 0, D[i][0] = i, unit costs, N matches N only.
 int PlainDistance(const std::vector<std::uint8_t>& p, const std::vector<std::uint8_t>& t) {
@@ -97,10 +92,10 @@ TEST_P(ScreenDistancesPath, EqualsTheMatrixDistanceOnRandomBatches) {
                 const int m = std::uniform_int_distribution<int>(c.iMinLength, c.iMaxLength)(rng);
                 const bool bCut = c.bCutFromTarget && n >= m;
                 vProbeCodes.push_back(
-                    Codes(bCut ? EditedWindow(rng, strTarget, m, c.alphabet) : RandomBases(rng, m, c.alphabet)));
+                    Encode(bCut ? EditedWindow(rng, strTarget, m, c.alphabet) : RandomBases(rng, m, c.alphabet)));
                 vProbes.emplace_back(vProbeCodes.back().data(), m);
             }
-            const std::vector<std::uint8_t> vTarget = Codes(strTarget);
+            const std::vector<std::uint8_t> vTarget = Encode(strTarget);
             std::vector<int> vDistance(vProbes.size(), -2);
             ScreenDistances(vProbes, vTarget.data(), n, vDistance.data(), GetParam());
             for (std::size_t k = 0; k < vProbes.size(); ++k)
