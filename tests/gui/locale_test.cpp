@@ -27,9 +27,9 @@ private slots:
     void scoreDialogShowsPointsAndClosesWithOk() {
         CScoreDlg dialog(MakeScoreForm(MakeSettingsForm({})), m_messages);
         dialog.show();
-        QCOMPARE(TextOf(dialog, 1036), QString("0.5"));
-        Type(dialog, 1037, "0.75");
-        Click(dialog, 1);
+        QCOMPARE(TextOf(dialog, ScoreControl::ScoreFair), QString("0.5"));
+        Type(dialog, ScoreControl::ScoreGood, "0.75");
+        Click(dialog, ScoreControl::Ok);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(m_messages.vMessages.empty());
     }
@@ -37,8 +37,8 @@ private slots:
     void rangePromptShowsItsBoundsWithAPoint() {
         CScoreDlg dialog(MakeScoreForm(MakeSettingsForm({})), m_messages);
         dialog.show();
-        Type(dialog, 1020, "-1");
-        Click(dialog, 1);
+        Type(dialog, ScoreControl::FreeEnergyWeight, "-1");
+        Click(dialog, ScoreControl::Ok);
         QCOMPARE(m_messages.vMessages,
                  std::vector<std::string>{"Please enter a number between 0 and 1.79769313486232e+308."});
     }
@@ -48,8 +48,8 @@ private slots:
         params.dMinFreeEnergy = -25.5;
         CSettingsDlg dialog(MakeSettingsForm(params), m_messages);
         dialog.show();
-        QCOMPARE(TextOf(dialog, 1009), QString("-25.5"));
-        Click(dialog, 1);
+        QCOMPARE(TextOf(dialog, SettingsControl::MinFreeEnergy), QString("-25.5"));
+        Click(dialog, SettingsControl::Ok);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(m_messages.vMessages.empty());
         QCOMPARE(dialog.Form().dMinFreeEnergy, -25.5);
@@ -58,6 +58,7 @@ private slots:
 
 int main(int argc, char** argv) {
     setenv("LC_ALL", "de_DE.UTF-8", 1);
+    UseTestSettings();
     QApplication app(argc, argv);  // takes the C library's locale from the environment, as the program does
     LocaleTest test;
     return QTest::qExec(&test, argc, argv);

@@ -64,7 +64,7 @@ QStringList TableRows(const QAbstractItemModel& model, const QList<int>& columns
 }
 
 // Enough random genes that a design takes many seconds.
-QString WriteLargeGeneFile(const QTemporaryDir& dir) {
+QString WriteLargeGeneFile(const ScratchDir& dir) {
     std::mt19937 rng(3);
     QByteArray text;
     for (int g = 0; g < 150; ++g) {
@@ -72,7 +72,7 @@ QString WriteLargeGeneFile(const QTemporaryDir& dir) {
         for (int i = 0; i < 2000; ++i) text += "ACGT"[rng() % 4];
         text += "\n";
     }
-    const QString strPath = dir.filePath("large.fa");
+    const QString strPath = FilePath(dir, "large.fa");
     QFile file(strPath);
     file.open(QIODevice::WriteOnly);
     file.write(text);
@@ -86,8 +86,7 @@ QString StatusText(CMainFrame& frame) { return frame.findChild<QLabel*>("statusT
 class ResultsTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_settingsDir;
-    QTemporaryDir m_filesDir;
+    ScratchDir m_filesDir;
     RecordingMessages m_messages;
 
     void design(CMainFrame& frame) {
@@ -96,10 +95,8 @@ class ResultsTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        UseTemporarySettings(m_settingsDir);
-        QLoggingCategory::setFilterRules("kestrel.trace.debug=false");
-    }
+    static void initMain() { UseTestSettings(); }
+    void initTestCase() { QLoggingCategory::setFilterRules("kestrel.trace.debug=false"); }
     void init() { m_messages.vMessages.clear(); }
 
     void tablesAndChartsShowTheReportsDesign() {
@@ -173,7 +170,7 @@ private slots:
         QVERIFY(frame.OpenDocumentFile(strGenes));
         design(frame);
         QVERIFY(frame.findChild<QAction*>("exportFasta")->isEnabled());
-        const QString strWindowFasta = m_filesDir.filePath("window.fa");
+        const QString strWindowFasta = FilePath(m_filesDir, "window.fa");
         WhenModal<CExportDlg>([&](CExportDlg& dialog) {
             dialog.PathEdit()->setText(strWindowFasta);
             dialog.AntisenseButton()->setChecked(antisense);
@@ -181,10 +178,11 @@ private slots:
         });
         frame.OnExportFasta();
         QStringList args{
-            "--quiet", "--fasta", m_filesDir.filePath("cli.fa"), "--output", m_filesDir.filePath("cli.out"), strGenes};
+            "--quiet", "--fasta", FilePath(m_filesDir, "cli.fa"), "--output", FilePath(m_filesDir, "cli.out"),
+            strGenes};
         if (antisense) args.prepend("--antisense");
         QCOMPARE(QProcess::execute(KESTREL_DESIGN_BIN, args), 0);
-        QCOMPARE(FileBytes(strWindowFasta), FileBytes(m_filesDir.filePath("cli.fa")));
+        QCOMPARE(FileBytes(strWindowFasta), FileBytes(FilePath(m_filesDir, "cli.fa")));
         QVERIFY(FileBytes(strWindowFasta).contains(antisense ? " strand=antisense\n" : " strand=sense\n"));
     }
 
@@ -209,7 +207,7 @@ private slots:
     }
 
     void stopLeavesTheOlderReportAndWritesNothing() {
-        const QTemporaryDir dir;
+        const ScratchDir dir;
         const QString strGenes = WriteLargeGeneFile(dir);
         const QByteArray older = "an older report\r\n";
         QFile report(strGenes + ".out");
@@ -228,13 +226,13 @@ private slots:
         QCOMPARE(StatusText(frame), QString("Design stopped; nothing was written."));
         QVERIFY(m_messages.vMessages.empty());
         QCOMPARE(FileBytes(strGenes + ".out"), older);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+        QCOMPARE(QDir(FilePath(dir, "")).entryList(QDir::Files).size(), 2);
         QVERIFY(!stop->isEnabled());
         QVERIFY(frame.findChild<QAction*>("design")->isEnabled());
     }
 
     void closingDuringARunAsksThenStopsAndExits() {
-        const QTemporaryDir dir;
+        const ScratchDir dir;
         const QString strGenes = WriteLargeGeneFile(dir);
         CMainFrame frame(m_messages);
         frame.show();
@@ -269,7 +267,7 @@ private slots:
     void relativeCommandLinePathIsOpenedThroughItsFullPath() {
         const QString strGenes = CopyExample(m_filesDir, "relative.fa");
         const QString strFormer = QDir::currentPath();
-        QDir::setCurrent(m_filesDir.path());
+        QDir::setCurrent(FilePath(m_filesDir, ""));
         CMainFrame frame(m_messages);
         const bool bOpened = frame.ProcessCommandLine({"kestrel", "relative.fa"});
         QDir::setCurrent(strFormer);
