@@ -12,6 +12,7 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "cli/help_text.h"
 #include "cli/run_statistics.h"
 #include "cli/terminal_progress.h"
 #include "design/design_run.h"

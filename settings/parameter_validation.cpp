@@ -13,12 +13,21 @@ namespace {
 
 template <class Form, class T>
 constexpr FieldSpec<Form> Field(typename Form::ControlId id, const char* pszKey, FieldKind kind, T Form::*pValue) {
-    return {id, pszKey, kind, pValue, false, 0.0, 0.0};
+    FieldSpec<Form> field{};
+    field.id = id;
+    field.pszKey = pszKey;
+    field.kind = kind;
+    field.value = pValue;
+    return field;
 }
 template <class Form, class T>
 constexpr FieldSpec<Form> Field(typename Form::ControlId id, const char* pszKey, FieldKind kind, T Form::*pValue,
                                 double dMin, double dMax) {
-    return {id, pszKey, kind, pValue, true, dMin, dMax};
+    FieldSpec<Form> field = Field(id, pszKey, kind, pValue);
+    field.bRangeChecked = true;
+    field.dMin = dMin;
+    field.dMax = dMax;
+    return field;
 }
 
 using K = FieldKind;
@@ -27,52 +36,132 @@ using P = ScoreForm;
 using SC = SettingsControl;
 using PC = ScoreControl;
 
+// clang-format off
 constexpr FieldSpec<S> kSettingsFields[] = {
-    Field(SC::ProbeLength, "probe-length", K::Integer, &S::iProbeLength, 8, 128),
+    Field(SC::ProbeLength, "probe-length", K::Integer, &S::iProbeLength, 8, 128)
+        .Option("N", "probe length in bases"),
     Field(SC::AllSequencesRadio, "sequence-radio", K::Radio, &S::iSequenceRadio, 0, 1),
     // The range boxes take no more than the stored int holds.
-    Field(SC::SeqFrom, "seq-from", K::Unsigned, &S::uSeqFrom, 0, INT_MAX),
-    Field(SC::SeqTo, "seq-to", K::Unsigned, &S::uSeqTo, 0, INT_MAX),
-    Field(SC::MaxContigMatch, "max-contig-match", K::Integer, &S::iMaxContigMatch, 10, 128),
-    Field(SC::MaxSimilarity, "max-similarity", K::Integer, &S::iMaxSimilarity, 20, 99),
-    Field(SC::MinFreeEnergy, "min-free-energy", K::Real, &S::dMinFreeEnergy, -1000.0, 0.0),
-    Field(SC::SelfBinding, "self-binding", K::Integer, &S::iSelfBinding, 5, 20),
-    Field(SC::MaxSingleBase, "max-single-base", K::Unsigned, &S::uMaxSingleBase, 0, 100),
-    Field(SC::GcMin, "gc-min", K::Unsigned, &S::uGcMin, 0, 100),
-    Field(SC::GcMax, "gc-max", K::Unsigned, &S::uGcMax, 0, 100),
+    Field(SC::SeqFrom, "sequences", K::Unsigned, &S::uSeqFrom, 0, INT_MAX)
+        .Option("FROM-TO", "design for genes FROM to TO only (1-based, inclusive)").With(SC::AllSequencesRadio, 1),
+    Field(SC::SeqTo, "sequences", K::Unsigned, &S::uSeqTo, 0, INT_MAX)
+        .Option("FROM-TO", "").With(SC::AllSequencesRadio, 1),
+    Field(SC::MaxContigMatch, "max-contig-match", K::Integer, &S::iMaxContigMatch, 10, 128)
+        .Option("N", "longest contiguous match to a non-target still allowed"),
+    Field(SC::MaxSimilarity, "max-similarity", K::Integer, &S::iMaxSimilarity, 20, 99)
+        .Option("PCT", "maximum similarity to non-target sequences (%)"),
+    Field(SC::MinFreeEnergy, "min-free-energy", K::Real, &S::dMinFreeEnergy, -1000.0, 0.0)
+        .Option("KCAL", "minimum free energy with non-targets (kcal/mol)"),
+    Field(SC::SelfBinding, "self-binding", K::Integer, &S::iSelfBinding, 5, 20)
+        .Option("N", "contiguous match for self binding (bases)"),
+    Field(SC::MaxSingleBase, "max-single-base", K::Unsigned, &S::uMaxSingleBase, 0, 100)
+        .Option("PCT", "maximum % of a single base"),
+    Field(SC::GcMin, "gc-min", K::Unsigned, &S::uGcMin, 0, 100).Option("PCT", "lowest % of GC content"),
+    Field(SC::GcMax, "gc-max", K::Unsigned, &S::uGcMax, 0, 100).Option("PCT", "highest % of GC content"),
     Field(SC::Within3PrimeNtRadio, "three-prime-radio", K::Radio, &S::i3PrimeRadio, 0, 1),
-    Field(SC::Within3PrimeNt, "within-3prime-nt", K::Integer, &S::iWithin3PrimeNt, 1, 100000),
-    Field(SC::Within3PrimePercent, "within-3prime-percent", K::Integer, &S::iWithin3PrimePercent, 1, 100),
+    Field(SC::Within3PrimeNt, "within-3prime-nt", K::Integer, &S::iWithin3PrimeNt, 1, 100000)
+        .Option("N", "probes within N nucleotides of the target's 3' end").With(SC::Within3PrimeNtRadio, 0),
+    Field(SC::Within3PrimePercent, "within-3prime-percent", K::Integer, &S::iWithin3PrimePercent, 1, 100)
+        .Option("PCT", "probes within N % of the target length from its 3' end").With(SC::Within3PrimeNtRadio, 1),
     Field(SC::TmBestRadio, "tm-radio", K::Radio, &S::iTmRadio, 0, 1),
-    Field(SC::TmRange, "tm-range", K::Real, &S::dTmRange, 0.0, 100.0),
-    Field(SC::TmFrom, "tm-from", K::Real, &S::dTmFrom),
-    Field(SC::TmTo, "tm-to", K::Real, &S::dTmTo),
-    Field(SC::MaxProbesPerTarget, "max-probes-per-target", K::Unsigned, &S::uMaxProbesPerTarget, 1, 1000000),
-    Field(SC::MaxProbeSimilarity, "max-probe-similarity", K::Unsigned, &S::uMaxProbeSimilarity, 0, 100),
-    Field(SC::CombinedScoreRadio, "ranking-radio", K::Radio, &S::iRankingRadio, 0, 1),
+    Field(SC::TmRange, "tm-range", K::Real, &S::dTmRange, 0.0, 100.0)
+        .Option("DEG", "keep the best Tm window of this width (degrees C)").With(SC::TmBestRadio, 0),
+    Field(SC::TmFrom, "tm-from", K::Real, &S::dTmFrom)
+        .Option("DEG", "keep probes with Tm from this value ...").With(SC::TmBestRadio, 1),
+    Field(SC::TmTo, "tm-to", K::Real, &S::dTmTo).Option("DEG", "... up to this value").With(SC::TmBestRadio, 1),
+    Field(SC::MaxProbesPerTarget, "probes-per-target", K::Unsigned, &S::uMaxProbesPerTarget, 1, 1000000)
+        .Option("N", "maximum number of probes per target"),
+    Field(SC::MaxProbeSimilarity, "max-probe-similarity", K::Unsigned, &S::uMaxProbeSimilarity, 0, 100)
+        .Option("PCT", "maximum similarity (%) between probes for a target"),
+    Field(SC::CombinedScoreRadio, "rank", K::Radio, &S::iRankingRadio, 0, 1)
+        .Option("combined|sort", "pick probes by the combined score or by the sorting order").Choices("combined", "sort"),
 };
 
 constexpr FieldSpec<P> kScoreFields[] = {
-    Field(PC::ScoreFair, "score-fair", K::Real, &P::dScoreFair, 0.0, 1.0),
-    Field(PC::ScoreGood, "score-good", K::Real, &P::dScoreGood, 0.0, 1.0),
+    Field(PC::ScoreFair, "score-fair", K::Real, &P::dScoreFair, 0.0, 1.0).Option("S", "score of the Fair level"),
+    Field(PC::ScoreGood, "score-good", K::Real, &P::dScoreGood, 0.0, 1.0).Option("S", "score of the Good level"),
     Field(PC::ScoreBest, "score-best", K::Real, &P::dScoreBest),
     Field(PC::ContigMatchFair, "contig-match-fair", K::Integer, &P::iContigMatchFair, 0, 128),
-    Field(PC::ContigMatchGood, "contig-match-good", K::Integer, &P::iContigMatchGood, 0, 128),
-    Field(PC::ContigMatchBest, "contig-match-best", K::Integer, &P::iContigMatchBest, 0, 128),
-    Field(PC::ContigMatchWeight, "contig-match-weight", K::Real, &P::dContigMatchWeight, 0.0, DBL_MAX),
+    Field(PC::ContigMatchGood, "contig-match-good", K::Integer, &P::iContigMatchGood, 0, 128)
+        .Option("N", "contiguous match at the Good level"),
+    Field(PC::ContigMatchBest, "contig-match-best", K::Integer, &P::iContigMatchBest, 0, 128)
+        .Option("N", "contiguous match at the Best level"),
     Field(PC::SimilarityFair, "similarity-fair", K::Integer, &P::iSimilarityFair, 0, 100),
-    Field(PC::SimilarityGood, "similarity-good", K::Integer, &P::iSimilarityGood, 0, 100),
-    Field(PC::SimilarityBest, "similarity-best", K::Integer, &P::iSimilarityBest, 0, 100),
-    Field(PC::SimilarityWeight, "similarity-weight", K::Integer, &P::iSimilarityWeight, 0, INT_MAX),
+    Field(PC::SimilarityGood, "similarity-good", K::Integer, &P::iSimilarityGood, 0, 100)
+        .Option("PCT", "similarity (%) at the Good level"),
+    Field(PC::SimilarityBest, "similarity-best", K::Integer, &P::iSimilarityBest, 0, 100)
+        .Option("PCT", "similarity (%) at the Best level"),
     Field(PC::FreeEnergyFair, "free-energy-fair", K::Real, &P::dFreeEnergyFair),
-    Field(PC::FreeEnergyGood, "free-energy-good", K::Real, &P::dFreeEnergyGood),
-    Field(PC::FreeEnergyBest, "free-energy-best", K::Real, &P::dFreeEnergyBest),
-    Field(PC::FreeEnergyWeight, "free-energy-weight", K::Real, &P::dFreeEnergyWeight, 0.0, DBL_MAX),
+    Field(PC::FreeEnergyGood, "free-energy-good", K::Real, &P::dFreeEnergyGood)
+        .Option("KCAL", "free energy at the Good level"),
+    Field(PC::FreeEnergyBest, "free-energy-best", K::Real, &P::dFreeEnergyBest)
+        .Option("KCAL", "free energy at the Best level (stored truncated to a whole number)"),
     Field(PC::DistanceFair, "distance-fair", K::Integer, &P::iDistanceFair, 0, 128),
-    Field(PC::DistanceGood, "distance-good", K::Integer, &P::iDistanceGood, 0, INT_MAX),
-    Field(PC::DistanceBest, "distance-best", K::Integer, &P::iDistanceBest, 0, INT_MAX),
-    Field(PC::DistanceWeight, "distance-weight", K::Real, &P::dDistanceWeight, 0.0, DBL_MAX),
-    Field(PC::AverageRadio, "combination-radio", K::Radio, &P::iCombinationRadio, 0, 1),
+    Field(PC::DistanceGood, "distance-good", K::Integer, &P::iDistanceGood, 0, INT_MAX)
+        .Option("N", "distance between probes at the Good level"),
+    Field(PC::DistanceBest, "distance-best", K::Integer, &P::iDistanceBest, 0, INT_MAX)
+        .Option("N", "distance between probes at the Best level"),
+    Field(PC::ContigMatchWeight, "weight-contig-match", K::Real, &P::dContigMatchWeight, 0.0, DBL_MAX)
+        .Option("W", "weight of the contiguous-match score"),
+    Field(PC::SimilarityWeight, "weight-similarity", K::Integer, &P::iSimilarityWeight, 0, INT_MAX)
+        .Option("W", "weight of the similarity score"),
+    Field(PC::FreeEnergyWeight, "weight-free-energy", K::Real, &P::dFreeEnergyWeight, 0.0, DBL_MAX)
+        .Option("W", "weight of the free-energy score"),
+    Field(PC::DistanceWeight, "weight-distance", K::Real, &P::dDistanceWeight, 0.0, DBL_MAX)
+        .Option("W", "weight of the distance score"),
+    Field(PC::AverageRadio, "combine", K::Radio, &P::iCombinationRadio, 0, 1)
+        .Option("average|minimum", "combine the scores by weighted average or minimum").Choices("average", "minimum"),
+};
+// clang-format on
+
+template <class Id>
+constexpr RuleTerm<Id> Box(Id id) {
+    return {id};
+}
+template <class Id>
+constexpr RuleTerm<Id> Number(double d) {
+    return {std::nullopt, d};
+}
+
+// A rule from its terms with the relation that follows each: Rule("a", t1, r1, t2, r2, t3).
+template <class Id, class... Rest>
+constexpr OrderRule<Id> Rule(const char* pszName, RuleTerm<Id> first, Rest... rest) {
+    OrderRule<Id> rule{pszName};
+    rule.aTerms[rule.nTerms++] = first;
+    auto add = [&rule](auto item) {
+        if constexpr (std::is_same_v<decltype(item), Relation>)
+            rule.aRelations[rule.nTerms - 1] = item;
+        else
+            rule.aTerms[rule.nTerms++] = item;
+    };
+    (add(rest), ...);
+    return rule;
+}
+
+constexpr Relation kBelow = Relation::Below, kNotAbove = Relation::NotAbove, kAbove = Relation::Above,
+                   kNotBelow = Relation::NotBelow;
+
+// The range boxes take part even when all sequences are chosen.
+constexpr OrderRule<SC> kSettingsRules[] = {
+    Rule("gc-range", Box(SC::GcMin), kNotAbove, Box(SC::GcMax)),
+    Rule("sequence-range", Box(SC::SeqFrom), kNotAbove, Box(SC::SeqTo)),
+};
+
+// Contiguous match and similarity are better when smaller, free energy and distance when larger.
+constexpr OrderRule<PC> kScoreRules[] = {
+    Rule("score-levels", Number<PC>(0.0), kBelow, Box(PC::ScoreFair), kBelow, Box(PC::ScoreGood), kBelow,
+         Box(PC::ScoreBest)),
+    Rule("contig-match-levels", Box(PC::ContigMatchFair), kAbove, Box(PC::ContigMatchGood), kAbove,
+         Box(PC::ContigMatchBest), kAbove, Number<PC>(0.0)),
+    Rule("similarity-levels", Box(PC::SimilarityFair), kAbove, Box(PC::SimilarityGood), kAbove, Box(PC::SimilarityBest),
+         kNotBelow, Number<PC>(0.0)),
+    Rule("free-energy-levels", Box(PC::FreeEnergyFair), kBelow, Box(PC::FreeEnergyGood), kBelow,
+         Box(PC::FreeEnergyBest)),
+    Rule("distance-levels", Box(PC::DistanceFair), kBelow, Box(PC::DistanceGood), kBelow, Box(PC::DistanceBest)),
+    Rule("free-energy-weight", Box(PC::FreeEnergyWeight), kNotBelow, Number<PC>(0.0)),
+    Rule("contig-match-weight", Box(PC::ContigMatchWeight), kNotBelow, Number<PC>(0.0)),
+    Rule("distance-weight", Box(PC::DistanceWeight), kNotBelow, Number<PC>(0.0)),
+    Rule("similarity-weight", Box(PC::SimilarityWeight), kNotBelow, Number<PC>(0.0)),
 };
 
 enum class Action { Read, Check, ReadAndCheck };
@@ -168,13 +257,6 @@ std::optional<T> Parse(std::string_view strText) {
 }
 
 template <class Form>
-const FieldSpec<Form>& FindField(std::span<const FieldSpec<Form>> fields, typename Form::ControlId id) {
-    for (const FieldSpec<Form>& field : fields)
-        if (field.id == id) return field;
-    std::abort();  // every step names a control of its own table
-}
-
-template <class Form>
 using ErrorOf = FieldError<typename Form::ControlId>;
 template <class Form>
 using TextsFor = ControlTexts<typename Form::ControlId>;
@@ -207,11 +289,10 @@ std::optional<ErrorOf<Form>> CheckField(const FieldSpec<Form>& field, const Form
 }
 
 template <class Form>
-std::optional<ErrorOf<Form>> ReadInOrder(std::span<const FieldSpec<Form>> fields,
-                                         std::span<const Step<typename Form::ControlId>> order,
+std::optional<ErrorOf<Form>> ReadInOrder(std::span<const Step<typename Form::ControlId>> order,
                                          const TextsFor<Form>& texts, Form& form) {
     for (const auto& step : order) {
-        const FieldSpec<Form>& field = FindField(fields, step.id);
+        const FieldSpec<Form>& field = FieldOf<Form>(step.id);
         std::optional<ErrorOf<Form>> error;
         if (step.action != Action::Check) error = ReadField(field, texts, form);
         if (!error && step.action != Action::Read) error = CheckField(field, form);
@@ -221,9 +302,9 @@ std::optional<ErrorOf<Form>> ReadInOrder(std::span<const FieldSpec<Form>> fields
 }
 
 template <class Form>
-TextsFor<Form> Texts(std::span<const FieldSpec<Form>> fields, const Form& form) {
+TextsFor<Form> Texts(const Form& form) {
     TextsFor<Form> texts;
-    for (const FieldSpec<Form>& field : fields) {
+    for (const FieldSpec<Form>& field : FieldsOf<Form>()) {
         texts[field.id] = std::visit(
             [&](auto pValue) {
                 const auto value = form.*pValue;
@@ -237,43 +318,63 @@ TextsFor<Form> Texts(std::span<const FieldSpec<Form>> fields, const Form& form) 
     return texts;
 }
 
-bool ScoreRulesHold(const ScoreForm& f) {
-    return 0.0 < f.dScoreFair && f.dScoreFair < f.dScoreGood && f.dScoreGood < f.dScoreBest &&
-           f.iContigMatchFair > f.iContigMatchGood && f.iContigMatchGood > f.iContigMatchBest &&
-           f.iContigMatchBest > 0 && f.iSimilarityFair > f.iSimilarityGood && f.iSimilarityGood > f.iSimilarityBest &&
-           f.iSimilarityBest >= 0 && f.dFreeEnergyFair < f.dFreeEnergyGood && f.dFreeEnergyGood < f.dFreeEnergyBest &&
-           f.iDistanceFair < f.iDistanceGood && f.iDistanceGood < f.iDistanceBest && f.dFreeEnergyWeight >= 0.0 &&
-           f.dContigMatchWeight >= 0.0 && f.dDistanceWeight >= 0.0 && f.iSimilarityWeight >= 0;
+template <class Form>
+double ValueOf(const RuleTerm<typename Form::ControlId>& term, const Form& form) {
+    if (!term.control) return term.dValue;
+    return std::visit([&](auto pValue) { return static_cast<double>(form.*pValue); },
+                      FieldOf<Form>(*term.control).value);
+}
+
+bool Holds(double a, Relation relation, double b) {
+    switch (relation) {
+        case Relation::Below: return a < b;
+        case Relation::NotAbove: return a <= b;
+        case Relation::Above: return a > b;
+        case Relation::NotBelow: return a >= b;
+    }
+    return false;
+}
+
+// The first rule across controls that the form breaks.
+template <class Form>
+const OrderRule<typename Form::ControlId>* BrokenRule(const Form& form) {
+    for (const auto& rule : RulesOf<Form>())
+        for (std::size_t i = 0; i + 1 < rule.nTerms; ++i)
+            if (!Holds(ValueOf(rule.aTerms[i], form), rule.aRelations[i], ValueOf(rule.aTerms[i + 1], form)))
+                return &rule;
+    return nullptr;
 }
 
 }  // namespace
 
 std::span<const FieldSpec<SettingsForm>> SettingsFields() { return kSettingsFields; }
 std::span<const FieldSpec<ScoreForm>> ScoreFields() { return kScoreFields; }
+std::span<const OrderRule<SettingsControl>> SettingsRules() { return kSettingsRules; }
+std::span<const OrderRule<ScoreControl>> ScoreRules() { return kScoreRules; }
 
-SettingsTexts TextsOf(const SettingsForm& form) { return Texts(SettingsFields(), form); }
-ScoreTexts TextsOf(const ScoreForm& form) { return Texts(ScoreFields(), form); }
+SettingsTexts TextsOf(const SettingsForm& form) { return Texts(form); }
+ScoreTexts TextsOf(const ScoreForm& form) { return Texts(form); }
 
 std::optional<SettingsError> ReadTexts(const SettingsTexts& texts, SettingsForm& form) {
-    return ReadInOrder<SettingsForm>(SettingsFields(), kSettingsOrder, texts, form);
+    return ReadInOrder<SettingsForm>(kSettingsOrder, texts, form);
 }
 
 std::optional<ScoreError> ReadTexts(const ScoreTexts& texts, ScoreForm& form) {
-    return ReadInOrder<ScoreForm>(ScoreFields(), kScoreOrder, texts, form);
+    return ReadInOrder<ScoreForm>(kScoreOrder, texts, form);
 }
 
 std::optional<SettingsError> AcceptTexts(const SettingsTexts& texts, SettingsForm& form) {
     if (auto error = ReadTexts(texts, form)) return error;
-    if (form.uGcMax < form.uGcMin || form.uSeqTo < form.uSeqFrom)
-        return SettingsError{std::nullopt, "", "Invalid settings. Please change values or press Cancel"};
+    if (const auto* pRule = BrokenRule(form))
+        return SettingsError{std::nullopt, "", "Invalid settings. Please change values or press Cancel", pRule};
     if (form.iRankingRadio == 1) form.iSortOrder = SortOrderFromItems(form.aSortItems);
     return std::nullopt;
 }
 
 std::optional<ScoreError> AcceptTexts(const ScoreTexts& texts, ScoreForm& form) {
     if (auto error = ReadTexts(texts, form)) return error;
-    if (!ScoreRulesHold(form))
-        return ScoreError{std::nullopt, "", "Invalid settings. Please change values or press Cancel."};
+    if (const auto* pRule = BrokenRule(form))
+        return ScoreError{std::nullopt, "", "Invalid settings. Please change values or press Cancel.", pRule};
     return std::nullopt;
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/parameter_validation.h"
 #include "tests/support/genes.h"
 #include "tests/support/report_text.h"
 #include "tests/support/scratch_dir.h"
@@ -175,14 +176,14 @@ TEST_F(KestrelDesignTest, FailuresNameTheirCauseAndWriteNothing) {
         {{"--score-good", "1.5", "genes.fa"}, 2, "--score-good: Please enter a number between 0 and 1.\n"},
         {{"--gc-min", "60", "--gc-max", "40", "genes.fa"},
          2,
-         "Invalid settings. Please change values or press Cancel\n"},
+         "--gc-min/--gc-max: Invalid settings. Please change values or press Cancel\n"},
         {{"--sequences", "5-3", "genes.fa"},
          2,
          "--sequences: Invalid settings. Please change values or press Cancel\n"},
-        // Fair contiguous match 12 is not above the Good level 12.
+        // Fair contiguous match 12 is not above the Good level 12: the rule of the levels fails.
         {{"--max-contig-match", "12", "--contig-match-best", "9", "genes.fa"},
          2,
-         "Invalid settings. Please change values or press Cancel.\n"},
+         "--contig-match-good/--contig-match-best: Invalid settings. Please change values or press Cancel.\n"},
         {{"--tm-range", "5", "--tm-from", "80", "genes.fa"}, 2, "--tm-from: cannot be combined with --tm-range"},
         {{"--rank", "best", "genes.fa"}, 2, "--rank:"},
         {{"--sort-order", "similarity,similarity,free-energy", "genes.fa"}, 2, "--sort-order:"},
@@ -508,6 +509,26 @@ TEST_F(KestrelDesignTest, HelpListsEveryOptionWithItsDefault) {
         EXPECT_NE(lines[pszOption].find("(default "), std::string::npos);
     }
     for (const char* pszOption : runOptions) EXPECT_TRUE(lines.count(pszOption)) << pszOption;
+    const auto expectOptionsOf = [&](auto fields) {
+        for (const auto& field : fields)
+            EXPECT_TRUE(!field.pszMetavar || lines.count(field.pszKey)) << field.pszKey;
+    };
+    expectOptionsOf(kestrel::SettingsFields());
+    expectOptionsOf(kestrel::ScoreFields());
+
+    // The rules across values, by the names that the validation gives them.
+    std::map<std::string, std::string> rules;
+    for (const std::string& strLine : SplitLines(result.strOut))
+        if (strLine.starts_with("  ") && !strLine.starts_with("  --"))
+            rules[strLine.substr(2, strLine.find(' ', 2) - 2)] = strLine;
+    const auto expectRulesOf = [&](auto ruleTable) {
+        for (const auto& rule : ruleTable) EXPECT_TRUE(rules.count(rule.pszName)) << rule.pszName;
+    };
+    expectRulesOf(kestrel::SettingsRules());
+    expectRulesOf(kestrel::ScoreRules());
+    EXPECT_NE(rules["gc-range"].find("--gc-min <= --gc-max"), std::string::npos);
+    EXPECT_NE(rules["contig-match-levels"].find("contig-match-fair > --contig-match-good > --contig-match-best > 0"),
+              std::string::npos);
     EXPECT_NE(lines["probe-length"].find("default 50; 8..128"), std::string::npos);
     EXPECT_NE(lines["max-contig-match"].find("default 15; 10..128"), std::string::npos);
     EXPECT_NE(lines["min-free-energy"].find("default -30; -1000..0"), std::string::npos);

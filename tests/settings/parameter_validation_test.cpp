@@ -97,12 +97,14 @@ struct ReadCase {
     ControlTexts<Id> changes;
     std::optional<Id> control;  // none: every control reads back, or a rule across controls failed
     const char* pszMessage;
+    const char* pszRule = "";  // the rule across controls that failed
 };
 
 template <class Id>
 void ExpectOutcome(const std::optional<FieldError<Id>>& error, const ReadCase<Id>& c) {
     EXPECT_EQ(error ? error->control : std::nullopt, c.control);
     EXPECT_EQ(error ? error->strMessage : "", c.pszMessage);
+    EXPECT_EQ(std::string(error && error->pRule ? error->pRule->pszName : ""), c.pszRule);
 }
 
 template <class Id>
@@ -194,9 +196,13 @@ TEST(SettingsReadBack, KeepsTheValuesReadBeforeTheFailure) {
 TEST(SettingsOk, OrderRulesAcrossControls) {
     const char* pszInvalid = "Invalid settings. Please change values or press Cancel";
     const ReadCase<S> cases[] = {
-        {"GC upper below lower", {{S::GcMin, "60"}, {S::GcMax, "40"}}, std::nullopt, pszInvalid},
+        {"GC upper below lower", {{S::GcMin, "60"}, {S::GcMax, "40"}}, std::nullopt, pszInvalid, "gc-range"},
         {"GC bounds equal", {{S::GcMin, "40"}, {S::GcMax, "40"}}, std::nullopt, ""},
-        {"range upper below lower with all sequences", {{S::SeqFrom, "5"}, {S::SeqTo, "3"}}, std::nullopt, pszInvalid},
+        {"range upper below lower with all sequences",
+         {{S::SeqFrom, "5"}, {S::SeqTo, "3"}},
+         std::nullopt,
+         pszInvalid,
+         "sequence-range"},
         {"range up to the largest int", {{S::SeqFrom, "5"}, {S::SeqTo, "2147483647"}}, std::nullopt, ""},
         {"range bounds equal", {{S::SeqFrom, "3"}, {S::SeqTo, "3"}, {S::AllSequencesRadio, "1"}}, std::nullopt, ""},
         {"a range check comes first",
@@ -300,17 +306,17 @@ TEST_F(ScoreDialog, ReadsAndChecksInDialogOrder) {
 TEST_F(ScoreDialog, OrderRulesOfTheLevels) {
     const char* pszInvalid = "Invalid settings. Please change values or press Cancel.";
     const ReadCase<P> cases[] = {
-        {"fair score zero", {{P::ScoreFair, "0"}}, std::nullopt, pszInvalid},
-        {"fair score equals good", {{P::ScoreFair, "0.8"}}, std::nullopt, pszInvalid},
-        {"good score equals best", {{P::ScoreGood, "1"}}, std::nullopt, pszInvalid},
-        {"contiguous best zero", {{P::ContigMatchBest, "0"}}, std::nullopt, pszInvalid},
-        {"contiguous good equals best", {{P::ContigMatchGood, "10"}}, std::nullopt, pszInvalid},
+        {"fair score zero", {{P::ScoreFair, "0"}}, std::nullopt, pszInvalid, "score-levels"},
+        {"fair score equals good", {{P::ScoreFair, "0.8"}}, std::nullopt, pszInvalid, "score-levels"},
+        {"good score equals best", {{P::ScoreGood, "1"}}, std::nullopt, pszInvalid, "score-levels"},
+        {"contiguous best zero", {{P::ContigMatchBest, "0"}}, std::nullopt, pszInvalid, "contig-match-levels"},
+        {"contiguous good equals best", {{P::ContigMatchGood, "10"}}, std::nullopt, pszInvalid, "contig-match-levels"},
         {"similarity best zero allowed", {{P::SimilarityBest, "0"}}, std::nullopt, ""},
-        {"similarity good equals fair", {{P::SimilarityGood, "85"}}, std::nullopt, pszInvalid},
-        {"free energy good below fair", {{P::FreeEnergyGood, "-31"}}, std::nullopt, pszInvalid},
-        {"free energy best equals good", {{P::FreeEnergyBest, "0"}}, std::nullopt, pszInvalid},
-        {"distance good equals fair", {{P::DistanceGood, "8"}}, std::nullopt, pszInvalid},
-        {"distance best equals good", {{P::DistanceBest, "50"}}, std::nullopt, pszInvalid},
+        {"similarity good equals fair", {{P::SimilarityGood, "85"}}, std::nullopt, pszInvalid, "similarity-levels"},
+        {"free energy good below fair", {{P::FreeEnergyGood, "-31"}}, std::nullopt, pszInvalid, "free-energy-levels"},
+        {"free energy best equals good", {{P::FreeEnergyBest, "0"}}, std::nullopt, pszInvalid, "free-energy-levels"},
+        {"distance good equals fair", {{P::DistanceGood, "8"}}, std::nullopt, pszInvalid, "distance-levels"},
+        {"distance best equals good", {{P::DistanceBest, "50"}}, std::nullopt, pszInvalid, "distance-levels"},
         {"zero weights allowed",
          {{P::ContigMatchWeight, "0"},
           {P::SimilarityWeight, "0"},
