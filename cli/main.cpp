@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cli/command_line.h"
@@ -17,6 +18,8 @@
 #include "cli/terminal_progress.h"
 #include "design/design_run.h"
 #include "design/kestrel_doc.h"
+#include "design/sha256.h"
+#include "design/shard_file.h"
 #include "engine/probe_search.h"
 #include "report/output_file.h"
 #include "report/probe_tables.h"
@@ -81,36 +84,46 @@ bool CommitOutput(OutputFile& file, const std::string& strText) {
     return false;
 }
 
-int Run(const ToolOptions& options) {
+// Reads the gene file into the document; on failure the message is out.
+bool LoadGenes(const ToolOptions& options, CKestrelDoc& doc) {
     for (int iSignal : {SIGINT, SIGTERM, SIGHUP}) std::signal(iSignal, OnInterrupt);
-    if (!CheckGeneFile(options.strGenePath)) return kRunFailed;
-    HeadlessMessages messages;
-    CKestrelDoc doc(messages);
-    doc.params = options.params;
-    if (!doc.OnOpenDocument(options.strGenePath)) return kRunFailed;
-    if (doc.GeneCount() == 0) {
-        PrintError(options.strGenePath + ": No Valid Gene File Loaded.");
-        return kRunFailed;
-    }
+    if (!CheckGeneFile(options.strGenePath) || !doc.OnOpenDocument(options.strGenePath)) return false;
+    if (doc.GeneCount() > 0) return true;
+    PrintError(options.strGenePath + ": No Valid Gene File Loaded.");
+    return false;
+}
+
+std::optional<std::string> GenesSha256(const std::string& strGenePath) {
+    std::optional<std::string> strSha256 = Sha256OfFile(strGenePath);
+    if (!strSha256) PrintError("cannot read gene file " + strGenePath);
+    return strSha256;
+}
+
+std::unique_ptr<IDesignObserver> MakeObserver(const ToolOptions& options, const CKestrelDoc& doc, TargetRange targets) {
+    if (!options.bQuiet && ::isatty(STDERR_FILENO))
+        return std::make_unique<TerminalProgress>(doc, targets, ResolveThreadCount(options.iThreads));
+    return std::make_unique<SilentObserver>();
+}
+
+// The design of the loaded genes, searched here or, for a merge, from the shards' records.
+int Design(const ToolOptions& options, CKestrelDoc& doc, const SearchResult* pSearched) {
     const std::string strReportPath =
         options.strOutputPath.empty() ? DefaultReportPath(options.strGenePath) : options.strOutputPath;
     OutputFile fasta, candidates, geneSummary;
     if (!OpenOutputs(options, strReportPath, fasta, candidates, geneSummary)) return kRunFailed;
 
-    std::unique_ptr<IDesignObserver> pObserver;
-    if (!options.bQuiet && ::isatty(STDERR_FILENO))
-        pObserver = std::make_unique<TerminalProgress>(doc, ResolveThreadCount(options.iThreads));
-    else
-        pObserver = std::make_unique<SilentObserver>();
-
-    RunStatistics stats(doc);
+    const TargetRange targets = DesignTargets(doc.params, doc.GeneCount());
+    std::unique_ptr<IDesignObserver> pObserver = MakeObserver(options, doc, targets);
+    RunStatistics stats(doc, targets);
     std::string strCandidates;
     const int L = doc.params.iProbeLength;
-    DesignRunOptions run{strReportPath, options.iThreads, [&](const std::vector<ProbeRecord>& vRecords) {
+    DesignRunOptions run{strReportPath, options.iThreads,
+                         [&](const std::vector<ProbeRecord>& vRecords) {
                              stats.SearchDone(vRecords);
                              if (!options.strCandidatesPath.empty())
                                  strCandidates = ProbeRecordTable(doc.vGenes, vRecords, L);
-                         }};
+                         },
+                         pSearched};
     const DesignOutcome outcome = RunDesign(doc, *pObserver, run);
     pObserver.reset();
     if (outcome != DesignOutcome::Designed) return kRunFailed;
@@ -131,6 +144,68 @@ int Run(const ToolOptions& options) {
     return 0;
 }
 
+int Run(const ToolOptions& options) {
+    HeadlessMessages messages;
+    CKestrelDoc doc(messages);
+    doc.params = options.params;
+    if (!LoadGenes(options, doc)) return kRunFailed;
+    return Design(options, doc, nullptr);
+}
+
+// --shard K/N: the screening index and the search of share K, written to the shard file.
+int RunShard(const ToolOptions& options) {
+    HeadlessMessages messages;
+    CKestrelDoc doc(messages);
+    doc.params = options.params;
+    if (!LoadGenes(options, doc)) return kRunFailed;
+    const std::optional<std::string> strSha256 = GenesSha256(options.strGenePath);
+    if (!strSha256) return kRunFailed;
+    OutputFile part;
+    if (!part.Open(options.strShardOutputPath)) {
+        PrintError(part.Error());
+        return kRunFailed;
+    }
+
+    const auto [k, n] = options.shard;
+    Shard shard{ShardProgram(), *strSha256, doc.params, k, n, ShareOfTargets(doc.vGenes, doc.params, k, n), {}};
+    std::unique_ptr<IDesignObserver> pObserver = MakeObserver(options, doc, shard.targets);
+    RunStatistics stats(doc, shard.targets);
+    std::optional<SearchResult> search = SearchTargets(doc, shard.targets, *pObserver, options.iThreads);
+    pObserver.reset();
+    if (!search) return kRunFailed;
+    shard.search = std::move(*search);
+    stats.SearchDone(shard.search.vProbes);
+    if (!CommitOutput(part, ShardFileText(shard))) return kRunFailed;
+
+    if (options.bStats) std::fputs(stats.Text(doc).c_str(), stderr);
+    if (!options.bQuiet)
+        std::printf("Shard %d/%d written: %s (%zu probe records of %d target genes)\n", k, n,
+                    options.strShardOutputPath.c_str(), shard.search.vProbes.size(),
+                    shard.targets.iEnd - shard.targets.iFirst);
+    return 0;
+}
+
+// --merge: the rest of the design from the shards' records, with the parameters they record.
+int RunMerge(const ToolOptions& options) {
+    HeadlessMessages messages;
+    CKestrelDoc doc(messages);
+    if (!LoadGenes(options, doc)) return kRunFailed;
+    const std::optional<std::string> strSha256 = GenesSha256(options.strGenePath);
+    if (!strSha256) return kRunFailed;
+    MergedShards merged = MergeShards(options.vShardPaths, doc.vGenes, *strSha256);
+    if (!merged.params) {
+        PrintError(merged.strError);
+        return kRunFailed;
+    }
+    if (const std::optional<std::string> error =
+            ContradictingOption(options, *merged.params, options.vShardPaths.front())) {
+        PrintError(*error);
+        return kUsageError;
+    }
+    doc.params = *merged.params;
+    return Design(options, doc, &merged.search);
+}
+
 }  // namespace
 }  // namespace kestrel
 
@@ -143,5 +218,7 @@ int main(int argc, char* argv[]) {
         case CommandLine::Kind::Error: kestrel::PrintError(cmd.strError); return kestrel::kUsageError;
         case CommandLine::Kind::Run: break;
     }
+    if (cmd.options.shard.nShards > 0) return kestrel::RunShard(cmd.options);
+    if (cmd.options.bMerge) return kestrel::RunMerge(cmd.options);
     return kestrel::Run(cmd.options);
 }

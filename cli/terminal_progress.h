@@ -8,11 +8,11 @@
 namespace kestrel {
 
 // A live line on standard error while a design runs: the gene being searched, the genes done
-// of the range, the time spent and an estimate of the time left. The document must hold its
-// genes and parameters when the observer is made; nWorkers is the number of search threads.
+// of the targets, the time spent and an estimate of the time left. The document must hold its
+// genes when the observer is made; nWorkers is the number of search threads.
 class TerminalProgress : public IDesignObserver {
 public:
-    TerminalProgress(const CKestrelDoc& doc, int nWorkers) : m_estimate(doc, nWorkers) {}
+    TerminalProgress(const CKestrelDoc& doc, TargetRange targets, int nWorkers) : m_estimate(doc, targets, nWorkers) {}
     ~TerminalProgress() override { Clear(); }
 
     void OnProgress(int iCurrentGene) override;

@@ -7,12 +7,10 @@
 
 namespace kestrel {
 
-ProgressEstimate::ProgressEstimate(const CKestrelDoc& doc, int nWorkers)
-    : m_doc(doc), m_nWorkers(std::max(nWorkers, 1)) {
-    const DerivedValues derived = DeriveValues(doc.params, doc.GeneCount());
-    m_iFirstGene = derived.iFirstGene;
+ProgressEstimate::ProgressEstimate(const CKestrelDoc& doc, TargetRange targets, int nWorkers)
+    : m_doc(doc), m_nWorkers(std::max(nWorkers, 1)), m_iFirstGene(targets.iFirst) {
     m_vBasesBefore.push_back(0.0);
-    for (int g = derived.iFirstGene; g < derived.iEndGene; ++g)
+    for (int g = targets.iFirst; g < targets.iEnd; ++g)
         m_vBasesBefore.push_back(m_vBasesBefore.back() + static_cast<double>(doc.vGenes[g].vSeq.size()));
 }
 

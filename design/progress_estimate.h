@@ -3,17 +3,17 @@
 #include <string>
 #include <vector>
 
-namespace kestrel {
+#include "design/design_run.h"
 
-class CKestrelDoc;
+namespace kestrel {
 
 // Where a running design stands, as a progress display shows it.
 struct ProgressState {
     enum class Phase { Starting, Searching, Selecting, Done };
     Phase phase = Phase::Starting;
-    int iGeneNumber = 0;  // Searching: the 1-based place in the range of the gene last taken
-    int nGenes = 0;       // the genes of the range
-    int nDone = 0;        // genes of the range whose search has ended
+    int iGeneNumber = 0;  // Searching: the 1-based place among the targets of the gene last taken
+    int nGenes = 0;       // the target genes
+    int nDone = 0;        // targets whose search has ended
     std::string strGeneName;
     double dElapsed = 0.0;  // seconds since the estimate was made
     double dLeft = -1.0;    // estimated seconds left; negative until a gene is done
@@ -21,11 +21,11 @@ struct ProgressState {
 
 // The time-left estimate of a design run, fed with the run's progress values. Workers take the
 // genes in order and hold one each, so all but the last nWorkers started are done; the time
-// grows with their bases. Make it just before the run starts, with the document's genes and
-// parameters in place; nWorkers is the number of search threads.
+// grows with their bases. Make it just before the run starts, with the document's genes in
+// place; nWorkers is the number of search threads.
 class ProgressEstimate {
 public:
-    ProgressEstimate(const CKestrelDoc& doc, int nWorkers);
+    ProgressEstimate(const CKestrelDoc& doc, TargetRange targets, int nWorkers);
 
     void OnProgress(int iCurrentGene);
     ProgressState State() const;
@@ -35,8 +35,8 @@ private:
 
     const CKestrelDoc& m_doc;
     const int m_nWorkers;
-    int m_iFirstGene = 0;
-    std::vector<double> m_vBasesBefore;  // bases of the range's genes before each one, and in all
+    const int m_iFirstGene;
+    std::vector<double> m_vBasesBefore;  // bases of the targets before each one, and in all
     ProgressState::Phase m_phase = ProgressState::Phase::Starting;
     int m_iCurrentGene = -1;
     int m_nStarted = 0;

@@ -308,7 +308,8 @@ void CMainFrame::OnDesign() {
     if (IsDesignRunning()) return;
     m_nRunGenes = m_doc.GeneCount();
     m_progress.ClearStop();
-    m_estimate = std::make_unique<ProgressEstimate>(m_doc, ResolveThreadCount(0));
+    m_estimate =
+        std::make_unique<ProgressEstimate>(m_doc, DesignTargets(m_doc.params, m_nRunGenes), ResolveThreadCount(0));
     m_designThread = QThread::create([this] { m_runOutcome = RunDesign(m_doc, m_progress); });
     connect(m_designThread, &QThread::finished, this, &CMainFrame::onDesignFinished);
     m_progressBar->setRange(0, std::max(m_estimate->State().nGenes, 1));

@@ -11,4 +11,11 @@ struct Gene {
     std::vector<std::uint8_t> vSeq;  // nucleotide codes, file order
 };
 
+// The summed length of the genes, in the int the report prints it from.
+inline int TotalLength(const std::vector<Gene>& vGenes) {
+    int iTotal = 0;
+    for (const Gene& gene : vGenes) iTotal += static_cast<int>(gene.vSeq.size());
+    return iTotal;
+}
+
 }  // namespace kestrel

@@ -100,6 +100,13 @@ std::string FastaText(const std::vector<GeneText>& vGenes) {
     return str;
 }
 
+// A command line that the tool refuses: its exit status and a text of its message.
+struct Refusal {
+    std::vector<std::string> vArgs;
+    int iExit;
+    std::string strError;
+};
+
 class KestrelDesignTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -136,6 +143,18 @@ protected:
                 ReadFile(outPath), ReadFile(errPath)};
     }
 
+    // The run ends with the status, one message line holding strError and no file changed.
+    void ExpectRefusal(const std::vector<std::string>& vArgs, int iExit, const std::string& strError,
+                       const std::set<std::string>& filesBefore) const {
+        SCOPED_TRACE(::testing::PrintToString(vArgs));
+        const RunResult result = Run(vArgs);
+        EXPECT_EQ(result.iExit, iExit);
+        EXPECT_NE(result.strErr.find(strError), std::string::npos) << result.strErr;
+        EXPECT_EQ(std::count(result.strErr.begin(), result.strErr.end(), '\n'), 1) << result.strErr;
+        EXPECT_EQ(result.strOut, "");
+        EXPECT_EQ(WorkFiles(), filesBefore);
+    }
+
     std::set<std::string> WorkFiles() const {
         std::set<std::string> names;
         for (const fs::directory_entry& entry : fs::directory_iterator(m_dir))
@@ -152,11 +171,7 @@ protected:
 TEST_F(KestrelDesignTest, FailuresNameTheirCauseAndWriteNothing) {
     WriteFile(m_dir / "empty.fa", "just text, no gene\n");
     WriteFile(m_dir / "plain", "a file where a folder is expected\n");
-    struct Case {
-        std::vector<std::string> vArgs;
-        int iExit;
-        std::string strError;
-    } cases[] = {
+    const Refusal cases[] = {
         {{"missing.fa"}, 1, "missing.fa"},
         {{"empty.fa"}, 1, "empty.fa: No Valid Gene File Loaded."},
         {{}, 2, "missing the gene file"},
@@ -193,17 +208,21 @@ TEST_F(KestrelDesignTest, FailuresNameTheirCauseAndWriteNothing) {
         {{"--output", "plain/genes.out", "genes.fa"}, 1, "plain/genes.out"},
         {{"--fasta", "plain/probes.fa", "genes.fa"}, 1, "plain/probes.fa"},
         {{"--candidates", "nowhere/c.tsv", "genes.fa"}, 1, "nowhere/c.tsv"},
+        {{"--shard", "0/3", "--shard-output", "s.shard", "genes.fa"}, 2, "--shard: Please enter K/N with 1 <= K <= N"},
+        {{"--shard", "4/3", "--shard-output", "s.shard", "genes.fa"}, 2, "--shard: Please enter K/N"},
+        {{"--shard", "2", "--shard-output", "s.shard", "genes.fa"}, 2, "--shard: Please enter K/N"},
+        {{"--shard", "1/2", "genes.fa"}, 2, "--shard: missing --shard-output PART"},
+        {{"--shard-output", "s.shard", "genes.fa"}, 2, "--shard-output: needs --shard K/N"},
+        {{"--shard", "1/2", "--shard-output", "s.shard", "--fasta", "p.fa", "genes.fa"},
+         2,
+         "--fasta: a shard writes no report; give it to --merge"},
+        {{"--merge", "--shard", "1/2", "--shard-output", "s.shard", "genes.fa"},
+         2,
+         "--merge: cannot be combined with --shard"},
+        {{"--shard", "1/2", "--shard-output", "plain/s.shard", "genes.fa"}, 1, "cannot create plain/s.shard"},
     };
     const std::set<std::string> before = WorkFiles();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.vArgs));
-        const RunResult result = Run(c.vArgs);
-        EXPECT_EQ(result.iExit, c.iExit);
-        EXPECT_NE(result.strErr.find(c.strError), std::string::npos) << result.strErr;
-        EXPECT_EQ(std::count(result.strErr.begin(), result.strErr.end(), '\n'), 1) << result.strErr;
-        EXPECT_EQ(result.strOut, "");
-        EXPECT_EQ(WorkFiles(), before);
-    }
+    for (const Refusal& c : cases) ExpectRefusal(c.vArgs, c.iExit, c.strError, before);
 }
 
 TEST_F(KestrelDesignTest, FailedRunLeavesTheOlderReportAsItWas) {
@@ -497,7 +516,8 @@ TEST_F(KestrelDesignTest, HelpListsEveryOptionWithItsDefault) {
                                       "weight-free-energy",
                                       "weight-distance",
                                       "combine"};
-    const char* runOptions[] = {"threads", "output", "fasta", "candidates", "quiet", "help", "version"};
+    const char* runOptions[] = {"threads", "output",  "fasta", "candidates",   "quiet",
+                                "help",    "version", "shard", "shard-output", "merge"};
     std::map<std::string, std::string> lines;
     for (const std::string& strLine : SplitLines(result.strOut)) {
         if (!strLine.starts_with("  --")) continue;
@@ -535,6 +555,98 @@ TEST_F(KestrelDesignTest, HelpListsEveryOptionWithItsDefault) {
     EXPECT_NE(lines["sort-order"].find("default similarity,free-energy,contig-match"), std::string::npos);
 
     EXPECT_EQ(Run({"--version"}).strOut.rfind("kestrel-design ", 0), 0u);
+}
+
+// The outputs of a design that must not depend on how it was run: the report byte for byte but
+// for its clock values.
+std::map<std::string, std::string> DesignOutputs(const fs::path& dir) {
+    return {{"report", WithoutClockLines(ReadFile(dir / "genes.fa.out"))},
+            {"fasta", ReadFile(dir / "p.fa")},
+            {"candidates", ReadFile(dir / "c.tsv")}};
+}
+
+TEST_F(KestrelDesignTest, ShardsMergeIntoTheReportOfOneRun) {
+    const std::vector<std::string> parameterSets[] = {
+        {},
+        {"--probe-length", "40", "--sequences", "2-5", "--tm-from", "80", "--tm-to", "95", "--max-similarity", "80"},
+        {"--rank", "sort", "--sort-order", "free-energy,contig-match,similarity", "--within-3prime-nt", "200",
+         "--probes-per-target", "3"},
+    };
+    for (const std::vector<std::string>& vParameters : parameterSets) {
+        SCOPED_TRACE(::testing::PrintToString(vParameters));
+        std::vector<std::string> vOneRun = vParameters;
+        vOneRun.insert(vOneRun.end(), {"--fasta", "p.fa", "--candidates", "c.tsv", "genes.fa"});
+        const RunResult one = Run(vOneRun);
+        ASSERT_EQ(one.iExit, 0) << one.strErr;
+        const std::map<std::string, std::string> expected = DesignOutputs(m_dir);
+        ASSERT_NE(expected.at("fasta"), "");
+
+        for (int n : {1, 2, 3, 9}) {  // 9: more shards than genes
+            SCOPED_TRACE("shards " + std::to_string(n));
+            std::vector<std::string> vMerge = {"--merge", "--fasta", "p.fa", "--candidates", "c.tsv", "genes.fa"};
+            // Options given to the merge again agree with the shards'; without them it takes the shards'.
+            if (n == 2) vMerge.insert(vMerge.begin() + 1, vParameters.begin(), vParameters.end());
+            for (int k = n; k >= 1; --k) {
+                const std::string strShard = std::string("s").append(std::to_string(k)).append(".shard");
+                std::vector<std::string> vShard = vParameters;
+                vShard.insert(vShard.end(), {"--shard", std::to_string(k).append("/").append(std::to_string(n)),
+                                             "genes.fa", "--shard-output", strShard});
+                const RunResult shard = Run(vShard);
+                ASSERT_EQ(shard.iExit, 0) << shard.strErr;
+                vMerge.push_back(strShard);
+            }
+            fs::remove(ReportPath());
+            const RunResult merge = Run(vMerge);
+            ASSERT_EQ(merge.iExit, 0) << merge.strErr;
+            EXPECT_EQ(DesignOutputs(m_dir), expected);
+            for (const std::string& strArg : vMerge)
+                if (strArg.ends_with(".shard")) fs::remove(m_dir / strArg);
+        }
+    }
+}
+
+TEST_F(KestrelDesignTest, MergeRefusesShardsThatDoNotBelongTogether) {
+    const auto shard = [&](const std::string& strOf, const std::string& strPath, std::vector<std::string> vArgs) {
+        vArgs.insert(vArgs.end(), {"--shard", strOf, "--shard-output", strPath});
+        ASSERT_EQ(Run(vArgs).iExit, 0) << strPath;
+    };
+    for (const char* pszOf : {"1/3", "2/3", "3/3"}) shard(pszOf, std::string("a") + pszOf[0] + ".shard", {"genes.fa"});
+    shard("3/3", "b3.shard", {"--max-similarity", "80", "genes.fa"});
+    shard("2/2", "c2.shard", {"genes.fa"});
+    std::vector<GeneText> vOtherGenes = m_genes;
+    vOtherGenes.back().strSeq[7] = vOtherGenes.back().strSeq[7] == 'A' ? 'C' : 'A';
+    WriteFile(m_dir / "other.fa", FastaText(vOtherGenes));
+    shard("3/3", "g3.shard", {"other.fa"});
+    const std::string strWhole = ReadFile(m_dir / "a3.shard");
+    WriteFile(m_dir / "t3.shard", strWhole.substr(0, strWhole.size() * 2 / 3));
+    std::string strFlipped = strWhole;
+    strFlipped[strWhole.size() / 2] = strFlipped[strWhole.size() / 2] == '1' ? '2' : '1';
+    WriteFile(m_dir / "x3.shard", strFlipped);
+
+    const Refusal cases[] = {
+        {{"a1.shard", "a2.shard"}, 1, "shard 3/3 is missing: no file given holds it"},
+        {{"a1.shard", "a2.shard", "a3.shard", "a2.shard"}, 1, "a2.shard: shard 2/3 is given twice (also as a2.shard)"},
+        {{"a1.shard", "a2.shard", "b3.shard"},
+         1,
+         "b3.shard: made with other design parameters than a1.shard (dMaxSimilarity 80, there 85)"},
+        {{"a1.shard", "a2.shard", "a3.shard", "c2.shard"}, 1, "c2.shard: shard 2 of 2, but a1.shard is one of 3"},
+        {{"a1.shard", "a2.shard", "g3.shard"}, 1, "g3.shard: made from another gene file (SHA-256 "},
+        {{"a1.shard", "a2.shard", "t3.shard"}, 1, "t3.shard: truncated (no end line)"},
+        {{"a1.shard", "a2.shard", "x3.shard"}, 1, "x3.shard: corrupt (the checksum does not match the contents)"},
+        {{"a1.shard", "a2.shard", "none.shard"}, 1, "none.shard: cannot read the shard file"},
+        {{"a1.shard", "a2.shard", "genes.fa"}, 1, "genes.fa: not a Kestrel shard file"},
+        {{"--probe-length", "40", "a1.shard", "a2.shard", "a3.shard"},
+         2,
+         "--probe-length 40: contradicts the design parameters recorded in a1.shard (iProbeLength 50)"},
+        {{"--gc-max", "15", "a1.shard", "a2.shard", "a3.shard"}, 2, "--gc-max 15: contradicts"},
+        {{}, 2, "--merge: missing the shard files after the gene file"},
+    };
+    const std::set<std::string> before = WorkFiles();
+    for (const Refusal& c : cases) {
+        std::vector<std::string> vArgs = {"--merge", "--fasta", "p.fa", "genes.fa"};
+        vArgs.insert(vArgs.end(), c.vArgs.begin(), c.vArgs.end());
+        ExpectRefusal(vArgs, c.iExit, "kestrel-design: " + c.strError, before);
+    }
 }
 
 }  // namespace

@@ -15,10 +15,7 @@ TEST(ProgressEstimate, FollowsTheRunsProgressValuesThroughTheRange) {
     CKestrelDoc doc(messages);
     for (const int t : {100, 300, 600, 1000})
         doc.vGenes.push_back({"g" + std::to_string(t), std::vector<std::uint8_t>(t)});
-    doc.params.bAllSequences = false;  // genes 2 to 4: g300, g600, g1000
-    doc.params.iSeqFrom = 2;
-    doc.params.iSeqTo = 4;
-    ProgressEstimate estimate(doc, 1);
+    ProgressEstimate estimate(doc, {1, 4}, 1);  // g300, g600, g1000
     EXPECT_EQ(estimate.State().phase, Phase::Starting);
 
     estimate.OnProgress(1);
