@@ -121,7 +121,7 @@ void CResultCharts::drawTmDistribution() {
     histogram->setColor(QColor(70, 110, 180, 200));
     histogram->setBorderColor(QColor(40, 70, 130));
     Attach(chart, histogram, x, y);
-    x->setTitleText(QString::fromUtf8("Tm (\u00b0C); shaded: the window kept, %1 to %2")
+    x->setTitleText(QString::fromUtf8("Tm (\u00b0C); shaded: kept, %1 to %2")
                         .arg(QString::fromStdString(FormatFixed(result.dTmWindowFrom, 1)),
                              QString::fromStdString(FormatFixed(result.dTmWindowTo, 1))));
 }

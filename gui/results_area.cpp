@@ -54,8 +54,8 @@ CResultsArea::CResultsArea(QWidget* parent)
     m_tabs->addTab(m_geneTable, "Genes");
     addWidget(m_tabs);
     addWidget(m_charts);
-    setStretchFactor(0, 3);
-    setStretchFactor(1, 2);
+    setStretchFactor(0, 1);
+    setStretchFactor(1, 1);
     for (QTableView* table : {m_probeTable, m_geneTable})
         connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this](const QModelIndex& current) { showGeneOfRow(current); });
