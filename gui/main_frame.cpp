@@ -353,7 +353,10 @@ void CMainFrame::onDesignFinished() {
             m_statusText->setText("Report: " + QDir::toNativeSeparators(strReport));
             break;
         }
-        case DesignOutcome::Stopped: m_statusText->setText("Design stopped; nothing was written."); break;
+        case DesignOutcome::Stopped:
+            m_view->SetProgress(-1, m_nRunGenes);  // no gene is being worked on any more
+            m_statusText->setText("Design stopped; nothing was written.");
+            break;
         default: m_statusText->setText(kReady); break;
     }
     updateActions();
