@@ -347,14 +347,16 @@ void CMainFrame::onDesignFinished() {
     m_progressBar->hide();
     switch (m_runOutcome) {
         case DesignOutcome::Designed: {
-            auto snapshot = std::make_shared<CDesignSnapshot>(
-                CDesignSnapshot{m_doc.vGenes, m_doc.params, m_doc.result, DefaultReportPath(m_doc.strInputPath)});
-            m_results->SetSnapshot(std::move(snapshot));
-            m_statusText->setText(
-                "Report: " + QDir::toNativeSeparators(QFile::decodeName(m_results->Snapshot()->strReportPath.c_str())));
+            m_results->SetSnapshot(std::make_shared<CDesignSnapshot>(
+                CDesignSnapshot{m_doc.vGenes, m_doc.params, m_doc.result, m_doc.strInputPath}));
+            const QString strReport = QFile::decodeName(DefaultReportPath(m_doc.strInputPath).c_str());
+            m_statusText->setText("Report: " + QDir::toNativeSeparators(strReport));
             break;
         }
-        case DesignOutcome::Stopped: m_statusText->setText("Design stopped; nothing was written."); break;
+        case DesignOutcome::Stopped:
+            m_view->SetProgress(-1, m_nRunGenes);  // no gene is being worked on any more
+            m_statusText->setText("Design stopped; nothing was written.");
+            break;
         default: m_statusText->setText(kReady); break;
     }
     updateActions();
@@ -368,7 +370,7 @@ void CMainFrame::onDesignFinished() {
 void CMainFrame::OnExportFasta() {
     const SnapshotPtr& snapshot = m_results->Snapshot();
     if (!snapshot || IsDesignRunning()) return;
-    CExportDlg dialog(QFile::decodeName((snapshot->strReportPath + ".probes.fa").c_str()), this);
+    CExportDlg dialog(QFile::decodeName((snapshot->strInputPath + ".probes.fa").c_str()), this);
     if (dialog.exec() != QDialog::Accepted) return;
     OutputFile file;
     const std::string strPath = QFile::encodeName(dialog.Path()).toStdString();

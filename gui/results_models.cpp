@@ -9,7 +9,12 @@
 namespace kestrel {
 namespace {
 
-QString Fixed(double d, int iDigits) { return QString::fromStdString(FormatFixed(d, iDigits)); }
+// A number as the tables show it, whatever the locale (the item views would group digits by
+// it), or as their sort key.
+QVariant Number(double d, int iDigits, bool bSortKey) {
+    if (bSortKey) return d;
+    return QString::fromStdString(FormatFixed(d, iDigits));
+}
 
 const char* const kProbeHeaders[] = {
     "Gene", "Start", "Tm", "GC %", "Similarity", "Free Energy", "Contig Match", "Closest Non-target", "Sequence"};
@@ -60,12 +65,12 @@ QVariant CProbeTableModel::data(const QModelIndex& index, int iRole) const {
     const double dSimilarity = static_cast<double>(L - probe.iMisMatch) / L;
     switch (iColumn) {
         case ColGene: return QString::fromStdString(vGenes[probe.iGene].strName);
-        case ColStart: return probe.iStart + 1;
-        case ColTm: return bSort ? QVariant(probe.dTm) : Fixed(probe.dTm, 2);
-        case ColGc: return GcPercent(pBases, L);
-        case ColSimilarity: return bSort ? QVariant(dSimilarity) : Fixed(dSimilarity, 2);
-        case ColFreeEnergy: return bSort ? QVariant(probe.dFreeEnergy) : Fixed(probe.dFreeEnergy, 2);
-        case ColContigMatch: return probe.iContigMatch;
+        case ColStart: return Number(probe.iStart + 1, 0, bSort);
+        case ColTm: return Number(probe.dTm, 2, bSort);
+        case ColGc: return Number(GcPercent(pBases, L), 0, bSort);
+        case ColSimilarity: return Number(dSimilarity, 2, bSort);
+        case ColFreeEnergy: return Number(probe.dFreeEnergy, 2, bSort);
+        case ColContigMatch: return Number(probe.iContigMatch, 0, bSort);
         case ColClosestGene:
             return probe.iHitGene >= 0 ? QString::fromStdString(vGenes[probe.iHitGene].strName) : QString();
         case ColSequence: return QString::fromStdString(DecodeBases(pBases, static_cast<std::size_t>(L)));
@@ -90,19 +95,19 @@ QVariant CGeneTableModel::data(const QModelIndex& index, int iRole) const {
     if (iRole == Qt::TextAlignmentRole)
         return iColumn == ColGene || iColumn == ColLastStep ? QVariant() : QVariant(Qt::AlignRight | Qt::AlignVCenter);
     if (iRole != Qt::DisplayRole && iRole != kSortRole) return {};
+    const bool bSort = iRole == kSortRole;
     const Gene& gene = m_snapshot->vGenes[counts.iGene];
-    const int t = static_cast<int>(gene.vSeq.size());
     switch (iColumn) {
         case ColGene: return QString::fromStdString(gene.strName);
-        case ColLength: return t;
-        case ColWindows: return counts.Windows();
-        case ColProbes: return counts[WindowStep::Kept];
+        case ColLength: return Number(static_cast<double>(gene.vSeq.size()), 0, bSort);
+        case ColWindows: return Number(counts.Windows(), 0, bSort);
+        case ColProbes: return Number(counts[WindowStep::Kept], 0, bSort);
         case ColLastStep: {
             if (counts[WindowStep::Kept] > 0) return QString();
             if (counts.Windows() == 0) return QString("shorter than the probe");
             return QString(kWindowStepNames[static_cast<int>(LastRemovingStep(counts))].pszLabel);
         }
-        default: return counts.aCount[iColumn - ColFirstStep + 1];
+        default: return Number(counts.aCount[iColumn - ColFirstStep + 1], 0, bSort);
     }
 }
 

@@ -17,7 +17,7 @@ struct CDesignSnapshot {
     std::vector<Gene> vGenes;
     DesignParameters params;
     DesignResult result;
-    std::string strReportPath;
+    std::string strInputPath;
 };
 using SnapshotPtr = std::shared_ptr<const CDesignSnapshot>;
 

@@ -224,6 +224,7 @@ private slots:
         connect(frame.findChild<QProgressBar*>("designProgress"), &QProgressBar::valueChanged, stop, &QAction::trigger);
         design(frame);
         QCOMPARE(StatusText(frame), QString("Design stopped; nothing was written."));
+        QCOMPARE(frame.View().Text(), QString());
         QVERIFY(m_messages.vMessages.empty());
         QCOMPARE(FileBytes(strGenes + ".out"), older);
         QCOMPARE(QDir(FilePath(dir, "")).entryList(QDir::Files).size(), 2);
