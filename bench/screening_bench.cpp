@@ -2,8 +2,9 @@
 // batched screen on every SIMD path this CPU runs (one word per lane up to 64 bases, two words
 // from 65 to 128) and Edlib in infix mode, at the common probe lengths; then the batched paths
 // with part-filled batches. A timing is printed only when every distance equals the one-probe
-// loop's. Each figure is the fastest of several runs taken in turn, so that other jobs on a shared
-// machine inflate it as little as possible; the ratios compare figures of the same run.
+// loop's. Each figure is the fastest of many short runs (one target each) taken in turn with the
+// other methods, so that other jobs on a shared machine inflate it as little as possible; the
+// ratios compare figures of the same run.
 // Usage: screening_bench [genes] [gene length]
 #include <edlib.h>
 
@@ -23,7 +24,7 @@ namespace {
 using namespace kestrel;
 using Codes = std::vector<std::uint8_t>;
 
-constexpr int kRuns = 9;
+constexpr int kRuns = 3;
 constexpr int kProbes = 64;
 
 Codes RandomCodes(std::mt19937& rng, int n) {
@@ -52,30 +53,27 @@ struct Method {
     std::function<void(const Codes& t, int* aDistance)> run;
 };
 
-// Fastest of kRuns runs in turn, ns per probe-column; NaN when a method's distances differ from
-// the reference (the first method).
+// ns per probe-column of each method: the fastest of its runs on single targets, taken in turn
+// with the other methods, so that a run that other jobs interrupt does not count; NaN when any
+// of a method's distances differs from the reference (the first method).
 std::vector<double> Measure(const std::vector<Method>& vMethods, const std::vector<Codes>& vTargets, int nProbes) {
     std::vector<std::vector<int>> vReference;
-    long long nColumns = 0;
     for (const Codes& t : vTargets) {
         vReference.emplace_back(nProbes);
         vMethods[0].run(t, vReference.back().data());
-        nColumns += static_cast<long long>(t.size()) * nProbes;
     }
     std::vector<double> vBest(vMethods.size(), 1e30);
     std::vector<int> vDistance(nProbes);
     for (int iRun = 0; iRun < kRuns; ++iRun)
-        for (std::size_t k = 0; k < vMethods.size(); ++k) {
-            const auto start = std::chrono::steady_clock::now();
-            bool bEqual = true;
-            for (std::size_t i = 0; i < vTargets.size(); ++i) {
+        for (std::size_t i = 0; i < vTargets.size(); ++i)
+            for (std::size_t k = 0; k < vMethods.size(); ++k) {
+                const auto start = std::chrono::steady_clock::now();
                 vMethods[k].run(vTargets[i], vDistance.data());
-                bEqual = bEqual && vDistance == vReference[i];
+                const double ns =
+                    std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+                const double dColumns = static_cast<double>(vTargets[i].size()) * nProbes;
+                vBest[k] = vDistance == vReference[i] ? std::min(vBest[k], ns / dColumns) : std::nan("");
             }
-            const double ns =
-                std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-            vBest[k] = bEqual ? std::min(vBest[k], ns / static_cast<double>(nColumns)) : std::nan("");
-        }
     return vBest;
 }
 
@@ -139,8 +137,8 @@ int main(int argc, char** argv) {
     std::vector<Codes> vTargets;
     for (int g = 0; g < nTargets; ++g) vTargets.push_back(RandomCodes(rng, iLength));
 
-    std::printf("ns per probe-column, %d probes against %d random genes of %d bases (fastest of %d runs)\n", kProbes,
-                nTargets, iLength, kRuns);
+    std::printf("ns per probe-column, %d probes against %d random genes of %d bases (fastest of %d runs a gene)\n",
+                kProbes, nTargets, iLength, kRuns);
     bool bAllEqual = true;
     for (bool bHeader = true; const int m : {25, 50, 64, 70, 100, 128}) {
         const std::vector<Codes> vProbeCodes = ProbesFrom(rng, vTargets, m, kProbes);
