@@ -234,11 +234,15 @@ SearchResult SearchUniqueProbes(const std::vector<Gene>& vGenes, const WordIndex
 
     SearchResult result;
     result.vCounts.resize(iEnd - iFirst);
+    std::size_t nRecords = 0;
+    for (const BlockResult& block : vResults) nRecords += block.vRecords.size();
+    result.vProbes.reserve(nRecords);
     for (BlockResult& block : vResults) {
         GeneWindowCounts& counts = result.vCounts[block.counts.iGene - iFirst];
         counts.iGene = block.counts.iGene;
         for (int i = 0; i < kWindowStepCount; ++i) counts.aCount[i] += block.counts.aCount[i];
         result.vProbes.insert(result.vProbes.end(), block.vRecords.begin(), block.vRecords.end());
+        std::vector<ProbeRecord>().swap(block.vRecords);  // the records are held once, not twice
         result.nAlignedPairs += block.nAligned;
         result.nCandidatePairs += block.nCandidates * (static_cast<long long>(vGenes.size()) - 1);
     }
