@@ -21,7 +21,9 @@ struct ToolOptions {
     std::string strOutputPath;  // the report; empty: the gene path + ".out"
     std::string strFastaPath;
     std::string strCandidatesPath;
-    int iThreads = 0;  // 0: one worker per core
+    std::string strGeneSummaryPath;
+    bool bAntisense = false;  // --fasta writes the reverse complements
+    int iThreads = 0;         // 0: one worker per core
     bool bQuiet = false;
     bool bStats = false;
     ShardNumber shard;

@@ -14,7 +14,6 @@
 
 #include "cli/command_line.h"
 #include "cli/help_text.h"
-#include "cli/probe_tables.h"
 #include "cli/run_statistics.h"
 #include "cli/terminal_progress.h"
 #include "design/design_run.h"
@@ -23,6 +22,7 @@
 #include "design/shard_file.h"
 #include "engine/probe_search.h"
 #include "report/output_file.h"
+#include "report/probe_tables.h"
 #include "report/report_writer.h"
 
 namespace kestrel {
@@ -65,10 +65,11 @@ bool CheckGeneFile(const std::string& strPath) {
 
 // Opens the extra outputs and makes sure the report can be created, before any work.
 bool OpenOutputs(const ToolOptions& options, const std::string& strReportPath, OutputFile& fasta,
-                 OutputFile& candidates) {
+                 OutputFile& candidates, OutputFile& geneSummary) {
     OutputFile report;
-    for (auto [pFile, pPath] : {std::pair{&report, &strReportPath}, std::pair{&fasta, &options.strFastaPath},
-                                std::pair{&candidates, &options.strCandidatesPath}}) {
+    for (auto [pFile, pPath] :
+         {std::pair{&report, &strReportPath}, std::pair{&fasta, &options.strFastaPath},
+          std::pair{&candidates, &options.strCandidatesPath}, std::pair{&geneSummary, &options.strGeneSummaryPath}}) {
         if (pPath->empty() || pFile->Open(*pPath)) continue;
         PrintError(pFile->Error());
         return false;
@@ -108,8 +109,8 @@ std::unique_ptr<IDesignObserver> MakeObserver(const ToolOptions& options, const 
 int Design(const ToolOptions& options, CKestrelDoc& doc, const SearchResult* pSearched) {
     const std::string strReportPath =
         options.strOutputPath.empty() ? DefaultReportPath(options.strGenePath) : options.strOutputPath;
-    OutputFile fasta, candidates;
-    if (!OpenOutputs(options, strReportPath, fasta, candidates)) return kRunFailed;
+    OutputFile fasta, candidates, geneSummary;
+    if (!OpenOutputs(options, strReportPath, fasta, candidates, geneSummary)) return kRunFailed;
 
     const TargetRange targets = DesignTargets(doc.params, doc.GeneCount());
     std::unique_ptr<IDesignObserver> pObserver = MakeObserver(options, doc, targets);
@@ -126,9 +127,14 @@ int Design(const ToolOptions& options, CKestrelDoc& doc, const SearchResult* pSe
     const DesignOutcome outcome = RunDesign(doc, *pObserver, run);
     pObserver.reset();
     if (outcome != DesignOutcome::Designed) return kRunFailed;
-    if (!options.strFastaPath.empty() && !CommitOutput(fasta, SelectedProbesFasta(doc.vGenes, doc.result.vProbes, L)))
+    const ProbeStrand strand = options.bAntisense ? ProbeStrand::Antisense : ProbeStrand::Sense;
+    if (!options.strFastaPath.empty() &&
+        !CommitOutput(fasta, SelectedProbesFasta(doc.vGenes, doc.result.vProbes, L, strand)))
         return kRunFailed;
     if (!options.strCandidatesPath.empty() && !CommitOutput(candidates, strCandidates)) return kRunFailed;
+    if (!options.strGeneSummaryPath.empty() &&
+        !CommitOutput(geneSummary, GeneSummaryTable(doc.vGenes, doc.result.vGeneCounts, L)))
+        return kRunFailed;
 
     if (options.bStats) std::fputs(stats.Text(doc).c_str(), stderr);
     if (!options.bQuiet) {

@@ -1,9 +1,8 @@
 #pragma once
 #include <chrono>
 #include <string>
-#include <vector>
 
-#include "design/design_run.h"
+#include "design/progress_estimate.h"
 #include "host/design_observer.h"
 
 namespace kestrel {
@@ -13,7 +12,7 @@ namespace kestrel {
 // genes when the observer is made; nWorkers is the number of search threads.
 class TerminalProgress : public IDesignObserver {
 public:
-    TerminalProgress(const CKestrelDoc& doc, TargetRange targets, int nWorkers);
+    TerminalProgress(const CKestrelDoc& doc, TargetRange targets, int nWorkers) : m_estimate(doc, targets, nWorkers) {}
     ~TerminalProgress() override { Clear(); }
 
     void OnProgress(int iCurrentGene) override;
@@ -25,11 +24,7 @@ private:
     void Show(const std::string& strLine);
     void Clear();
 
-    const CKestrelDoc& m_doc;
-    const int m_nWorkers;
-    std::vector<double> m_vBasesBefore;  // bases of the targets before each one, and in all
-    int m_nStarted = 0;
-    Clock::time_point m_start = Clock::now();
+    ProgressEstimate m_estimate;
     Clock::time_point m_lastShown{};
     bool m_bShown = false;
 };

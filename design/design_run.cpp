@@ -74,9 +74,14 @@ bool Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, c
     if (options.onSearchDone) options.onSearchDone(result.vProbes);
 
     if (doc.params.bTmBestInRange) {
-        SelectBestTmWindow(result.vProbes, doc.vGenes, result.vbyProbeFlags, doc.params.dTmRange, progress);
+        const TmInterval window =
+            SelectBestTmWindow(result.vProbes, doc.vGenes, result.vbyProbeFlags, doc.params.dTmRange, progress);
+        result.dTmWindowFrom = window.dFrom;
+        result.dTmWindowTo = window.dTo;
     } else {
         FilterTmRange(result.vProbes, doc.params.dTmFrom, doc.params.dTmTo);
+        result.dTmWindowFrom = doc.params.dTmFrom;
+        result.dTmWindowTo = doc.params.dTmTo;
     }
     CountTmStep(result);
     SelectPerTarget(doc, result);

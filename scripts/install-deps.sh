@@ -5,7 +5,7 @@
 set -eu
 
 PACKAGES="cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-qt6-base-dev libgl-dev libedlib-dev primer3 python3 snakemake"
+qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libedlib-dev primer3 python3 locales snakemake"
 # --cluster: also what the workflow test on a local Slurm cluster starts.
 if [ "${1:-}" = "--cluster" ]; then
     PACKAGES="$PACKAGES slurmctld slurmd slurm-client munge"
@@ -17,12 +17,19 @@ for p in $PACKAGES; do
         missing="$missing $p"
     fi
 done
-[ -z "$missing" ] && exit 0
-
-echo "Installing missing packages:$missing"
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-# shellcheck disable=SC2086
-$SUDO apt-get install -y -qq --no-install-recommends $missing >/dev/null
+
+if [ -n "$missing" ]; then
+    echo "Installing missing packages:$missing"
+    export DEBIAN_FRONTEND=noninteractive
+    $SUDO apt-get update -qq
+    # shellcheck disable=SC2086
+    $SUDO apt-get install -y -qq --no-install-recommends $missing >/dev/null
+fi
+
+# The dialog tests run under a comma-decimal locale.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+    echo "Generating the de_DE.UTF-8 locale"
+    $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi

@@ -349,18 +349,52 @@ std::string Fixed2(double d) {
     return sz;
 }
 
-TEST_F(KestrelDesignTest, FastaHoldsTheReportsProbes) {
-    ASSERT_EQ(Run({"--fasta", "probes.fa", "genes.fa"}).iExit, 0);
-    const std::vector<ReportRow> vRows = ReportRows(Report());
-    const std::vector<std::string> vFasta = SplitLines(ReadFile(m_dir / "probes.fa"));
-    ASSERT_FALSE(vRows.empty());
-    ASSERT_EQ(vFasta.size(), 2 * vRows.size());
-    for (std::size_t i = 0; i < vRows.size(); ++i) {
-        const ReportRow& row = vRows[i];
-        SCOPED_TRACE(vFasta[2 * i]);
-        EXPECT_TRUE(vFasta[2 * i].starts_with(">" + row.strGene + "_" + std::to_string(row.iStart) + " Tm="));
-        EXPECT_NE(vFasta[2 * i].find(" GC=" + row.strGc + "% similarity=" + row.strSimilarity), std::string::npos);
-        EXPECT_EQ(vFasta[2 * i + 1], row.strSequence);
+std::string ReverseComplement(const std::string& str) {
+    std::string strRc;
+    for (auto it = str.rbegin(); it != str.rend(); ++it)
+        strRc += *it == 'A' ? 'T' : *it == 'T' ? 'A' : *it == 'G' ? 'C' : *it == 'C' ? 'G' : *it;
+    return strRc;
+}
+
+TEST_F(KestrelDesignTest, FastaHoldsTheReportsProbesOnTheChosenStrand) {
+    for (const bool bAntisense : {false, true}) {
+        SCOPED_TRACE(bAntisense ? "antisense" : "sense");
+        std::vector<std::string> vArgs{"--fasta", "probes.fa", "genes.fa"};
+        if (bAntisense) vArgs.insert(vArgs.begin(), "--antisense");
+        ASSERT_EQ(Run(vArgs).iExit, 0);
+        const std::vector<ReportRow> vRows = ReportRows(Report());
+        const std::vector<std::string> vFasta = SplitLines(ReadFile(m_dir / "probes.fa"));
+        ASSERT_FALSE(vRows.empty());
+        ASSERT_EQ(vFasta.size(), 2 * vRows.size());
+        for (std::size_t i = 0; i < vRows.size(); ++i) {
+            const ReportRow& row = vRows[i];
+            SCOPED_TRACE(vFasta[2 * i]);
+            EXPECT_TRUE(vFasta[2 * i].starts_with(">" + row.strGene + "_" + std::to_string(row.iStart) + " Tm="));
+            EXPECT_NE(vFasta[2 * i].find(" GC=" + row.strGc + "% similarity=" + row.strSimilarity), std::string::npos);
+            EXPECT_TRUE(vFasta[2 * i].ends_with(bAntisense ? " strand=antisense" : " strand=sense"));
+            EXPECT_EQ(vFasta[2 * i + 1], bAntisense ? ReverseComplement(row.strSequence) : row.strSequence);
+        }
+    }
+}
+
+TEST_F(KestrelDesignTest, GeneSummaryAddsUpAndCountsTheReportsRows) {
+    ASSERT_EQ(Run({"--gene-summary", "genes.tsv", "--probe-length", "40", "genes.fa"}).iExit, 0);
+    std::map<std::string, int> nRows;
+    for (const ReportRow& row : ReportRows(Report())) ++nRows[row.strGene];
+    const std::vector<std::string> vLines = SplitLines(ReadFile(m_dir / "genes.tsv"));
+    ASSERT_GT(vLines.size(), 1u);
+    EXPECT_EQ(vLines[0],
+              "gene\tlength\twindows\tsingle_base\tgc_content\tn_base\tbase_run\trepeated_word\tthree_prime\t"
+              "contig_match\tsimilarity\tfree_energy\ttm_window\ttoo_close\tover_limit\tselected");
+    for (std::size_t i = 1; i < vLines.size(); ++i) {
+        SCOPED_TRACE(vLines[i]);
+        const std::vector<std::string> f = SplitTabs(vLines[i]);
+        ASSERT_EQ(f.size(), 16u);
+        EXPECT_EQ(std::stoi(f[2]), std::max(std::stoi(f[1]) - 40 + 1, 0));
+        int nSum = 0;
+        for (std::size_t k = 3; k < f.size(); ++k) nSum += std::stoi(f[k]);
+        EXPECT_EQ(nSum, std::stoi(f[2]));
+        EXPECT_EQ(std::stoi(f.back()), nRows[f[0]]);
     }
 }
 
@@ -496,8 +530,7 @@ TEST_F(KestrelDesignTest, HelpListsEveryOptionWithItsDefault) {
     }
     for (const char* pszOption : runOptions) EXPECT_TRUE(lines.count(pszOption)) << pszOption;
     const auto expectOptionsOf = [&](auto fields) {
-        for (const auto& field : fields)
-            EXPECT_TRUE(!field.pszMetavar || lines.count(field.pszKey)) << field.pszKey;
+        for (const auto& field : fields) EXPECT_TRUE(!field.pszMetavar || lines.count(field.pszKey)) << field.pszKey;
     };
     expectOptionsOf(kestrel::SettingsFields());
     expectOptionsOf(kestrel::ScoreFields());
@@ -528,7 +561,8 @@ TEST_F(KestrelDesignTest, HelpListsEveryOptionWithItsDefault) {
 std::map<std::string, std::string> DesignOutputs(const fs::path& dir) {
     return {{"report", WithoutClockLines(ReadFile(dir / "genes.fa.out"))},
             {"fasta", ReadFile(dir / "p.fa")},
-            {"candidates", ReadFile(dir / "c.tsv")}};
+            {"candidates", ReadFile(dir / "c.tsv")},
+            {"gene summary", ReadFile(dir / "g.tsv")}};
 }
 
 TEST_F(KestrelDesignTest, ShardsMergeIntoTheReportOfOneRun) {
@@ -541,15 +575,18 @@ TEST_F(KestrelDesignTest, ShardsMergeIntoTheReportOfOneRun) {
     for (const std::vector<std::string>& vParameters : parameterSets) {
         SCOPED_TRACE(::testing::PrintToString(vParameters));
         std::vector<std::string> vOneRun = vParameters;
-        vOneRun.insert(vOneRun.end(), {"--fasta", "p.fa", "--candidates", "c.tsv", "genes.fa"});
+        vOneRun.insert(vOneRun.end(),
+                       {"--fasta", "p.fa", "--candidates", "c.tsv", "--gene-summary", "g.tsv", "genes.fa"});
         const RunResult one = Run(vOneRun);
         ASSERT_EQ(one.iExit, 0) << one.strErr;
         const std::map<std::string, std::string> expected = DesignOutputs(m_dir);
         ASSERT_NE(expected.at("fasta"), "");
+        ASSERT_NE(expected.at("gene summary"), "");
 
         for (int n : {1, 2, 3, 9}) {  // 9: more shards than genes
             SCOPED_TRACE("shards " + std::to_string(n));
-            std::vector<std::string> vMerge = {"--merge", "--fasta", "p.fa", "--candidates", "c.tsv", "genes.fa"};
+            std::vector<std::string> vMerge = {"--merge", "--fasta",        "p.fa",  "--candidates",
+                                               "c.tsv",   "--gene-summary", "g.tsv", "genes.fa"};
             // Options given to the merge again agree with the shards'; without them it takes the shards'.
             if (n == 2) vMerge.insert(vMerge.begin() + 1, vParameters.begin(), vParameters.end());
             for (int k = n; k >= 1; --k) {
