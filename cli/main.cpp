@@ -10,12 +10,15 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/command_line.h"
+#include "cli/output_clash.h"
 #include "cli/probe_tables.h"
 #include "cli/run_statistics.h"
 #include "cli/terminal_progress.h"
 #include "design/design_run.h"
+#include "design/input_warnings.h"
 #include "design/kestrel_doc.h"
 #include "engine/probe_search.h"
 #include "report/output_file.h"
@@ -30,6 +33,9 @@ constexpr int kUsageError = 2;
 void PrintError(const std::string& strText) {
     std::fprintf(stderr, "%skestrel-design: %s\n", ::isatty(STDERR_FILENO) ? "\r\033[K" : "", strText.c_str());
 }
+
+// Warnings go to standard error whatever --quiet says: they tell of input the user hardly meant.
+void PrintWarning(const std::string& strText) { PrintError("warning: " + strText); }
 
 // The document's messages go to standard error.
 class HeadlessMessages : public IMessageSink {
@@ -56,6 +62,22 @@ bool CheckGeneFile(const std::string& strPath) {
     if (iErrno == 0 && std::ifstream(strPath, std::ios::binary).is_open()) return true;
     PrintError("cannot read gene file " + strPath + ": " + std::strerror(iErrno != 0 ? iErrno : errno));
     return false;
+}
+
+std::string ReportPath(const ToolOptions& options) {
+    return options.strOutputPath.empty() ? DefaultReportPath(options.strGenePath) : options.strOutputPath;
+}
+
+// Every file a run writes, by the name the user gave it; an output that joins here is checked
+// against the gene file and the others before any work.
+std::vector<NamedOutput> Outputs(const ToolOptions& options) {
+    std::vector<NamedOutput> vOutputs = {
+        {options.strOutputPath.empty() ? "the report" : "--output", ReportPath(options)},
+        {"--fasta", options.strFastaPath},
+        {"--candidates", options.strCandidatesPath},
+    };
+    std::erase_if(vOutputs, [](const NamedOutput& output) { return output.strPath.empty(); });
+    return vOutputs;
 }
 
 // Opens the extra outputs and makes sure the report can be created, before any work.
@@ -94,17 +116,22 @@ bool CommitOutput(OutputFile& file, const std::string& strText) {
 
 int Run(const ToolOptions& options) {
     for (int iSignal : {SIGINT, SIGTERM, SIGHUP}) std::signal(iSignal, OnInterrupt);
+    if (const std::string strClash = FindOutputClash(options.strGenePath, Outputs(options)); !strClash.empty()) {
+        PrintError(strClash);
+        return kUsageError;
+    }
     if (!CheckGeneFile(options.strGenePath)) return kRunFailed;
     HeadlessMessages messages;
     CKestrelDoc doc(messages);
     doc.params = options.params;
     if (!doc.OnOpenDocument(options.strGenePath)) return kRunFailed;
+    for (const std::string& strWarning : InputWarnings(doc)) PrintWarning(strWarning);
     if (doc.GeneCount() == 0) {
         PrintError(options.strGenePath + ": No Valid Gene File Loaded.");
+        PrintError(NoGenesReason(doc));
         return kRunFailed;
     }
-    const std::string strReportPath =
-        options.strOutputPath.empty() ? DefaultReportPath(options.strGenePath) : options.strOutputPath;
+    const std::string strReportPath = ReportPath(options);
     OutputFile fasta, candidates;
     if (!OpenOutputs(options, strReportPath, fasta, candidates)) return kRunFailed;
 

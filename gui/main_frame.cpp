@@ -10,14 +10,17 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
 #include <QThread>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "design/design_run.h"
+#include "design/input_warnings.h"
 #include "gui/about_dlg.h"
 #include "gui/icons.h"
 #include "gui/kestrel_view.h"
@@ -151,6 +154,15 @@ void CMainFrame::createStatusBar() {
     m_progressBar->setMaximumWidth(160);
     m_progressBar->hide();
     statusBar()->addPermanentWidget(m_progressBar);
+    m_warningsButton = new QToolButton;
+    m_warningsButton->setObjectName("inputWarnings");
+    m_warningsButton->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    m_warningsButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_warningsButton->setAutoRaise(true);
+    m_warningsButton->setToolTip("Show what the input holds that a design reads as written but hardly meant");
+    m_warningsButton->hide();
+    connect(m_warningsButton, &QToolButton::clicked, this, &CMainFrame::showWarningDetails);
+    statusBar()->addPermanentWidget(m_warningsButton);
     // The lock keys' state is not portable to query; the indicators show it as off.
     for (const char* pszIndicator : {"CAP", "NUM", "SCRL"}) {
         auto* indicator = new QLabel(pszIndicator);
@@ -215,7 +227,31 @@ bool CMainFrame::OpenDocumentFile(const QString& strPath) {
     while (m_recentFiles.size() > kRecentFileCount) m_recentFiles.removeLast();
     updateRecentFileActions();
     writeSettings();
+    showInputWarnings();
     return true;
+}
+
+// The input's warnings in the status bar, without stopping the user: the first one as the
+// message, all of them a click away.
+void CMainFrame::showInputWarnings() {
+    m_warnings.clear();
+    for (const std::string& strWarning : InputWarnings(m_doc)) m_warnings << QString::fromStdString(strWarning);
+    m_warningsButton->setVisible(!m_warnings.isEmpty());
+    m_warningsButton->setText(m_warnings.size() == 1 ? "1 warning" : QString("%1 warnings").arg(m_warnings.size()));
+    if (m_warnings.isEmpty())
+        statusBar()->clearMessage();
+    else
+        statusBar()->showMessage("Warning: " + m_warnings.first());
+}
+
+void CMainFrame::showWarningDetails() {
+    auto* box = new QMessageBox(QMessageBox::Warning, "Kestrel",
+                                m_warningsButton->text() + " about the input:", QMessageBox::Ok, this);
+    box->setObjectName("inputWarningDetails");
+    box->setInformativeText(m_warnings.join("\n\n"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
 }
 
 void CMainFrame::openRecentFile(int iIndex) {
@@ -238,6 +274,7 @@ void CMainFrame::OnFileOpen() {
 void CMainFrame::OnDesign() {
     if (IsDesignRunning()) return;
     m_nRunGenes = m_doc.GeneCount();
+    showInputWarnings();  // the parameters may have changed since the file was opened
     m_designThread = QThread::create([this] {
         if (RunDesign(m_doc, m_progress) == DesignOutcome::Designed) m_doc.Messages().ShowMessage(kDesignedMessage);
     });

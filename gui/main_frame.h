@@ -12,6 +12,7 @@ class QMenu;
 class QProgressBar;
 class QThread;
 class QToolBar;
+class QToolButton;
 
 namespace kestrel {
 
@@ -65,6 +66,8 @@ private:
     void readSettings();
     void writeSettings() const;
     void openRecentFile(int iIndex);
+    void showInputWarnings();
+    void showWarningDetails();
 
     CGuiThreadMessageSink m_messages;
     CKestrelDoc m_doc;
@@ -92,6 +95,8 @@ private:
     std::array<QAction*, kRecentFileCount> m_recentFileActs{};
     QToolBar* m_toolBar = nullptr;
     QProgressBar* m_progressBar = nullptr;
+    QToolButton* m_warningsButton = nullptr;  // shown while the input has warnings; opens their details
+    QStringList m_warnings;
 };
 
 }  // namespace kestrel

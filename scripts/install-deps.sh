@@ -4,7 +4,8 @@
 set -eu
 
 PACKAGES="cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-qt6-base-dev libgl-dev libedlib-dev primer3 python3"
+qt6-base-dev libgl-dev libedlib-dev primer3 python3 zlib1g-dev \
+clang libclang-rt-14-dev"
 
 missing=""
 for p in $PACKAGES; do
