@@ -75,14 +75,14 @@ int main(int argc, char** argv) {
         if (!SimdPathAvailable(path)) continue;
         // Processor time: on a shared machine steadier than the wall clock for one thread.
         const std::clock_t cpuStart = std::clock();
-        vProbes = SearchUniqueProbes(vGenes, index, params, derived, observer, messages, 1, path);
+        vProbes = SearchUniqueProbes(vGenes, index, params, derived, observer, messages, 1, path).vProbes;
         const double dSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         if (path == SimdPath::Scalar) dScalar = dSeconds;
         std::printf("search, 1 thread, %-6s %8.3f s cpu  x%.2f  %zu records\n", SimdPathName(path), dSeconds,
                     dScalar / dSeconds, vProbes.size());
     }
     start = std::chrono::steady_clock::now();
-    vProbes = SearchUniqueProbes(vGenes, index, params, derived, observer, messages, 0);
+    vProbes = SearchUniqueProbes(vGenes, index, params, derived, observer, messages, 0).vProbes;
     std::printf("search, %u threads, default %8.3f s  %zu records\n", std::thread::hardware_concurrency(),
                 Seconds(start), vProbes.size());
 

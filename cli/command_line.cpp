@@ -1,294 +1,146 @@
 #include "cli/command_line.h"
 
-#include <algorithm>
 #include <array>
-#include <cfloat>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <optional>
-#include <span>
 #include <string_view>
-#include <variant>
 #include <vector>
 
+#include "cli/options.h"
 #include "settings/parameter_forms.h"
 #include "settings/parameter_validation.h"
 
 namespace kestrel {
 namespace {
 
-enum class Dialog { Settings, Score };
-enum class ValueForm { Number, Range, Choice, SortOrder };
-
-// A design parameter option: the dialog boxes it types into, named by the model's keys.
-struct ParameterOption {
-    const char* pszName;
-    Dialog dialog;
-    ValueForm form;
-    const char* pszMetavar;
-    const char* pszKey;                 // the box of the value; Range: FROM; Choice: the radio
-    const char* pszKeyTo = nullptr;     // Range: the TO box
-    const char* pszRadioKey = nullptr;  // the radio pair that the option chooses
-    char cRadioIndex = '0';
-    std::array<const char*, 2> aChoices{};  // Choice: the words for radio index 0 and 1
-    const char* pszHelp = "";
-};
-
-using D = Dialog;
-using V = ValueForm;
-
-// clang-format off
-constexpr ParameterOption kParameterOptions[] = {
-    {"probe-length", D::Settings, V::Number, "N", "probe-length", {}, {}, '0', {}, "probe length in bases"},
-    {"sequences", D::Settings, V::Range, "FROM-TO", "seq-from", "seq-to", "sequence-radio", '1', {},
-     "design for genes FROM to TO only (1-based, inclusive)"},
-    {"max-contig-match", D::Settings, V::Number, "N", "max-contig-match", {}, {}, '0', {},
-     "longest contiguous match to a non-target still allowed"},
-    {"max-similarity", D::Settings, V::Number, "PCT", "max-similarity", {}, {}, '0', {},
-     "maximum similarity to non-target sequences (%)"},
-    {"min-free-energy", D::Settings, V::Number, "KCAL", "min-free-energy", {}, {}, '0', {},
-     "minimum free energy with non-targets (kcal/mol)"},
-    {"self-binding", D::Settings, V::Number, "N", "self-binding", {}, {}, '0', {},
-     "contiguous match for self binding (bases)"},
-    {"max-single-base", D::Settings, V::Number, "PCT", "max-single-base", {}, {}, '0', {},
-     "maximum % of a single base"},
-    {"gc-min", D::Settings, V::Number, "PCT", "gc-min", {}, {}, '0', {}, "lowest % of GC content"},
-    {"gc-max", D::Settings, V::Number, "PCT", "gc-max", {}, {}, '0', {}, "highest % of GC content"},
-    {"within-3prime-nt", D::Settings, V::Number, "N", "within-3prime-nt", {}, "three-prime-radio", '0', {},
-     "probes within N nucleotides of the target's 3' end"},
-    {"within-3prime-percent", D::Settings, V::Number, "PCT", "within-3prime-percent", {}, "three-prime-radio",
-     '1', {}, "probes within N % of the target length from its 3' end"},
-    {"tm-range", D::Settings, V::Number, "DEG", "tm-range", {}, "tm-radio", '0', {},
-     "keep the best Tm window of this width (degrees C)"},
-    {"tm-from", D::Settings, V::Number, "DEG", "tm-from", {}, "tm-radio", '1', {},
-     "keep probes with Tm from this value ..."},
-    {"tm-to", D::Settings, V::Number, "DEG", "tm-to", {}, "tm-radio", '1', {}, "... up to this value"},
-    {"probes-per-target", D::Settings, V::Number, "N", "max-probes-per-target", {}, {}, '0', {},
-     "maximum number of probes per target"},
-    {"max-probe-similarity", D::Settings, V::Number, "PCT", "max-probe-similarity", {}, {}, '0', {},
-     "maximum similarity (%) between probes for a target"},
-    {"rank", D::Settings, V::Choice, "combined|sort", "ranking-radio", {}, {}, '0', {"combined", "sort"},
-     "pick probes by the combined score or by the sorting order"},
-    {"sort-order", D::Settings, V::SortOrder, "A,B,C", nullptr, {}, "ranking-radio", '1', {},
-     "the sorting order: similarity, free-energy and contig-match in any order"},
-    {"score-fair", D::Score, V::Number, "S", "score-fair", {}, {}, '0', {}, "score of the Fair level"},
-    {"score-good", D::Score, V::Number, "S", "score-good", {}, {}, '0', {}, "score of the Good level"},
-    {"contig-match-good", D::Score, V::Number, "N", "contig-match-good", {}, {}, '0', {},
-     "contiguous match at the Good level"},
-    {"contig-match-best", D::Score, V::Number, "N", "contig-match-best", {}, {}, '0', {},
-     "contiguous match at the Best level"},
-    {"similarity-good", D::Score, V::Number, "PCT", "similarity-good", {}, {}, '0', {},
-     "similarity (%) at the Good level"},
-    {"similarity-best", D::Score, V::Number, "PCT", "similarity-best", {}, {}, '0', {},
-     "similarity (%) at the Best level"},
-    {"free-energy-good", D::Score, V::Number, "KCAL", "free-energy-good", {}, {}, '0', {},
-     "free energy at the Good level"},
-    {"free-energy-best", D::Score, V::Number, "KCAL", "free-energy-best", {}, {}, '0', {},
-     "free energy at the Best level (stored truncated to a whole number)"},
-    {"distance-good", D::Score, V::Number, "N", "distance-good", {}, {}, '0', {},
-     "distance between probes at the Good level"},
-    {"distance-best", D::Score, V::Number, "N", "distance-best", {}, {}, '0', {},
-     "distance between probes at the Best level"},
-    {"weight-contig-match", D::Score, V::Number, "W", "contig-match-weight", {}, {}, '0', {},
-     "weight of the contiguous-match score"},
-    {"weight-similarity", D::Score, V::Number, "W", "similarity-weight", {}, {}, '0', {},
-     "weight of the similarity score"},
-    {"weight-free-energy", D::Score, V::Number, "W", "free-energy-weight", {}, {}, '0', {},
-     "weight of the free-energy score"},
-    {"weight-distance", D::Score, V::Number, "W", "distance-weight", {}, {}, '0', {},
-     "weight of the distance score"},
-    {"combine", D::Score, V::Choice, "average|minimum", "combination-radio", {}, {}, '0', {"average", "minimum"},
-     "combine the scores by weighted average or minimum"},
-};
-// clang-format on
-
-using ToolTarget = std::variant<std::string ToolOptions::*, bool ToolOptions::*, int ToolOptions::*, CommandLine::Kind>;
-
-struct ToolOption {
-    const char* pszName;
-    const char* pszMetavar;  // empty: a flag without value
-    ToolTarget target;
-    const char* pszHelp;
-};
-
-constexpr int kMaxThreads = 1024;
-
-const ToolOption kToolOptions[] = {
-    {"threads", "N", &ToolOptions::iThreads, "search workers (default 0: one per core; 0..1024)"},
-    {"output", "PATH", &ToolOptions::strOutputPath, "the report file (default GENES.out)"},
-    {"fasta", "PATH", &ToolOptions::strFastaPath, "also write the selected probes as FASTA"},
-    {"candidates", "PATH", &ToolOptions::strCandidatesPath,
-     "also write every probe record of the search, before the Tm step, as a table"},
-    {"stats", "", &ToolOptions::bStats, "print search statistics to standard error"},
-    {"quiet", "", &ToolOptions::bQuiet, "print neither progress, completion line nor summary"},
-    {"help", "", CommandLine::Kind::Help, "show this help and exit"},
-    {"version", "", CommandLine::Kind::Version, "show the version and exit"},
-};
-
-// The criteria names of --sort-order, in the order of the sorting-order list.
-constexpr std::array<std::string_view, 3> kSortNames = {"similarity", "free-energy", "contig-match"};
-
-std::string OptionName(const char* pszName) { return std::string("--") + pszName; }
-
-// What the dialogs' model says about one box: its control, kind and bounds.
-struct FieldInfo {
-    int iControlId;
-    FieldKind kind;
-    bool bRangeChecked;
-    double dMin;
-    double dMax;
-};
-
-template <class Form>
-std::optional<FieldInfo> FindField(std::span<const FieldSpec<Form>> fields, std::string_view strKey) {
-    for (const FieldSpec<Form>& field : fields)
-        if (strKey == field.pszKey)
-            return FieldInfo{field.iControlId, field.kind, field.bRangeChecked, field.dMin, field.dMax};
-    return std::nullopt;
-}
-
-FieldInfo FieldOf(Dialog dialog, std::string_view strKey) {
-    const std::optional<FieldInfo> field =
-        dialog == Dialog::Settings ? FindField(SettingsFields(), strKey) : FindField(ScoreFields(), strKey);
-    if (field) return *field;
-    std::fprintf(stderr, "kestrel-design: the parameter model has no field '%.*s'\n", static_cast<int>(strKey.size()),
-                 strKey.data());
-    std::abort();
-}
-
-std::string OptionOfKey(const std::string& strKey) {
-    for (const ParameterOption& option : kParameterOptions) {
-        if ((option.pszKey && strKey == option.pszKey) || (option.pszKeyTo && strKey == option.pszKeyTo))
-            return OptionName(option.pszName);
-    }
-    return strKey;
-}
-
-struct RadioChoice {
-    const ParameterOption* pOption;
-    char cIndex;
-};
-
-// The texts of one dialog as the options type them, and which option chose each radio.
-class DialogTexts {
-public:
-    DialogTexts(Dialog dialog, ControlTexts texts) : m_dialog(dialog), m_texts(std::move(texts)) {}
-
-    std::optional<std::string> Put(const ParameterOption& option, std::string_view strValue, SortItems& aSortItems) {
-        const std::string strName = OptionName(option.pszName);
-        if (option.pszRadioKey)
-            if (auto error = ChooseRadio(option, option.pszRadioKey, option.cRadioIndex)) return error;
-        switch (option.form) {
-            case ValueForm::Number: SetText(option.pszKey, strValue); break;
-            case ValueForm::Range: {
-                const std::size_t iDash = strValue.find('-');
-                if (iDash == std::string_view::npos) return strName + ": Please enter FROM-TO, for example 2-5.";
-                SetText(option.pszKey, strValue.substr(0, iDash));
-                SetText(option.pszKeyTo, strValue.substr(iDash + 1));
-                break;
-            }
-            case ValueForm::Choice: {
-                for (char cIndex : {'0', '1'})
-                    if (strValue == option.aChoices[cIndex - '0']) return ChooseRadio(option, option.pszKey, cIndex);
-                return strName + ": Please enter " + option.aChoices[0] + " or " + option.aChoices[1] + ".";
-            }
-            case ValueForm::SortOrder: {
-                const std::optional<SortItems> aItems = ParseSortOrder(strValue);
-                if (!aItems)
-                    return strName +
-                           ": Please enter similarity, free-energy and contig-match in the order wanted, separated by "
-                           "commas.";
-                aSortItems = *aItems;
-                break;
-            }
-        }
-        return std::nullopt;
-    }
-
-    const ControlTexts& Texts() const { return m_texts; }
-
-private:
-    void SetText(std::string_view strKey, std::string_view strText) {
-        m_texts.insert_or_assign(FieldOf(m_dialog, strKey).iControlId, std::string(strText));
-    }
-
-    // Two options that choose different buttons of one radio pair cannot both hold.
-    std::optional<std::string> ChooseRadio(const ParameterOption& option, const char* pszRadioKey, char cIndex) {
-        const auto [it, bNew] = m_radios.try_emplace(pszRadioKey, RadioChoice{&option, cIndex});
-        if (!bNew && it->second.pOption != &option && it->second.cIndex != cIndex)
-            return OptionName(option.pszName) + ": cannot be combined with " + OptionName(it->second.pOption->pszName);
-        it->second = {&option, cIndex};
-        const char szIndex[] = {cIndex, '\0'};
-        SetText(pszRadioKey, szIndex);
-        return std::nullopt;
-    }
-
-    static std::optional<SortItems> ParseSortOrder(std::string_view strValue) {
-        SortItems aItems{};
-        std::array<bool, 3> abSeen{};
-        for (int iRow = 0; iRow < 3; ++iRow) {
-            const std::size_t iComma = strValue.find(',');
-            const std::string_view strName = strValue.substr(0, iComma);
-            int iItem = 0;
-            while (iItem < 3 && kSortNames[iItem] != strName) ++iItem;
-            if (iItem == 3 || abSeen[iItem] || (iRow < 2) == (iComma == std::string_view::npos)) return std::nullopt;
-            abSeen[iItem] = true;
-            aItems[iRow] = iItem;
-            strValue.remove_prefix(iComma == std::string_view::npos ? strValue.size() : iComma + 1);
-        }
-        return aItems;
-    }
-
-    Dialog m_dialog;
-    ControlTexts m_texts;
-    std::map<std::string_view, RadioChoice> m_radios;
-};
-
 struct GivenOption {
-    const ParameterOption* pOption;
+    std::string strName;
     std::string strValue;
 };
 
-std::string Prefixed(const FieldError& error, const std::string& strRuleOptions) {
-    return (error.strKey.empty() ? strRuleOptions : OptionOfKey(error.strKey)) + ": " + error.strMessage;
+bool IsParameterOption(std::string_view strName) {
+    return strName == kSortOrderOption || !FieldsOfOption<SettingsForm>(strName).empty() ||
+           !FieldsOfOption<ScoreForm>(strName).empty();
 }
 
-// The dialog names no box when a rule across boxes fails; name the options that break it.
-std::string SettingsRuleOptions(const SettingsForm& form) {
-    return form.uGcMax < form.uGcMin ? "--gc-min/--gc-max" : "--sequences";
+// "similarity,contig-match,free-energy": each criterion once, top row first.
+std::optional<SortOrder> ParseSortOrder(std::string_view strValue) {
+    SortOrder aItems{};
+    std::array<bool, kSortCriterionNames.size()> abSeen{};
+    for (std::size_t iRow = 0; iRow < aItems.size(); ++iRow) {
+        const std::size_t iComma = strValue.find(',');
+        const std::string_view strName = strValue.substr(0, iComma);
+        std::size_t iItem = 0;
+        while (iItem < abSeen.size() && kSortCriterionNames[iItem].pszOption != strName) ++iItem;
+        const bool bLastRow = iRow + 1 == aItems.size();
+        if (iItem == abSeen.size() || abSeen[iItem] || bLastRow != (iComma == std::string_view::npos))
+            return std::nullopt;
+        abSeen[iItem] = true;
+        aItems[iRow] = static_cast<SortCriterion>(iItem);
+        strValue.remove_prefix(iComma == std::string_view::npos ? strValue.size() : iComma + 1);
+    }
+    return aItems;
 }
+
+// The texts of one dialog as the options type them, and which option chose each radio.
+template <class Form>
+class DialogTexts {
+public:
+    using Id = typename Form::ControlId;
+
+    explicit DialogTexts(ControlTexts<Id> texts) : m_texts(std::move(texts)) {}
+
+    // Types an option into the fields it names.
+    std::optional<std::string> Put(const std::string& strName, std::string_view strValue,
+                                   const std::vector<const FieldSpec<Form>*>& vFields) {
+        const FieldSpec<Form>& field = *vFields.front();
+        if (field.kind == FieldKind::Radio) {
+            for (int iIndex : {0, 1})
+                if (strValue == field.aChoices[iIndex]) return ChooseRadio(strName, field.id, iIndex);
+            return OptionName(strName) + ": Please enter " + field.aChoices[0] + " or " + field.aChoices[1] + ".";
+        }
+        if (field.radio)
+            if (auto error = ChooseRadio(strName, *field.radio, field.iRadioIndex)) return error;
+        if (vFields.size() == 1) {
+            m_texts.insert_or_assign(field.id, std::string(strValue));
+            return std::nullopt;
+        }
+        const std::size_t iDash = strValue.find('-');
+        if (iDash == std::string_view::npos) return OptionName(strName) + ": Please enter FROM-TO, for example 2-5.";
+        m_texts.insert_or_assign(vFields[0]->id, std::string(strValue.substr(0, iDash)));
+        m_texts.insert_or_assign(vFields[1]->id, std::string(strValue.substr(iDash + 1)));
+        return std::nullopt;
+    }
+
+    // Two options that choose different buttons of one radio pair cannot both hold.
+    std::optional<std::string> ChooseRadio(const std::string& strName, Id radio, int iIndex) {
+        const auto [it, bNew] = m_radios.try_emplace(radio, RadioChoice{strName, iIndex});
+        if (!bNew && it->second.strOption != strName && it->second.iIndex != iIndex)
+            return OptionName(strName) + ": cannot be combined with " + OptionName(it->second.strOption);
+        it->second = {strName, iIndex};
+        m_texts.insert_or_assign(radio, std::to_string(iIndex));
+        return std::nullopt;
+    }
+
+    // The OK button; a failure names the option of its box, or the options of its rule.
+    std::optional<std::string> Accept(Form& form) const {
+        const auto error = AcceptTexts(m_texts, form);
+        if (!error) return std::nullopt;
+        if (error->pRule) return RuleOptions<Form>(*error->pRule) + ": " + error->strMessage;
+        const bool bOption = !FieldsOfOption<Form>(error->strKey).empty();
+        return (bOption ? OptionName(error->strKey) : error->strKey) + ": " + error->strMessage;
+    }
+
+private:
+    struct RadioChoice {
+        std::string strOption;
+        int iIndex;
+    };
+
+    ControlTexts<Id> m_texts;
+    std::map<Id, RadioChoice> m_radios;
+};
 
 // Types the options into the dialogs, Settings first, and checks them as the OK buttons do.
 // The Probe Score checks run when a Probe Score option is given, as the dialog's run when it
 // is opened.
 std::optional<std::string> ReadParameters(const std::vector<GivenOption>& vGiven, DesignParameters& params) {
     SettingsForm form = MakeSettingsForm(params);
-    DialogTexts settings(Dialog::Settings, SettingsTexts(form));
+    DialogTexts<SettingsForm> settings(TextsOf(form));
     bool bScoreGiven = false;
     for (const GivenOption& given : vGiven) {
-        bScoreGiven |= given.pOption->dialog == Dialog::Score;
-        if (given.pOption->dialog != Dialog::Settings) continue;
-        if (auto error = settings.Put(*given.pOption, given.strValue, form.aSortItems)) return error;
+        const std::vector<const FieldSpec<SettingsForm>*> vFields = FieldsOfOption<SettingsForm>(given.strName);
+        if (given.strName == kSortOrderOption) {
+            if (auto error = settings.ChooseRadio(given.strName, kSortOrderRadio, kSortOrderRadioIndex)) return error;
+            const std::optional<SortOrder> aItems = ParseSortOrder(given.strValue);
+            if (!aItems)
+                return OptionName(given.strName) + ": Please enter " + SortCriteriaList() +
+                       " in the order wanted, separated by commas.";
+            form.aSortItems = *aItems;
+        } else if (!vFields.empty()) {
+            if (auto error = settings.Put(given.strName, given.strValue, vFields)) return error;
+        } else {
+            bScoreGiven = true;
+        }
     }
-    if (auto error = AcceptSettingsTexts(settings.Texts(), form)) return Prefixed(*error, SettingsRuleOptions(form));
+    if (auto error = settings.Accept(form)) return error;
     if (bScoreGiven) {
         ScoreForm scoreForm = MakeScoreForm(form);
-        DialogTexts score(Dialog::Score, ScoreTexts(scoreForm));
+        DialogTexts<ScoreForm> score(TextsOf(scoreForm));
         for (const GivenOption& given : vGiven) {
-            if (given.pOption->dialog != Dialog::Score) continue;
-            if (auto error = score.Put(*given.pOption, given.strValue, form.aSortItems)) return error;
+            const std::vector<const FieldSpec<ScoreForm>*> vFields = FieldsOfOption<ScoreForm>(given.strName);
+            if (vFields.empty()) continue;
+            if (auto error = score.Put(given.strName, given.strValue, vFields)) return error;
         }
-        if (auto error = AcceptScoreTexts(score.Texts(), scoreForm)) return Prefixed(*error, "Probe Score options");
+        if (auto error = score.Accept(scoreForm)) return error;
         ApplyScoreForm(scoreForm, form);
     }
     ApplySettingsForm(form, params);
     return std::nullopt;
 }
 
-template <class Option>
-const Option* FindOption(std::span<const Option> options, std::string_view strName) {
-    for (const Option& option : options)
+const ToolOption* FindToolOption(std::string_view strName) {
+    for (const ToolOption& option : ToolOptionTable())
         if (strName == option.pszName) return &option;
     return nullptr;
 }
@@ -351,21 +203,21 @@ private:
         const std::string_view strBody = strArg.starts_with("--") ? strArg.substr(2) : std::string_view();
         const std::size_t iEquals = strBody.find('=');
         const std::string strName(strBody.substr(0, iEquals));
-        const ToolOption* pTool = FindOption<ToolOption>(kToolOptions, strName);
-        const ParameterOption* pParameter = FindOption<ParameterOption>(kParameterOptions, strName);
-        if (!pTool && !pParameter)
+        const ToolOption* pTool = FindToolOption(strName);
+        const bool bParameter = !pTool && IsParameterOption(strName);
+        if (!pTool && !bParameter)
             return std::string(strArg.substr(0, strArg.find('='))) + ": unknown option (see --help)";
-        const bool bTakesValue = pParameter || *pTool->pszMetavar != '\0';
+        const bool bTakesValue = bParameter || *pTool->pszMetavar != '\0';
         std::string strValue;
         if (iEquals != std::string_view::npos) {
-            if (!bTakesValue) return "--" + strName + ": takes no value";
+            if (!bTakesValue) return OptionName(strName) + ": takes no value";
             strValue = strBody.substr(iEquals + 1);
         } else if (bTakesValue) {
-            if (m_i + 1 >= m_argc) return "--" + strName + ": missing value";
+            if (m_i + 1 >= m_argc) return OptionName(strName) + ": missing value";
             strValue = m_argv[++m_i];
         }
         if (pTool) return SetToolOption(*pTool, strValue, cmd);
-        m_vGiven.push_back({pParameter, strValue});
+        m_vGiven.push_back({strName, strValue});
         return std::nullopt;
     }
 
@@ -376,97 +228,8 @@ private:
     std::vector<std::string> m_vPositional;
 };
 
-// Help texts of the parameter options, from the model's defaults and bounds.
-class ParameterHelp {
-public:
-    ParameterHelp()
-        : m_settings(MakeSettingsForm(DesignParameters{})),
-          m_settingsTexts(SettingsTexts(m_settings)),
-          m_scoreTexts(ScoreTexts(MakeScoreForm(m_settings))) {}
-
-    std::string Default(const ParameterOption& option) const {
-        switch (option.form) {
-            case ValueForm::Number: {
-                std::string str = Text(option.dialog, option.pszKey);
-                if (option.pszRadioKey && RadioIndex(option.dialog, option.pszRadioKey) == option.cRadioIndex)
-                    str += ", the default choice";
-                return str;
-            }
-            case ValueForm::Range:
-                if (RadioIndex(option.dialog, option.pszRadioKey) != option.cRadioIndex) return "all sequences";
-                return Text(option.dialog, option.pszKey) + "-" + Text(option.dialog, option.pszKeyTo);
-            case ValueForm::Choice: return option.aChoices[RadioIndex(option.dialog, option.pszKey) - '0'];
-            case ValueForm::SortOrder: {
-                const SortItems aItems = SortItemsFromOrder(m_settings.iSortOrder);
-                return std::string(kSortNames[aItems[0]]) + "," + std::string(kSortNames[aItems[1]]) + "," +
-                       std::string(kSortNames[aItems[2]]);
-            }
-        }
-        return {};
-    }
-
-    static std::string Range(const ParameterOption& option) {
-        if (option.form != ValueForm::Number && option.form != ValueForm::Range) return {};
-        const FieldInfo field = FieldOf(option.dialog, option.pszKey);
-        if (option.form == ValueForm::Range) return "; FROM <= TO";
-        if (!field.bRangeChecked) return field.kind == FieldKind::Real ? "; any number" : "; any integer";
-        if (field.dMax >= DBL_MAX) return "; at least " + Bound(field, field.dMin);
-        return "; " + Bound(field, field.dMin) + ".." + Bound(field, field.dMax);
-    }
-
-private:
-    static std::string Bound(const FieldInfo& field, double d) {
-        return field.kind == FieldKind::Real ? FormatReal(d) : std::to_string(static_cast<long long>(d));
-    }
-
-    std::string Text(Dialog dialog, const char* pszKey) const {
-        const ControlTexts& texts = dialog == Dialog::Settings ? m_settingsTexts : m_scoreTexts;
-        return texts.at(FieldOf(dialog, pszKey).iControlId);
-    }
-
-    char RadioIndex(Dialog dialog, const char* pszKey) const { return Text(dialog, pszKey).front(); }
-
-    SettingsForm m_settings;
-    ControlTexts m_settingsTexts;
-    ControlTexts m_scoreTexts;
-};
-
-std::string HelpLine(const char* pszName, const char* pszMetavar, const std::string& strText) {
-    std::string strHead = std::string("  --") + pszName + (*pszMetavar ? " " : "") + pszMetavar;
-    strHead.resize(std::max<std::size_t>(strHead.size() + 1, 36), ' ');
-    return strHead + strText + "\n";
-}
-
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const argv[]) { return ArgumentReader(argc, argv).Read(); }
-
-std::string HelpText() {
-    std::string str =
-        "Usage: kestrel-design [options] GENES\n"
-        "Designs microarray probes for the genes of the FASTA-like file GENES and writes the\n"
-        "report GENES.out. Values are typed as the Settings and Probe Score dialogs show them\n"
-        "and pass the same checks.\n\nDesign parameters (Settings):\n";
-    const ParameterHelp help;
-    Dialog section = Dialog::Settings;
-    for (const ParameterOption& option : kParameterOptions) {
-        if (option.dialog != section) {
-            section = option.dialog;
-            str += "\nCombined score (Probe Score; checked when one of these is given):\n";
-        }
-        str += HelpLine(
-            option.pszName, option.pszMetavar,
-            std::string(option.pszHelp) + " (default " + help.Default(option) + ParameterHelp::Range(option) + ")");
-    }
-    str +=
-        "\nRules across values: --gc-max not below --gc-min; in --sequences TO not below FROM;\n"
-        "Probe Score: 0 < fair < good < 1; contiguous match and similarity: fair > good > best;\n"
-        "free energy and distance: fair < good < best; the fair levels are --max-contig-match,\n"
-        "--max-similarity, --min-free-energy and the distance allowed by --max-probe-similarity.\n"
-        "\nRun:\n";
-    for (const ToolOption& option : kToolOptions) str += HelpLine(option.pszName, option.pszMetavar, option.pszHelp);
-    str += "\nExit status: 0 done, 1 the run failed (gene file, output), 2 bad command line.\n";
-    return str;
-}
 
 }  // namespace kestrel

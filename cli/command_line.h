@@ -28,7 +28,4 @@ struct CommandLine {
 // Settings and Probe Score dialogs show and pass the dialogs' own checks, in their order.
 CommandLine ParseCommandLine(int argc, const char* const argv[]);
 
-// Every option with its default and its range.
-std::string HelpText();
-
 }  // namespace kestrel

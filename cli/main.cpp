@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/help_text.h"
 #include "cli/output_clash.h"
 #include "cli/probe_tables.h"
 #include "cli/run_statistics.h"
@@ -22,6 +23,7 @@
 #include "design/kestrel_doc.h"
 #include "engine/probe_search.h"
 #include "report/output_file.h"
+#include "report/report_writer.h"
 
 namespace kestrel {
 namespace {
@@ -93,20 +95,6 @@ bool OpenOutputs(const ToolOptions& options, const std::string& strReportPath, O
     return true;
 }
 
-// The lines between "Begin Summary" and "End Summary" of a finished report.
-std::string ReportSummary(const std::string& strReportPath) {
-    std::ifstream in(strReportPath, std::ios::binary);
-    std::string strLine, strSummary;
-    bool bInside = false;
-    while (std::getline(in, strLine)) {
-        if (!strLine.empty() && strLine.back() == '\r') strLine.pop_back();
-        if (strLine == "End Summary") break;
-        if (bInside) strSummary += strLine + "\n";
-        bInside |= strLine == "Begin Summary";
-    }
-    return strSummary;
-}
-
 bool CommitOutput(OutputFile& file, const std::string& strText) {
     file.Write(strText);
     if (file.Commit()) return true;
@@ -158,7 +146,8 @@ int Run(const ToolOptions& options) {
 
     if (options.bStats) std::fputs(stats.Text(doc).c_str(), stderr);
     if (!options.bQuiet) {
-        std::printf("%s Report: %s\n%s", kDesignedMessage, strReportPath.c_str(), ReportSummary(strReportPath).c_str());
+        std::printf("%s Report: %s\n%s", kDesignedMessage, strReportPath.c_str(),
+                    SummaryLines(doc.result, "\n").c_str());
     }
     return 0;
 }

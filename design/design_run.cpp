@@ -19,31 +19,52 @@ public:
         m_host.OnProgress(iCurrentGene);
     }
     void Trace(const std::string& strText) override { m_host.Trace(strText); }
+    bool StopRequested() const override { return m_host.StopRequested(); }
 
 private:
     CKestrelDoc& m_doc;
     IDesignObserver& m_host;
 };
 
+// Moves n windows of a gene from the kept ones to the step that removed them.
+void CountRemoved(DesignResult& result, int iGene, WindowStep step, int n) {
+    GeneWindowCounts& counts = result.vGeneCounts[iGene - result.derived.iFirstGene];
+    counts[WindowStep::Kept] -= n;
+    counts[step] += n;
+}
+
+void CountTmStep(DesignResult& result) {
+    for (const ProbeRecord& probe : result.vProbes)
+        if (!probe.bSelected) CountRemoved(result, probe.iGene, WindowStep::TmWindow, 1);
+}
+
 void SelectPerTarget(const CKestrelDoc& doc, DesignResult& result) {
     std::vector<ProbeRecord>& vProbes = result.vProbes;
     const int nProbes = static_cast<int>(vProbes.size());
     for (int iFirst = 0; iFirst < nProbes;) {
+        const int iGene = vProbes[iFirst].iGene;
         int iEnd = iFirst + 1;
-        while (iEnd < nProbes && vProbes[iEnd].iGene == vProbes[iFirst].iGene) ++iEnd;
-        SelectTargetProbes(vProbes, iFirst, iEnd, doc.vGenes[vProbes[iFirst].iGene], doc.params,
-                           result.derived.dMinProbeDistance);
+        while (iEnd < nProbes && vProbes[iEnd].iGene == iGene) ++iEnd;
+        const SelectionCounts counts =
+            SelectTargetProbes(vProbes, iFirst, iEnd, doc.vGenes[iGene], doc.params, result.derived.dMinProbeDistance);
+        CountRemoved(result, iGene, WindowStep::TooClose, counts.iTooClose);
+        CountRemoved(result, iGene, WindowStep::OverLimit, counts.iOverLimit);
         iFirst = iEnd;
     }
 }
 
-// Index, search, melting-temperature step and per-target selection.
-void Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, const DesignRunOptions& options) {
+// Index, search, melting-temperature step and per-target selection. False when the host asked
+// the run to stop.
+bool Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, const DesignRunOptions& options) {
     const int n = doc.GeneCount();
     WordIndex index;
     result.iTotalLength = index.Build(doc.vGenes);
-    result.vProbes =
+    if (progress.StopRequested()) return false;
+    SearchResult search =
         SearchUniqueProbes(doc.vGenes, index, doc.params, result.derived, progress, doc.Messages(), options.iThreads);
+    if (progress.StopRequested()) return false;
+    result.vProbes = std::move(search.vProbes);
+    result.vGeneCounts = std::move(search.vCounts);
     result.vbyProbeFlags.assign(n, 0);
     for (const ProbeRecord& probe : result.vProbes) result.vbyProbeFlags[probe.iGene] |= 1;
     progress.OnProgress(n);
@@ -54,7 +75,9 @@ void Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, c
     } else {
         FilterTmRange(result.vProbes, doc.params.dTmFrom, doc.params.dTmTo);
     }
+    CountTmStep(result);
     SelectPerTarget(doc, result);
+    return true;
 }
 
 }  // namespace
@@ -80,7 +103,7 @@ DesignOutcome RunDesign(CKestrelDoc& doc, IDesignObserver& observer, const Desig
     result.strTimeCreated = FormatLocalTimeNow();
 
     DocumentProgress progress(doc, observer);
-    Design(doc, result, progress, options);
+    if (!Design(doc, result, progress, options)) return result.outcome = DesignOutcome::Stopped;
     result.summary = ComputeSummaryStatistics(n, result);
     result.strTimeFinished = FormatLocalTimeNow();
     if (!report.Write({doc.params, doc.strInputPath, doc.vGenes, result}))

@@ -25,7 +25,9 @@ struct DesignRunOptions {
 // The Design command: from the loaded genes to the finished report, which is written from the
 // run's result (left in doc.result) in one call at the end. Messages go through the document's
 // message sink; progress changes of iCurrentGene and the trace go to the observer. On Designed
-// the report is in place; telling the user so is the host's part.
+// the report is in place; telling the user so is the host's part. When the observer asks to
+// stop, the run ends at the next unit of work with Stopped: no report is written and an older
+// one stays as it was.
 DesignOutcome RunDesign(CKestrelDoc& doc, IDesignObserver& observer, const DesignRunOptions& options = {});
 
 }  // namespace kestrel

@@ -16,57 +16,64 @@ namespace {
 constexpr int kCodeBases = 16;
 
 using Codes = std::vector<std::uint8_t>;
+using Verdicts = std::vector<WindowStep>;
 
-// Clears ranges of starts whose both ends never decrease, so each bit is written once.
+// A window keeps the first step that fails it.
+void Fail(WindowStep& verdict, WindowStep step) {
+    if (verdict == WindowStep::Kept) verdict = step;
+}
+
+// Fails ranges of starts whose both ends never decrease, so each start is looked at once.
 class RangeClearer {
 public:
-    explicit RangeClearer(std::vector<bool>& vbMask) : m_vbMask(vbMask) {}
+    RangeClearer(Verdicts& vVerdicts, WindowStep step) : m_vVerdicts(vVerdicts), m_step(step) {}
 
     void Clear(int iFirst, int iLast) {
-        for (int k = std::max({iFirst, m_iNext, 0}); k <= iLast; ++k) m_vbMask[k] = false;
+        for (int k = std::max({iFirst, m_iNext, 0}); k <= iLast; ++k) Fail(m_vVerdicts[k], m_step);
         m_iNext = std::max(m_iNext, iLast + 1);
     }
 
 private:
-    std::vector<bool>& m_vbMask;
+    Verdicts& m_vVerdicts;
+    const WindowStep m_step;
     int m_iNext = 0;
 };
 
-bool FailsBaseCounts(const std::array<int, 5>& count, const FilterLimits& limits) {
+WindowStep BaseCountVerdict(const std::array<int, 5>& count, const FilterLimits& limits) {
     for (int b = kBaseA; b <= kBaseC; ++b)
-        if (count[b] >= limits.iMaxSingleBaseCount) return true;
+        if (count[b] >= limits.iMaxSingleBaseCount) return WindowStep::SingleBase;
     const int iGc = count[kBaseG] + count[kBaseC];
-    return iGc > limits.iGcMaxCount || iGc < limits.iGcMinCount;
+    return iGc > limits.iGcMaxCount || iGc < limits.iGcMinCount ? WindowStep::GcContent : WindowStep::Kept;
 }
 
-void ClearBaseCounts(const Codes& vSeq, const FilterLimits& limits, std::vector<bool>& vbMask) {
+void ClearBaseCounts(const Codes& vSeq, const FilterLimits& limits, Verdicts& vVerdicts) {
     const int n = static_cast<int>(vSeq.size());
     const int L = limits.iProbeLength;
     if (n <= L) return;
     std::array<int, 5> count{};
     for (int i = 0; i < L; ++i) ++count[vSeq[i]];
     for (int k = 0; k < n - L; ++k) {
-        if (FailsBaseCounts(count, limits)) vbMask[k] = false;
+        Fail(vVerdicts[k], BaseCountVerdict(count, limits));
         --count[vSeq[k]];
         ++count[vSeq[k + L]];
     }
 }
 
 // An N at p clears starts p - L - 1 .. p: two starts beyond the windows that hold it.
-void ClearNReach(const Codes& vSeq, const FilterLimits& limits, std::vector<bool>& vbMask) {
-    RangeClearer clearer(vbMask);
+void ClearNReach(const Codes& vSeq, const FilterLimits& limits, Verdicts& vVerdicts) {
+    RangeClearer clearer(vVerdicts, WindowStep::BaseN);
     for (int p = 0; p < static_cast<int>(vSeq.size()); ++p)
         if (vSeq[p] == kBaseN) clearer.Clear(p - limits.iProbeLength - 1, p);
 }
 
 // A run word of r N-free bases whose last min(r, 16) bases are equal clears every window that
 // holds the whole word. Words ending on the last base of the gene are not looked at.
-void ClearRuns(const Codes& vSeq, const FilterLimits& limits, std::vector<bool>& vbMask) {
+void ClearRuns(const Codes& vSeq, const FilterLimits& limits, Verdicts& vVerdicts) {
     const int n = static_cast<int>(vSeq.size());
     const int L = limits.iProbeLength;
     const int r = limits.iSelfRunLength;
     const int iCompared = std::min(r, kCodeBases);
-    RangeClearer clearer(vbMask);
+    RangeClearer clearer(vVerdicts, WindowStep::BaseRun);
     int iEqual = 0;
     int iNFree = 0;
     for (int j = 0; j < n - 1; ++j) {
@@ -107,7 +114,7 @@ std::vector<int> PreviousOccurrences(const Codes& vSeq, int e) {
 
 // Window k holds the word starts k .. k + L - e; it repeats a word exactly when some start
 // q <= k + L - e has its previous occurrence at k or later, so a running maximum decides.
-void ClearRepeatedWords(const Codes& vSeq, const FilterLimits& limits, std::vector<bool>& vbMask) {
+void ClearRepeatedWords(const Codes& vSeq, const FilterLimits& limits, Verdicts& vVerdicts) {
     const int n = static_cast<int>(vSeq.size());
     const int L = limits.iProbeLength;
     const int e = limits.iSelfContigMatch;
@@ -117,7 +124,7 @@ void ClearRepeatedWords(const Codes& vSeq, const FilterLimits& limits, std::vect
     for (int q = 0; q < L - e; ++q) iLatestPrevious = std::max(iLatestPrevious, vPrevious[q]);
     for (int k = 0; k < n - L; ++k) {
         iLatestPrevious = std::max(iLatestPrevious, vPrevious[k + L - e]);
-        if (iLatestPrevious >= k) vbMask[k] = false;
+        if (iLatestPrevious >= k) Fail(vVerdicts[k], WindowStep::RepeatedWord);
     }
 }
 
@@ -129,14 +136,21 @@ FilterLimits MakeFilterLimits(const DesignParameters& params) {
             derived.iGcMinCount, params.iSelfRunLength,       params.iSelfContigMatch};
 }
 
-std::vector<bool> BuildFilterMask(const Gene& gene, const FilterLimits& limits) {
+std::vector<WindowStep> FilterVerdicts(const Gene& gene, const FilterLimits& limits) {
     assert(limits.iProbeLength >= 1 && limits.iSelfRunLength >= 1 && limits.iSelfContigMatch >= 1);
     assert(std::all_of(gene.vSeq.begin(), gene.vSeq.end(), [](std::uint8_t by) { return by <= kBaseN; }));
-    std::vector<bool> vbFilterPass(gene.vSeq.size(), true);
-    ClearBaseCounts(gene.vSeq, limits, vbFilterPass);
-    ClearNReach(gene.vSeq, limits, vbFilterPass);
-    ClearRuns(gene.vSeq, limits, vbFilterPass);
-    ClearRepeatedWords(gene.vSeq, limits, vbFilterPass);
+    Verdicts vVerdicts(gene.vSeq.size(), WindowStep::Kept);
+    ClearBaseCounts(gene.vSeq, limits, vVerdicts);
+    ClearNReach(gene.vSeq, limits, vVerdicts);
+    ClearRuns(gene.vSeq, limits, vVerdicts);
+    ClearRepeatedWords(gene.vSeq, limits, vVerdicts);
+    return vVerdicts;
+}
+
+std::vector<bool> BuildFilterMask(const Gene& gene, const FilterLimits& limits) {
+    const Verdicts vVerdicts = FilterVerdicts(gene, limits);
+    std::vector<bool> vbFilterPass(vVerdicts.size());
+    for (std::size_t k = 0; k < vVerdicts.size(); ++k) vbFilterPass[k] = vVerdicts[k] == WindowStep::Kept;
     return vbFilterPass;
 }
 

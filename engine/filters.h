@@ -3,6 +3,7 @@
 
 #include "model/design_parameters.h"
 #include "model/gene.h"
+#include "model/window_steps.h"
 
 namespace kestrel {
 
@@ -22,5 +23,9 @@ FilterLimits MakeFilterLimits(const DesignParameters& params);
 // composition, N, single-base run and repeated-word tests. Starts from n - L on are not tested
 // for composition or repeated words; they are never candidates.
 std::vector<bool> BuildFilterMask(const Gene& gene, const FilterLimits& limits);
+
+// The same tests with their verdict for every start: Kept when the window passes, otherwise the
+// first of SingleBase, GcContent, BaseN, BaseRun, RepeatedWord that fails it.
+std::vector<WindowStep> FilterVerdicts(const Gene& gene, const FilterLimits& limits);
 
 }  // namespace kestrel

@@ -1,6 +1,7 @@
 #include "engine/free_energy.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int kGap = 4;
 constexpr int kUnresolvedN = 5;
-constexpr float kInvalidRows = 100000.0f;
 constexpr float kDuplexInitiation = 3.4f;
 
 // Watson-Crick stacks 5'-x1x2-3' with their complement; rows x1, columns x2, code order A, T, G, C.
@@ -74,21 +74,28 @@ constexpr std::array<float, 625> BuildStepTable() {
 }
 constexpr std::array<float, 625> kStepTable = BuildStepTable();
 
+// Every step reads the same from both strands, and only steps with a pair and no gap have a
+// value: a table entry set twice with different values, or in the wrong cell, fails the build.
+constexpr bool StepTableIsConsistent() {
+    const auto paired = [](int x, int y) { return x < kGap && y < kGap && x == Complement(y); };
+    for (int x1 = 0; x1 <= kGap; ++x1)
+        for (int x2 = 0; x2 <= kGap; ++x2)
+            for (int y1 = 0; y1 <= kGap; ++y1)
+                for (int y2 = 0; y2 <= kGap; ++y2) {
+                    const float value = kStepTable[StepIndex(x1, x2, y1, y2)];
+                    const bool bValued = std::max({x1, x2, y1, y2}) < kGap && (paired(x1, y1) || paired(x2, y2));
+                    if (value != kStepTable[StepIndex(y2, y1, x2, x1)] || (value != 0.0f) != bValued) return false;
+                }
+    return true;
+}
+static_assert(StepTableIsConsistent());
+static_assert(kStepTable[StepIndex(kBaseC, kBaseG, kBaseG, kBaseC)] == -2.8f);   // CG stack
+static_assert(kStepTable[StepIndex(kBaseA, kBaseA, kBaseT, kBaseA)] == 0.61f);   // A.T then A.A
+static_assert(kStepTable[StepIndex(kBaseC, kBaseG, kBaseG, kBaseT)] == -0.47f);  // C.G then G.T
+
 double LoopInitiation(const float (&aTable)[kLoopTableMax + 1], int iSize) {
     if (iSize <= kLoopTableMax) return aTable[iSize];
     return static_cast<double>(aTable[kLoopTableMax]) + kLoopLogFactor * std::log(iSize / double{kLoopTableMax});
-}
-
-// 0..3 a base, kGap, kUnresolvedN for any other letter, -1 for a character that is no letter.
-int RowCode(char c) {
-    switch (c) {
-        case 'A': return kBaseA;
-        case 'T': return kBaseT;
-        case 'G': return kBaseG;
-        case 'C': return kBaseC;
-        case '-': return kGap;
-        default: return ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) ? kUnresolvedN : -1;
-    }
 }
 
 // A column by its row codes, the partner complemented and N resolved to pair.
@@ -136,21 +143,6 @@ std::string MismatchCountMessage(int iMisMatch, int iScore, int iPath, const std
 }
 
 }  // namespace
-
-const std::array<float, 625>& StepTable() { return kStepTable; }
-
-bool CodedDuplex::ReadRows(std::string_view probeRow, std::string_view targetRow) {
-    const std::size_t m = probeRow.size();
-    if (targetRow.size() != m) return false;
-    vColumns.resize(m);
-    for (std::size_t i = 0; i < m; ++i) {
-        const int x = RowCode(probeRow[i]);
-        const int y = RowCode(targetRow[i]);
-        if (x < 0 || y < 0) return false;
-        vColumns[i] = kResolvedColumns[x][y];
-    }
-    return true;
-}
 
 void CodedDuplex::ReadPath(const std::uint8_t* probe, const std::uint8_t* target, const AlignmentPath& path) {
     vColumns.resize(path.vColumns.size());
@@ -202,12 +194,6 @@ float CodedDuplex::LoopEnergy(int a, int b) const {
         if (b - a == 2) dLoop += Step(a, b);
     }
     return static_cast<float>(dLoop);
-}
-
-float DuplexFreeEnergy(std::string_view probeRow, std::string_view targetRow) {
-    CodedDuplex duplex;
-    if (!duplex.ReadRows(probeRow, targetRow)) return kInvalidRows;
-    return duplex.Energy();
 }
 
 AlignmentEnergy EvaluateAlignment(const std::uint8_t* probe, int m, const std::uint8_t* target, int n,

@@ -1,7 +1,5 @@
 #pragma once
-#include <array>
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 namespace kestrel {
@@ -10,24 +8,14 @@ class Aligner;
 class IMessageSink;
 struct AlignmentPath;
 
-// Nearest-neighbour step values T[x1][x2][y1][y2] (probe codes x, partner codes y:
-// A=0, T=1, G=2, C=3, gap=4), flat index 125*x1 + 25*x2 + 5*y1 + y2.
-const std::array<float, 625>& StepTable();
-
-// Free energy (kcal/mol, 37 C) of the duplex of two aligned rows (letters and "-"):
-// the probe row 5'->3' and the target row in the same orientation. Rows of unequal
-// length or with a character that is neither a letter nor "-" give 100000.
-float DuplexFreeEnergy(std::string_view probeRow, std::string_view targetRow);
-
 // Two aligned rows as probe codes x and partner codes y (the target row complemented), every
 // N resolved to pair; the object can be read again and again without reallocating.
 class CodedDuplex {
 public:
-    // The letter rows of DuplexFreeEnergy; false when they cannot be read.
-    bool ReadRows(std::string_view probeRow, std::string_view targetRow);
-    // The rows of a path of the aligner: probe positions in probe, target positions in target.
+    // The rows of a path of the aligner: probe positions in probe, target positions in target,
+    // the probe 5'->3' and the target in the same orientation.
     void ReadPath(const std::uint8_t* probe, const std::uint8_t* target, const AlignmentPath& path);
-    // The same single-precision value as DuplexFreeEnergy of the rows read.
+    // Free energy (kcal/mol, 37 C) of the duplex read, in single precision.
     float Energy() const;
 
     // Probe code x, partner code y (gap 4) and whether they pair.

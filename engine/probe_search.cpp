@@ -26,7 +26,7 @@ public:
 
     bool Take(int& g) {
         std::lock_guard lock(m_mutex);
-        if (m_iNext >= m_iEnd) return false;
+        if (m_iNext >= m_iEnd || m_observer.StopRequested()) return false;
         g = m_iNext++;
         DesignTrace(m_observer, "G1=%d", g);
         m_observer.OnProgress(g);
@@ -61,6 +61,7 @@ struct SearchInputs {
     const DerivedValues& derived;
     FilterLimits limits;
     IMessageSink& messages;
+    IDesignObserver& observer;
     SimdPath path;
 };
 
@@ -75,18 +76,23 @@ class TargetSearch {
 public:
     explicit TargetSearch(const SearchInputs& in) : m_in(in) {}
 
-    std::vector<ProbeRecord> Run(int g) {
+    std::vector<ProbeRecord> Run(int g, GeneWindowCounts& counts) {
         std::vector<ProbeRecord> vRecords;
         const Gene& target = m_in.vGenes[g];
         const int L = m_in.params.iProbeLength;
         const int t = static_cast<int>(target.vSeq.size());
+        counts.iGene = g;
         if (t < L) return vRecords;
-        Screen(g);
+        Screen(g, counts);
         for (const ScreenedCandidate& c : m_vScreened) {
             const AlignmentEnergy energy = EnergyWithClosest(target.vSeq.data() + c.iStart, c.iHitGene);
-            if (energy.dFreeEnergy < m_in.params.dMinFreeEnergy) continue;
+            if (energy.dFreeEnergy < m_in.params.dMinFreeEnergy) {
+                ++counts[WindowStep::FreeEnergy];
+                continue;
+            }
             vRecords.push_back(MakeRecord(g, c, energy));
         }
+        counts[WindowStep::Kept] = static_cast<int>(vRecords.size());
         return vRecords;
     }
 
@@ -94,8 +100,8 @@ private:
     // Fills m_vScreened with every considered start that no other gene comes too close to. The
     // non-targets are walked in the outer loop: each candidate still sees them in ascending order
     // and stops at the first one that is too close, while one pass over a non-target serves every
-    // candidate still alive.
-    void Screen(int g) {
+    // candidate still alive. Counts every window of the gene that does not reach the list.
+    void Screen(int g, GeneWindowCounts& counts) {
         const Gene& target = m_in.vGenes[g];
         const int L = m_in.params.iProbeLength;
         const int t = static_cast<int>(target.vSeq.size());
@@ -104,16 +110,26 @@ private:
         m_vScreened.reserve(t - L);
         m_vProbes.clear();
         m_vProbes.reserve(t - L);
-        const std::vector<bool> vbFilterPass = BuildFilterMask(target, m_in.limits);
+        const std::vector<WindowStep> vFilterVerdicts = FilterVerdicts(target, m_in.limits);
         const std::vector<bool> vbContigPass = m_in.index.ContigMask(g, m_in.params.iMaxContigMatch, L);
-        for (int s = FirstCandidateStart(t, m_in.params); s < t - L; ++s) {
-            if (!vbFilterPass[s] || !vbContigPass[s]) continue;
-            m_vProbes.emplace_back(target.vSeq.data() + s, L);
-            m_vScreened.push_back({INT_MAX, -1, s});
+        const int s0 = FirstCandidateStart(t, m_in.params);
+        for (int s = 0; s <= t - L; ++s) {
+            if (vFilterVerdicts[s] != WindowStep::Kept) {
+                ++counts[vFilterVerdicts[s]];
+            } else if (s < s0 || s == t - L) {
+                ++counts[WindowStep::ThreePrime];
+            } else if (!vbContigPass[s]) {
+                ++counts[WindowStep::ContigMatch];
+            } else {
+                m_vProbes.emplace_back(target.vSeq.data() + s, L);
+                m_vScreened.push_back({INT_MAX, -1, s});
+            }
         }
+        const std::size_t nConsidered = m_vScreened.size();
         m_vDistance.resize(m_vProbes.size());
-        for (int h = 0; h < n && !m_vScreened.empty(); ++h)
+        for (int h = 0; h < n && !m_vScreened.empty() && !m_in.observer.StopRequested(); ++h)
             if (h != g) ScreenAgainst(h);
+        counts[WindowStep::Similarity] = static_cast<int>(nConsidered - m_vScreened.size());
     }
 
     // Updates the closest gene of every alive candidate with h and drops those that h rejects,
@@ -180,21 +196,22 @@ int ResolveThreadCount(int iThreads) {
     return iThreads > 0 ? iThreads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-std::vector<ProbeRecord> SearchUniqueProbes(const std::vector<Gene>& vGenes, const WordIndex& index,
-                                            const DesignParameters& params, const DerivedValues& derived,
-                                            IDesignObserver& observer, IMessageSink& messages, int iThreads,
-                                            SimdPath path) {
+SearchResult SearchUniqueProbes(const std::vector<Gene>& vGenes, const WordIndex& index, const DesignParameters& params,
+                                const DerivedValues& derived, IDesignObserver& observer, IMessageSink& messages,
+                                int iThreads, SimdPath path) {
     std::mutex mutex;
     SerialMessages serialMessages(messages, mutex);
-    const SearchInputs in{vGenes, index, params, derived, MakeFilterLimits(params), serialMessages, path};
+    const SearchInputs in{vGenes, index, params, derived, MakeFilterLimits(params), serialMessages, observer, path};
     const int iFirst = derived.iFirstGene;
     const int iEnd = std::max(derived.iEndGene, iFirst);
     TargetQueue queue(iFirst, iEnd, observer, mutex);
     std::vector<std::vector<ProbeRecord>> vPerGene(iEnd - iFirst);
+    SearchResult result;
+    result.vCounts.resize(iEnd - iFirst);
 
     const auto work = [&] {
         TargetSearch search(in);
-        for (int g; queue.Take(g);) vPerGene[g - iFirst] = search.Run(g);
+        for (int g; queue.Take(g);) vPerGene[g - iFirst] = search.Run(g, result.vCounts[g - iFirst]);
     };
     iThreads = std::min(ResolveThreadCount(iThreads), iEnd - iFirst);
     if (iThreads <= 1) {
@@ -204,9 +221,9 @@ std::vector<ProbeRecord> SearchUniqueProbes(const std::vector<Gene>& vGenes, con
         for (int i = 0; i < iThreads; ++i) vWorkers.emplace_back(work);
     }
 
-    std::vector<ProbeRecord> vProbes;
-    for (std::vector<ProbeRecord>& vRecords : vPerGene) vProbes.insert(vProbes.end(), vRecords.begin(), vRecords.end());
-    return vProbes;
+    for (std::vector<ProbeRecord>& vRecords : vPerGene)
+        result.vProbes.insert(result.vProbes.end(), vRecords.begin(), vRecords.end());
+    return result;
 }
 
 }  // namespace kestrel

@@ -8,20 +8,29 @@
 #include "model/design_parameters.h"
 #include "model/gene.h"
 #include "model/probe_record.h"
+#include "model/window_steps.h"
 
 namespace kestrel {
+
+struct SearchResult {
+    std::vector<ProbeRecord> vProbes;
+    // One entry per target gene, in gene order: the windows each search step removed; Kept
+    // counts the records.
+    std::vector<GeneWindowCounts> vCounts;
+};
 
 // Finds, for every target gene in [derived.iFirstGene, derived.iEndGene), the windows that pass
 // the composition and contiguous-match masks, lie at least dMinMismatches edits from every other
 // gene and form no duplex below dMinFreeEnergy with the closest one. Returns their records, genes
 // ascending and starts ascending within a gene; the index must be built over vGenes.
-// Before each target it traces "G1=<g>" and reports progress g. Genes are spread over iThreads
+// Before each target it traces "G1=<g>" and reports progress g. Once the observer asks to stop,
+// the search ends after the non-target at hand and takes no further gene; its result is then
+// incomplete. Genes are spread over iThreads
 // workers (see ResolveThreadCount); the distance screen runs on the given SIMD path. The result
 // depends on neither.
-std::vector<ProbeRecord> SearchUniqueProbes(const std::vector<Gene>& vGenes, const WordIndex& index,
-                                            const DesignParameters& params, const DerivedValues& derived,
-                                            IDesignObserver& observer, IMessageSink& messages, int iThreads = 0,
-                                            SimdPath path = DefaultSimdPath());
+SearchResult SearchUniqueProbes(const std::vector<Gene>& vGenes, const WordIndex& index, const DesignParameters& params,
+                                const DerivedValues& derived, IDesignObserver& observer, IMessageSink& messages,
+                                int iThreads = 0, SimdPath path = DefaultSimdPath());
 
 // The number of search workers for a requested count: 0 means one per core.
 int ResolveThreadCount(int iThreads);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/screening_kernel.h"
+#include "model/sort_orders.h"
 
 namespace kestrel {
 
@@ -90,14 +91,7 @@ int ByContigMatch(const ProbeRecord& a, const ProbeRecord& b) {
 }
 
 using SortKey = int (*)(const ProbeRecord&, const ProbeRecord&);
-constexpr std::array<std::array<SortKey, 3>, 6> kSortOrders{{
-    {BySimilarity, ByFreeEnergy, ByContigMatch},
-    {BySimilarity, ByContigMatch, ByFreeEnergy},
-    {ByFreeEnergy, ByContigMatch, BySimilarity},
-    {ByFreeEnergy, BySimilarity, ByContigMatch},
-    {ByContigMatch, BySimilarity, ByFreeEnergy},
-    {ByContigMatch, ByFreeEnergy, BySimilarity},
-}};
+constexpr SortKey kSortKeys[] = {BySimilarity, ByFreeEnergy, ByContigMatch};  // by SortCriterion
 
 double CombineThree(double dContig, double dSimilarity, double dFreeEnergy, const DesignParameters& p) {
     if (!p.bScoreAverage) return std::min({dContig, dSimilarity, dFreeEnergy});
@@ -132,7 +126,9 @@ void RankRecords(std::vector<ProbeRecord>::iterator first, std::vector<ProbeReco
         for (auto it = first; it != end; ++it) ScoreRecord(*it, p);
         std::stable_sort(first, end, [](const ProbeRecord& a, const ProbeRecord& b) { return a.dScore > b.dScore; });
     } else if (p.iSortOrder >= 0 && p.iSortOrder < static_cast<int>(kSortOrders.size())) {
-        const std::array<SortKey, 3>& keys = kSortOrders[p.iSortOrder];
+        std::array<SortKey, 3> keys{};
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            keys[i] = kSortKeys[static_cast<int>(kSortOrders[p.iSortOrder][i])];
         std::stable_sort(first, end, [&keys](const ProbeRecord& a, const ProbeRecord& b) {
             for (SortKey key : keys)
                 if (const int c = key(a, b)) return c < 0;
@@ -188,8 +184,8 @@ double ScoreCurve(double F, double G, double B, double x, const DesignParameters
     return 0.0;
 }
 
-void SelectTargetProbes(std::vector<ProbeRecord>& vProbes, int iFirst, int iEnd, const Gene& gene,
-                        const DesignParameters& params, double dMinProbeDistance) {
+SelectionCounts SelectTargetProbes(std::vector<ProbeRecord>& vProbes, int iFirst, int iEnd, const Gene& gene,
+                                   const DesignParameters& params, double dMinProbeDistance) {
     RankRecords(vProbes.begin() + iFirst, vProbes.begin() + iEnd, params);
 
     const int L = params.iProbeLength;
@@ -210,15 +206,22 @@ void SelectTargetProbes(std::vector<ProbeRecord>& vProbes, int iFirst, int iEnd,
         vPicked.push_back(s);
     }
 
+    SelectionCounts counts;
     int k = 0;
     for (int i = iFirst; i < iEnd; ++i) {
         ProbeRecord& r = vProbes[i];
         if (!r.bSelected) continue;
-        if (vMarks[r.iStart] == kPicked && k < params.iMaxProbesPerTarget)
-            ++k;
-        else
+        if (vMarks[r.iStart] != kPicked) {
+            ++counts.iTooClose;
             r.bSelected = 0;
+        } else if (k < params.iMaxProbesPerTarget) {
+            ++k;
+        } else {
+            ++counts.iOverLimit;
+            r.bSelected = 0;
+        }
     }
+    return counts;
 }
 
 }  // namespace kestrel

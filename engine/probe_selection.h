@@ -23,9 +23,15 @@ void FilterTmRange(std::vector<ProbeRecord>& vProbes, double dTmFrom, double dTm
 // (params.dScoreFair, dScoreGood, dScoreBest); the levels may run either way.
 double ScoreCurve(double dFair, double dGood, double dBest, double x, const DesignParameters& params);
 
+// The selected records that a per-target selection deselected, by reason.
+struct SelectionCounts {
+    int iTooClose = 0;   // within dMinProbeDistance bases or edits of a better pick
+    int iOverLimit = 0;  // pickable, but beyond iMaxProbesPerTarget
+};
+
 // Ranks the records [iFirst, iEnd) of one target gene in place, best first, and keeps selected
 // up to iMaxProbesPerTarget of them that lie at least dMinProbeDistance bases and edits apart.
-void SelectTargetProbes(std::vector<ProbeRecord>& vProbes, int iFirst, int iEnd, const Gene& gene,
-                        const DesignParameters& params, double dMinProbeDistance);
+SelectionCounts SelectTargetProbes(std::vector<ProbeRecord>& vProbes, int iFirst, int iEnd, const Gene& gene,
+                                   const DesignParameters& params, double dMinProbeDistance);
 
 }  // namespace kestrel

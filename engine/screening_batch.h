@@ -1,59 +1,119 @@
 #pragma once
 #include <cstdint>
-#include <cstring>
+#include <span>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "model/nucleotide.h"
 
-// The batched screening kernels: up to kLanes one-word probes against one target, one probe
-// per 64-bit vector lane. The masks of one code for every lane lie side by side so that a
-// single vector load serves all lanes.
+// The batched screening kernels: one probe per 64-bit vector lane against one target. A probe of
+// up to 64 bases takes one word per lane, one of 65 to 128 bases two (low and high word, the
+// carries of "+" and "<< 1" passing from the low into the high one). The masks of one code and
+// word for every lane lie side by side so that a single vector load serves all lanes.
 //
-// A probe of m bases sits in the top m bits of its lane, below 64 - m padding rows that match
-// nothing. Every padding row costs exactly one edit and the padding precedes the probe, so the
-// padded distance is the probe's distance plus 64 - m, and the last row is always bit 63.
+// A probe of m bases sits in the top m bits of its lane's words, below 64 * words - m padding rows
+// that match nothing. Every padding row costs exactly one edit and the padding precedes the probe,
+// so the padded distance is the probe's distance plus the padding, and the last row is always the
+// top bit.
 namespace kestrel::screening_batch {
 
-constexpr int kLanes = 16;
+constexpr int kMaxLanes = 64;
+constexpr int kMaxWords = 2;
 
 struct ProbeBatch {
-    alignas(64) std::uint64_t aEq[kBaseN + 1][kLanes]{};
-    int aPadding[kLanes]{};
+    alignas(64) std::uint64_t aEq[kMaxWords][kBaseN + 1][kMaxLanes]{};  // [word][code][lane]
+    int aPadding[kMaxLanes]{};
 };
 
-// aDistance[lane] for every lane: the smallest last-row score over the target, m when n = 0.
-void DistancesAvx2(const ProbeBatch& batch, const std::uint8_t* target, int n, int* aDistance);
-void DistancesAvx512(const ProbeBatch& batch, const std::uint8_t* target, int n, int* aDistance);
+// A kernel fills aDistance[lane] for its first iLanes lanes: the smallest last-row score over the
+// target, m when n = 0.
+using LaneKernel = void (*)(const ProbeBatch& batch, const std::uint8_t* target, int n, int* aDistance);
+struct Kernel {
+    LaneKernel run;
+    int iLanes;
+};
 
-// The recurrence of bit_parallel::RunColumns on vectors of kBytes bytes, for the instruction set
-// of the function it is inlined into. The vectors of a batch run interleaved so that one
-// column's dependency chain does not stall the next.
-template <int kBytes>
+// The kernels of one instruction set for probes of iWords words, fewest lanes first: a batch
+// runs on the first that holds it, a part-filled one on fewer vectors.
+std::span<const Kernel> Avx2Kernels(int iWords);
+std::span<const Kernel> Avx512Kernels(int iWords);
+
+// Three-input logic: one instruction on 512-bit vectors (AVX-512's ternary logic, which the
+// compiler finds for two-level expressions only), plain operators on narrower ones.
+template <class Bits>
+[[gnu::always_inline]] inline Bits XorOr(Bits a, Bits b, Bits c) {  // (a ^ b) | c
+    return (a ^ b) | c;
+}
+template <class Bits>
+[[gnu::always_inline]] inline Bits OrNotOr(Bits a, Bits b, Bits c) {  // a | ~(b | c)
+    return a | ~(b | c);
+}
+#if defined(__x86_64__)
+template <class Bits>
+requires(sizeof(Bits) == 64) [[gnu::target("avx512f")]] inline Bits XorOr(Bits a, Bits b, Bits c) {
+    return reinterpret_cast<Bits>(_mm512_ternarylogic_epi64(reinterpret_cast<__m512i>(a), reinterpret_cast<__m512i>(b),
+                                                            reinterpret_cast<__m512i>(c), 0xBE));
+}
+template <class Bits>
+requires(sizeof(Bits) == 64) [[gnu::target("avx512f")]] inline Bits OrNotOr(Bits a, Bits b, Bits c) {
+    return reinterpret_cast<Bits>(_mm512_ternarylogic_epi64(reinterpret_cast<__m512i>(a), reinterpret_cast<__m512i>(b),
+                                                            reinterpret_cast<__m512i>(c), 0xF1));
+}
+#endif
+
+// The recurrence of bit_parallel::RunColumns on kVectors vectors of kBytes bytes, for the
+// instruction set of the function it is inlined into. The vectors run interleaved: one column
+// of a vector depends on the previous column of the same vector only, so independent vectors
+// fill the processor's pipelines while each waits for its own chain.
+template <int kBytes, int kVectors, int kWords>
 [[gnu::always_inline]] inline void RunLanes(const ProbeBatch& batch, const std::uint8_t* target, int n,
                                             int* aDistance) {
-    typedef std::uint64_t Bits __attribute__((vector_size(kBytes)));
+    typedef std::uint64_t Bits __attribute__((vector_size(kBytes), aligned(kBytes)));
     typedef std::int64_t Score __attribute__((vector_size(kBytes)));
     constexpr int kVectorLanes = kBytes / 8;
-    constexpr int kVectors = kLanes / kVectorLanes;
+    static_assert(kVectors * kVectorLanes <= kMaxLanes && kWords <= kMaxWords);
+    constexpr int kTop = kWords - 1;
 
-    Bits eq[kBaseN + 1][kVectors], vp[kVectors], vn[kVectors];
+    Bits vp[kWords][kVectors], vn[kWords][kVectors];
     Score score[kVectors], best[kVectors];
     for (int v = 0; v < kVectors; ++v) {
-        for (int c = 0; c <= kBaseN; ++c) std::memcpy(&eq[c][v], batch.aEq[c] + kVectorLanes * v, kBytes);
-        vp[v] = ~Bits{};
-        vn[v] = Bits{};
-        score[v] = best[v] = Score{} + 64;
+        for (int w = 0; w < kWords; ++w) {
+            vp[w][v] = ~Bits{};
+            vn[w][v] = Bits{};
+        }
+        score[v] = best[v] = Score{} + 64 * kWords;
     }
     for (int j = 0; j < n; ++j) {
+        const int c = target[j];
         for (int v = 0; v < kVectors; ++v) {
-            const Bits e = eq[target[j]][v];
-            const Bits d0 = (((e & vp[v]) + vp[v]) ^ vp[v]) | e | vn[v];
-            const Bits hp = vn[v] | ~(d0 | vp[v]);
-            const Bits hn = vp[v] & d0;
-            score[v] += reinterpret_cast<Score>(hp >> 63) - reinterpret_cast<Score>(hn >> 63);
+            Bits e[kWords], sum[kWords];
+            for (int w = 0; w < kWords; ++w) e[w] = *reinterpret_cast<const Bits*>(batch.aEq[w][c] + kVectorLanes * v);
+            sum[0] = (e[0] & vp[0][v]) + vp[0][v];
+            if constexpr (kWords == 2) {
+                const Bits carry = reinterpret_cast<Bits>(sum[0] < vp[0][v]);  // all ones where the low word wrapped
+                sum[1] = (e[1] & vp[1][v]) + vp[1][v] - carry;
+            }
+            Bits hp[kWords], hn[kWords], d0[kWords];
+            for (int w = 0; w < kWords; ++w) {
+                d0[w] = XorOr(sum[w], vp[w][v], e[w] | vn[w][v]);
+                hp[w] = OrNotOr(vn[w][v], d0[w], vp[w][v]);
+                hn[w] = vp[w][v] & d0[w];
+            }
+            score[v] += reinterpret_cast<Score>(hp[kTop] >> 63) - reinterpret_cast<Score>(hn[kTop] >> 63);
             best[v] = score[v] < best[v] ? score[v] : best[v];
-            const Bits x = hp << 1;
-            vn[v] = x & d0;
-            vp[v] = (hn << 1) | ~(x | d0);
+            // The top row costs nothing: a 0 enters at bit 0 of the low word.
+            Bits x[kWords], y[kWords];
+            x[0] = hp[0] << 1;
+            y[0] = hn[0] << 1;
+            if constexpr (kWords == 2) {
+                x[1] = (hp[1] << 1) | (hp[0] >> 63);
+                y[1] = (hn[1] << 1) | (hn[0] >> 63);
+            }
+            for (int w = 0; w < kWords; ++w) {
+                vn[w][v] = x[w] & d0[w];
+                vp[w][v] = OrNotOr(y[w], x[w], d0[w]);
+            }
         }
     }
     for (int v = 0; v < kVectors; ++v)

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include "engine/screening_batch.h"
 
@@ -38,10 +39,6 @@ int ScreeningProbe::Distance(const std::uint8_t* target, int n) const {
     if (iLength <= kWordBits) return SmallestLastRowScore(sNarrow, target, n);
     if (iLength <= kMaxProbeBases) return SmallestLastRowScore(sWide, target, n);
     return -1;
-}
-
-int AlignmentDistance(const std::uint8_t* probe, int m, const std::uint8_t* target, int n) {
-    return ScreeningProbe(probe, m).Distance(target, n);
 }
 
 bool SimdPathAvailable(SimdPath path) {
@@ -81,50 +78,97 @@ SimdPath DefaultSimdPath() {
 
 namespace {
 
-using screening_batch::kLanes;
+using screening_batch::Kernel;
 using screening_batch::ProbeBatch;
-using LaneKernel = void (*)(const ProbeBatch&, const std::uint8_t*, int, int*);
 
-LaneKernel KernelFor(SimdPath path) {
+std::span<const Kernel> KernelsFor(SimdPath path, int iWords) {
 #if defined(__x86_64__)
-    if (path == SimdPath::Avx512) return screening_batch::DistancesAvx512;
-    if (path == SimdPath::Avx2) return screening_batch::DistancesAvx2;
+    if (path == SimdPath::Avx512) return screening_batch::Avx512Kernels(iWords);
+    if (path == SimdPath::Avx2) return screening_batch::Avx2Kernels(iWords);
 #endif
-    return nullptr;
+    return {};
 }
 
 void SetLane(ProbeBatch& batch, int lane, const MatchMasks<std::uint64_t>& masks) {
     const int iPadding = kWordBits - masks.m;
-    for (int c = 0; c <= kBaseN; ++c) batch.aEq[c][lane] = iPadding < kWordBits ? masks.aEq[c] << iPadding : 0;
+    for (int c = 0; c <= kBaseN; ++c) batch.aEq[0][c][lane] = iPadding < kWordBits ? masks.aEq[c] << iPadding : 0;
     batch.aPadding[lane] = iPadding;
 }
+
+void SetLane(ProbeBatch& batch, int lane, const MatchMasks<Word128>& masks) {
+    const int iPadding = kMaxProbeBases - masks.m;  // below 64: the probe has more than one word
+    for (int c = 0; c <= kBaseN; ++c) {
+        const Word128 eq = masks.aEq[c];
+        batch.aEq[0][c][lane] = eq.lo << iPadding;
+        batch.aEq[1][c][lane] = iPadding == 0 ? eq.hi : (eq.hi << iPadding) | (eq.lo >> (kWordBits - iPadding));
+    }
+    batch.aPadding[lane] = iPadding;
+}
+
+// Collects the probes of one word count into lanes and runs each full batch, and the last
+// part-filled one, on the kernel with the fewest lanes that holds it.
+class LaneFiller {
+public:
+    LaneFiller(std::span<const Kernel> kernels, const std::uint8_t* target, int n, int* aDistance)
+        : m_kernels(kernels), m_target(target), m_n(n), m_aDistance(aDistance) {}
+
+    template <class T>
+    void Add(const MatchMasks<T>& masks, int k) {
+        SetLane(m_batch, m_iFilled, masks);
+        m_aLaneProbe[m_iFilled++] = k;
+        if (m_iFilled == m_kernels.back().iLanes) Flush();
+    }
+
+    void Flush() {
+        if (m_iFilled == 0) return;
+        const Kernel* pKernel = &m_kernels.back();
+        for (const Kernel& kernel : m_kernels)
+            if (kernel.iLanes >= m_iFilled) {
+                pKernel = &kernel;
+                break;
+            }
+        int aLaneDistance[screening_batch::kMaxLanes];
+        pKernel->run(m_batch, m_target, m_n, aLaneDistance);
+        for (int lane = 0; lane < m_iFilled; ++lane) m_aDistance[m_aLaneProbe[lane]] = aLaneDistance[lane];
+        m_iFilled = 0;
+    }
+
+private:
+    std::span<const Kernel> m_kernels;
+    const std::uint8_t* m_target;
+    int m_n;
+    int* m_aDistance;
+    ProbeBatch m_batch;
+    int m_aLaneProbe[screening_batch::kMaxLanes];
+    int m_iFilled = 0;
+};
 
 }  // namespace
 
 void ScreenDistances(std::span<const ScreeningProbe> probes, const std::uint8_t* target, int n, int* aDistance,
                      SimdPath path) {
+    ScreenDistances(probes, {}, target, n, aDistance, path);
+}
+
+void ScreenDistances(std::span<const ScreeningProbe> probes, std::span<const int> vWhich, const std::uint8_t* target,
+                     int n, int* aDistance, SimdPath path) {
     assert(SimdPathAvailable(path));
-    const LaneKernel kernel = KernelFor(path);
-    ProbeBatch batch;
-    int aLaneProbe[kLanes];
-    int iFilled = 0;
-    int aLaneDistance[kLanes];
-    const auto flush = [&] {
-        kernel(batch, target, n, aLaneDistance);
-        for (int lane = 0; lane < iFilled; ++lane) aDistance[aLaneProbe[lane]] = aLaneDistance[lane];
-        iFilled = 0;
-    };
-    for (std::size_t k = 0; k < probes.size(); ++k) {
-        const ScreeningProbe& probe = probes[k];
-        if (!kernel || probe.iLength > kWordBits) {
+    const std::span<const Kernel> narrowKernels = KernelsFor(path, 1);
+    const std::span<const Kernel> wideKernels = KernelsFor(path, 2);
+    LaneFiller narrow(narrowKernels, target, n, aDistance);
+    LaneFiller wide(wideKernels, target, n, aDistance);
+    const int nProbes = static_cast<int>(vWhich.empty() ? probes.size() : vWhich.size());
+    for (int k = 0; k < nProbes; ++k) {
+        const ScreeningProbe& probe = vWhich.empty() ? probes[k] : probes[vWhich[k]];
+        if (probe.iLength <= kWordBits && !narrowKernels.empty())
+            narrow.Add(probe.sNarrow, k);
+        else if (probe.iLength > kWordBits && probe.iLength <= kMaxProbeBases && !wideKernels.empty())
+            wide.Add(probe.sWide, k);
+        else
             aDistance[k] = probe.Distance(target, n);
-            continue;
-        }
-        SetLane(batch, iFilled, probe.sNarrow);
-        aLaneProbe[iFilled++] = static_cast<int>(k);
-        if (iFilled == kLanes) flush();
     }
-    if (iFilled > 0) flush();
+    narrow.Flush();
+    wide.Flush();
 }
 
 }  // namespace kestrel

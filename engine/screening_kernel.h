@@ -21,15 +21,13 @@ public:
     int Distance(const std::uint8_t* target, int n) const;
 
 private:
-    friend void ScreenDistances(std::span<const ScreeningProbe>, const std::uint8_t*, int, int*, SimdPath);
+    friend void ScreenDistances(std::span<const ScreeningProbe>, std::span<const int>, const std::uint8_t*, int, int*,
+                                SimdPath);
 
     int iLength;
     bit_parallel::MatchMasks<std::uint64_t> sNarrow;        // probes of up to 64 bases
     bit_parallel::MatchMasks<bit_parallel::Word128> sWide;  // probes of 65 to 128 bases
 };
-
-// The same distance for a single pair, without keeping the prepared probe.
-int AlignmentDistance(const std::uint8_t* probe, int m, const std::uint8_t* target, int n);
 
 bool SimdPathAvailable(SimdPath path);
 
@@ -41,8 +39,13 @@ const char* SimdPathName(SimdPath path);
 SimdPath DefaultSimdPath();
 
 // aDistance[k] = probes[k].Distance(target, n) for every k, on an available path; every path
-// gives the same values. Probes of more than 64 bases always take the scalar path.
+// gives the same values.
 void ScreenDistances(std::span<const ScreeningProbe> probes, const std::uint8_t* target, int n, int* aDistance,
                      SimdPath path);
+
+// The same for the listed probes only: aDistance[k] = probes[vWhich[k]].Distance(target, n).
+// An empty list means every probe.
+void ScreenDistances(std::span<const ScreeningProbe> probes, std::span<const int> vWhich, const std::uint8_t* target,
+                     int n, int* aDistance, SimdPath path);
 
 }  // namespace kestrel

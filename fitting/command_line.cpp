@@ -153,6 +153,8 @@ int RunFitting(const std::vector<std::string>& vArgs, std::ostream& out, std::os
         PrintHelp(out);
         return 0;
     }
+    // "Paramaters", "paramters", "sensitiivity", "TotalRelevent" are kept on purpose; the list of
+    // the suite's kept spellings is in report/report_writer.cpp.
     out << "Paramaters:\t";
     for (const std::string& strArg : vArgs) out << ' ' << strArg;
     out << '\n' << std::flush;

@@ -6,44 +6,47 @@
 #include "host/messages.h"
 #include "settings/parameter_validation.h"
 
-class QAbstractButton;
 class QButtonGroup;
 class QLineEdit;
-class QRadioButton;
 
 namespace kestrel {
 
-// A dialog whose edits and radio pairs are known by control identifier, so that their texts
-// travel to and from the parameter model as ControlTexts. A radio pair is named by its first
-// button and reads as its index, "0" or "1".
+// A dialog whose edits and radio pairs are known by their control identifier (an enum per
+// dialog), so that their texts travel to and from the parameter model as ControlTexts. A radio
+// pair is named by its first button and reads as its index, "0" or "1".
+template <class Id>
 class CControlDialog : public QDialog {
-    Q_OBJECT
 public:
+    using ControlId = Id;
+
     CControlDialog(IMessageSink& messages, QWidget* parent);
 
-    // Identifiers 1 and 2 are the OK and Cancel buttons.
-    QWidget* Control(int iControlId) const;
+    QWidget* Control(Id id) const;
 
 protected:
-    QLineEdit* AddEdit(int iControlId, bool bDigitsOnly = false);
+    QLineEdit* AddEdit(Id id, bool bDigitsOnly = false);
     // The first button of a pair stands for index 0; returns the pair's group.
-    QButtonGroup* AddRadioPair(int iFirstId, const QString& strFirst, int iSecondId, const QString& strSecond);
-    QButtonGroup* RadioPair(int iFirstId) const;
-    void AddControl(int iControlId, QWidget* control);
+    QButtonGroup* AddRadioPair(Id firstId, const QString& strFirst, Id secondId, const QString& strSecond);
+    QButtonGroup* RadioPair(Id firstId) const;
+    void AddControl(Id id, QWidget* control);
+    // The OK and Cancel buttons, under Id::Ok and Id::Cancel.
     QWidget* AddButtonBox();
     IMessageSink& Messages() const { return m_messages; }
 
-    ControlTexts Texts() const;
-    void SetTexts(const ControlTexts& texts);
+    ControlTexts<Id> Texts() const;
+    void SetTexts(const ControlTexts<Id>& texts);
     // Shows the failure, if any, and puts the focus on its control; true when there was none.
-    bool Passed(const std::optional<FieldError>& error);
-    void EnableControls(std::initializer_list<int> controlIds, bool bEnabled);
+    bool Passed(const std::optional<FieldError<Id>>& error);
+    void EnableControls(std::initializer_list<Id> ids, bool bEnabled);
 
 private:
     IMessageSink& m_messages;
-    std::map<int, QWidget*> m_controls;
-    std::map<int, QLineEdit*> m_edits;
-    std::map<int, QButtonGroup*> m_radioPairs;
+    std::map<Id, QWidget*> m_controls;
+    std::map<Id, QLineEdit*> m_edits;
+    std::map<Id, QButtonGroup*> m_radioPairs;
 };
+
+extern template class CControlDialog<SettingsControl>;
+extern template class CControlDialog<ScoreControl>;
 
 }  // namespace kestrel

@@ -10,17 +10,23 @@
 namespace kestrel {
 namespace {
 
+using Id = ScoreControl;
+
 struct ScoreRow {
     const char* pszLabel;
     bool bDigitsOnly;
-    int aControlIds[4];  // Fair, Good, Best, Weight
+    Id aControlIds[4];  // Fair, Good, Best, Weight
 };
 
 constexpr ScoreRow kRows[] = {
-    {"Contiguous match:", false, {1003, 1004, 1006, 1018}},
-    {"Similarity (%):", true, {1002, 1005, 1007, 1019}},
-    {"Free &energy (KCal/Mol):", false, {1009, 1010, 1011, 1020}},
-    {"Distance:", false, {1012, 1013, 1014, 1021}},
+    {"Contiguous match:",
+     false,
+     {Id::ContigMatchFair, Id::ContigMatchGood, Id::ContigMatchBest, Id::ContigMatchWeight}},
+    {"Similarity (%):", true, {Id::SimilarityFair, Id::SimilarityGood, Id::SimilarityBest, Id::SimilarityWeight}},
+    {"Free &energy (KCal/Mol):",
+     false,
+     {Id::FreeEnergyFair, Id::FreeEnergyGood, Id::FreeEnergyBest, Id::FreeEnergyWeight}},
+    {"Distance:", false, {Id::DistanceFair, Id::DistanceGood, Id::DistanceBest, Id::DistanceWeight}},
 };
 
 }  // namespace
@@ -30,7 +36,7 @@ CScoreDlg::CScoreDlg(const ScoreForm& form, IMessageSink& messages, QWidget* par
     setWindowTitle("Probe Score");
     auto* grid = new QGridLayout;
     const char* aLevels[] = {"Fair", "Good", "Best"};
-    const int aLevelIds[] = {1036, 1037, 1040};
+    const Id aLevelIds[] = {Id::ScoreFair, Id::ScoreGood, Id::ScoreBest};
     for (int iColumn = 0; iColumn < 3; ++iColumn) {
         auto* level = new QHBoxLayout;
         level->addWidget(new QLabel(aLevels[iColumn]));
@@ -48,25 +54,25 @@ CScoreDlg::CScoreDlg(const ScoreForm& form, IMessageSink& messages, QWidget* par
         }
         label->setBuddy(Control(row.aControlIds[1]));
     }
-    for (int iReadOnly : {1040, 1003, 1002, 1009, 1012})
-        qobject_cast<QLineEdit*>(Control(iReadOnly))->setReadOnly(true);
+    for (Id readOnly : {Id::ScoreBest, Id::ContigMatchFair, Id::SimilarityFair, Id::FreeEnergyFair, Id::DistanceFair})
+        qobject_cast<QLineEdit*>(Control(readOnly))->setReadOnly(true);
 
     auto* combination = new QGroupBox("Combination of Individual Scores");
     auto* radios = new QHBoxLayout(combination);
-    AddRadioPair(1038, "Average", 1039, "Minimum");
-    radios->addWidget(Control(1038));
-    radios->addWidget(Control(1039));
+    AddRadioPair(Id::AverageRadio, "Average", Id::MinimumRadio, "Minimum");
+    radios->addWidget(Control(Id::AverageRadio));
+    radios->addWidget(Control(Id::MinimumRadio));
     radios->addStretch();
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(combination);
     layout->addWidget(AddButtonBox());
-    SetTexts(ScoreTexts(m_form));
+    SetTexts(TextsOf(m_form));
 }
 
 void CScoreDlg::accept() {
-    if (Passed(AcceptScoreTexts(Texts(), m_form))) QDialog::accept();
+    if (Passed(AcceptTexts(Texts(), m_form))) QDialog::accept();
 }
 
 }  // namespace kestrel

@@ -6,7 +6,7 @@ namespace kestrel {
 
 // The Probe Score dialog: the Good and Best levels, level scores, weights and combination rule
 // of the combined score. The Fair column and the Best score are shown read-only.
-class CScoreDlg : public CControlDialog {
+class CScoreDlg : public CControlDialog<ScoreControl> {
     Q_OBJECT
 public:
     CScoreDlg(const ScoreForm& form, IMessageSink& messages, QWidget* parent = nullptr);

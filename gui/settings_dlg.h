@@ -8,7 +8,7 @@ namespace kestrel {
 
 // The Settings dialog: edits a copy of the main parameters in their shown form. The Probe Score
 // dialog, opened from it, edits only this copy; the caller writes Form() back after OK.
-class CSettingsDlg : public CControlDialog {
+class CSettingsDlg : public CControlDialog<SettingsControl> {
     Q_OBJECT
 public:
     CSettingsDlg(const SettingsForm& form, IMessageSink& messages, QWidget* parent = nullptr);

@@ -1,24 +1,37 @@
 #include "model/design_parameters.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 
 namespace kestrel {
+namespace {
 
+// L times a share, truncated toward zero and held inside the int range.
+int TruncatedCount(int L, double dShare) {
+    const double d = std::trunc(L * dShare);
+    return std::isnan(d) ? 0 : static_cast<int>(std::clamp(d, double{INT_MIN}, double{INT_MAX}));
+}
+
+}  // namespace
+
+// Any stored value gives defined results: the products are formed in 64 bits.
 DerivedValues DeriveValues(const DesignParameters& params, int nGenes) {
-    const int L = params.iProbeLength;
+    const std::int64_t L = params.iProbeLength;
     DerivedValues derived;
     if (params.bAllSequences) {
         derived.iFirstGene = 0;
         derived.iEndGene = nGenes;
     } else {
-        derived.iFirstGene = std::max(params.iSeqFrom - 1, 0);
+        derived.iFirstGene = params.iSeqFrom > 1 ? params.iSeqFrom - 1 : 0;
         derived.iEndGene = std::min(params.iSeqTo, nGenes);
     }
-    derived.dMinMismatches = (100.0 - params.dMaxSimilarity) * L * 0.01;
+    derived.dMinMismatches = (100.0 - params.dMaxSimilarity) * static_cast<double>(L) * 0.01;
     derived.dMinProbeDistance = static_cast<double>(L - (L * params.iMaxProbeSimilarity) / 100);
-    derived.iMaxSingleBaseCount = static_cast<int>(L * params.dMaxSingleBase);
-    derived.iGcMaxCount = static_cast<int>(L * params.dGcMax);
-    derived.iGcMinCount = static_cast<int>(L * params.dGcMin);
+    derived.iMaxSingleBaseCount = TruncatedCount(params.iProbeLength, params.dMaxSingleBase);
+    derived.iGcMaxCount = TruncatedCount(params.iProbeLength, params.dGcMax);
+    derived.iGcMinCount = TruncatedCount(params.iProbeLength, params.dGcMin);
     return derived;
 }
 

@@ -5,10 +5,12 @@
 
 #include "model/design_parameters.h"
 #include "model/probe_record.h"
+#include "model/window_steps.h"
 
 namespace kestrel {
 
-enum class DesignOutcome { Designed, NoGenes, OutputFailed };
+// Stopped: the host asked the run to stop; nothing was written.
+enum class DesignOutcome { Designed, NoGenes, OutputFailed, Stopped };
 
 // The counts printed in the report's summary; they cover every gene of the file.
 struct SummaryStatistics {
@@ -26,7 +28,8 @@ struct DesignResult {
     DerivedValues derived;
     std::vector<ProbeRecord> vProbes;         // every record of the search, ranked per gene; bSelected marks the picks
     std::vector<std::uint8_t> vbyProbeFlags;  // per gene; nonzero: the gene has probes
-    int iTotalLength = 0;                     // summed length of all genes
+    std::vector<GeneWindowCounts> vGeneCounts;  // per target gene of the range, in gene order; Kept: selected
+    int iTotalLength = 0;                       // summed length of all genes
     SummaryStatistics summary;
     std::string strTimeCreated;
     std::string strTimeStarted;

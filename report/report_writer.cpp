@@ -20,8 +20,11 @@ std::string ProbeRow(const Gene& gene, const ProbeRecord& probe, int L) {
            Int(probe.iContigMatch) + "\t" + DecodeBases(pBases, L) + "\t\n";
 }
 
-// The program's own spellings ("Veltrix Output File", "non-Tagget", ...) are kept on purpose:
-// scripts that read reports rely on them.
+// The suite's own spellings are kept on purpose, since scripts and people read these texts as
+// they stand; this is the one list of them, do not "fix" them: in the report "Veltrix Output
+// File" and "non-Tagget"; in the messages "Please close file" with the path straight after it;
+// in the dialogs "KCal/Mol"; in fitting "Paramaters:", "Missing paramters.", "sensitiivity"
+// and "TotalRelevent".
 std::string HeaderAndParameters(const ReportContent& content) {
     const DesignParameters& params = content.params;
     std::string str =
@@ -65,36 +68,6 @@ std::string UniqueProbes(const ReportContent& content) {
     return str + "End Unique Probes\r\n";
 }
 
-std::string Summary(const DesignResult& result) {
-    const SummaryStatistics& stats = result.summary;
-    return "\r\nBegin Summary\r\n"
-           "N Genes\t" +
-           Int(stats.iGeneCount) +
-           "\r\n"
-           "Avg Gene Length\t" +
-           Int(stats.iAvgGeneLength) +
-           "\r\n"
-           "N Genes with Unique Probes\t" +
-           Int(stats.iGenesWithUniqueProbes) +
-           "\r\n"
-           "N Genes with Probes\t" +
-           Int(stats.iGenesWithProbes) +
-           "\r\n"
-           "N Probes\t" +
-           Int(stats.iProbeCount) +
-           "\r\n"
-           "N Unique Probes\t" +
-           Int(stats.iUniqueProbeCount) +
-           "\r\n"
-           "Time Started\t" +
-           result.strTimeStarted +
-           "\r\n"
-           "Time Finished\t" +
-           result.strTimeFinished +
-           "\r\n"
-           "End Summary\r\n";
-}
-
 std::string GenesWithoutProbes(const ReportContent& content) {
     std::string str = "\r\nBegin Genes Without Probes\r\n";
     bool bFirst = true;
@@ -108,8 +81,24 @@ std::string GenesWithoutProbes(const ReportContent& content) {
 
 }  // namespace
 
+std::string SummaryLines(const DesignResult& result, const std::string& strLineEnd) {
+    const SummaryStatistics& stats = result.summary;
+    std::string str;
+    for (const auto& [pszLabel, strValue] : {std::pair{"N Genes", Int(stats.iGeneCount)},
+                                             {"Avg Gene Length", Int(stats.iAvgGeneLength)},
+                                             {"N Genes with Unique Probes", Int(stats.iGenesWithUniqueProbes)},
+                                             {"N Genes with Probes", Int(stats.iGenesWithProbes)},
+                                             {"N Probes", Int(stats.iProbeCount)},
+                                             {"N Unique Probes", Int(stats.iUniqueProbeCount)},
+                                             {"Time Started", result.strTimeStarted},
+                                             {"Time Finished", result.strTimeFinished}})
+        str += pszLabel + ("\t" + strValue) + strLineEnd;
+    return str;
+}
+
 std::string ReportText(const ReportContent& content) {
-    return HeaderAndParameters(content) + UniqueProbes(content) + Summary(content.result) + GenesWithoutProbes(content);
+    return HeaderAndParameters(content) + UniqueProbes(content) + "\r\nBegin Summary\r\n" +
+           SummaryLines(content.result, "\r\n") + "End Summary\r\n" + GenesWithoutProbes(content);
 }
 
 bool ReportFile::Open(const std::string& strPath) {

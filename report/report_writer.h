@@ -18,6 +18,9 @@ struct ReportContent {
     const DesignResult& result;
 };
 
+// The lines between "Begin Summary" and "End Summary", each ended by strLineEnd.
+std::string SummaryLines(const DesignResult& result, const std::string& strLineEnd);
+
 // The whole report text: header and parameters, the selected probes, summary, genes without probes.
 std::string ReportText(const ReportContent& content);
 

@@ -69,8 +69,6 @@ unsigned PercentFromFraction(double dFraction) {
 
 int RadioIndex(bool bFirstButton) { return bFirstButton ? 0 : 1; }
 
-constexpr SortItems kSortOrders[] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}};
-
 }  // namespace
 
 SettingsForm MakeSettingsForm(const DesignParameters& params) {
@@ -137,18 +135,18 @@ void ApplyScoreForm(const ScoreForm& score, SettingsForm& settings) {
     settings.score.bScoreAverage = score.iCombinationRadio == 0;
 }
 
-SortItems SortItemsFromOrder(int iSortOrder) {
-    assert(iSortOrder >= 0 && iSortOrder < 6);
+SortOrder SortItemsFromOrder(int iSortOrder) {
+    assert(iSortOrder >= 0 && iSortOrder < static_cast<int>(kSortOrders.size()));
     return kSortOrders[iSortOrder];
 }
 
-int SortOrderFromItems(const SortItems& aItems) {
-    const auto it = std::find(std::begin(kSortOrders), std::end(kSortOrders), aItems);
-    assert(it != std::end(kSortOrders));
-    return static_cast<int>(it - std::begin(kSortOrders));
+int SortOrderFromItems(const SortOrder& aItems) {
+    const auto it = std::find(kSortOrders.begin(), kSortOrders.end(), aItems);
+    assert(it != kSortOrders.end());
+    return static_cast<int>(it - kSortOrders.begin());
 }
 
-int MoveSortItem(SortItems& aItems, int iSelectedRow, int iStep) {
+int MoveSortItem(SortOrder& aItems, int iSelectedRow, int iStep) {
     const int iTarget = iSelectedRow + iStep;
     const int nRows = static_cast<int>(aItems.size());
     if (iSelectedRow < 0 || iSelectedRow >= nRows || iTarget < 0 || iTarget >= nRows) return iSelectedRow;

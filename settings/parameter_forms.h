@@ -1,8 +1,9 @@
 #pragma once
-#include <array>
 #include <string>
 
 #include "model/design_parameters.h"
+#include "model/sort_orders.h"
+#include "settings/control_ids.h"
 
 namespace kestrel {
 
@@ -25,13 +26,11 @@ struct ScoreParameters {
     bool bScoreAverage = false;
 };
 
-// Ranking criteria in the order of the sorting-order list; aSortItems holds these indexes.
-inline constexpr std::array<const char*, 3> kSortCriterionNames = {"Similarity", "Free Energy", "Contiguous Match"};
-using SortItems = std::array<int, 3>;
-
 // The Settings dialog's working values in the form the user sees and types.
 // A radio index is 0 for the first button of its pair.
 struct SettingsForm {
+    using ControlId = SettingsControl;
+
     int iProbeLength = 0;
     int iMaxContigMatch = 0;  // the longest match still allowed: stored value - 1
     int iMaxSimilarity = 0;
@@ -52,14 +51,16 @@ struct SettingsForm {
     double dTmTo = 0.0;
     unsigned uMaxProbesPerTarget = 0;
     unsigned uMaxProbeSimilarity = 0;
-    int iRankingRadio = 0;  // 0: combined score, 1: sorting order
-    SortItems aSortItems{};
+    int iRankingRadio = 0;   // 0: combined score, 1: sorting order
+    SortOrder aSortItems{};  // the criteria of the sorting-order list, top row first
     int iSortOrder = 0;
     ScoreParameters score;
 };
 
 // The Probe Score dialog's values; the Fair column is shown from the Settings form, read-only.
 struct ScoreForm {
+    using ControlId = ScoreControl;
+
     double dScoreFair = 0.0;
     double dScoreGood = 0.0;
     int iContigMatchFair = 0;
@@ -90,10 +91,10 @@ ScoreForm MakeScoreForm(const SettingsForm& settings);
 // Copies back all but the read-only Fair column and the Best score.
 void ApplyScoreForm(const ScoreForm& score, SettingsForm& settings);
 
-SortItems SortItemsFromOrder(int iSortOrder);
-int SortOrderFromItems(const SortItems& aItems);
+SortOrder SortItemsFromOrder(int iSortOrder);
+int SortOrderFromItems(const SortOrder& aItems);
 // Swaps the selected row with its neighbour (iStep -1: up, +1: down) when both exist;
 // returns the row that is selected afterwards. iSelectedRow -1 means no selection.
-int MoveSortItem(SortItems& aItems, int iSelectedRow, int iStep);
+int MoveSortItem(SortOrder& aItems, int iSelectedRow, int iStep);
 
 }  // namespace kestrel

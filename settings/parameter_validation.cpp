@@ -13,84 +13,202 @@ namespace kestrel {
 namespace {
 
 template <class Form, class T>
-constexpr FieldSpec<Form> Field(int iId, const char* pszKey, FieldKind kind, T Form::*pValue) {
-    return {iId, pszKey, kind, pValue, false, 0.0, 0.0};
+constexpr FieldSpec<Form> Field(typename Form::ControlId id, const char* pszKey, FieldKind kind, T Form::*pValue) {
+    FieldSpec<Form> field{};
+    field.id = id;
+    field.pszKey = pszKey;
+    field.kind = kind;
+    field.value = pValue;
+    return field;
 }
 template <class Form, class T>
-constexpr FieldSpec<Form> Field(int iId, const char* pszKey, FieldKind kind, T Form::*pValue, double dMin,
-                                double dMax) {
-    return {iId, pszKey, kind, pValue, true, dMin, dMax};
+constexpr FieldSpec<Form> Field(typename Form::ControlId id, const char* pszKey, FieldKind kind, T Form::*pValue,
+                                double dMin, double dMax) {
+    FieldSpec<Form> field = Field(id, pszKey, kind, pValue);
+    field.bRangeChecked = true;
+    field.dMin = dMin;
+    field.dMax = dMax;
+    return field;
 }
 
 using K = FieldKind;
 using S = SettingsForm;
 using P = ScoreForm;
+using SC = SettingsControl;
+using PC = ScoreControl;
 
+// clang-format off
 constexpr FieldSpec<S> kSettingsFields[] = {
-    Field(1010, "probe-length", K::Integer, &S::iProbeLength, 8, 128),
-    Field(1011, "sequence-radio", K::Radio, &S::iSequenceRadio, 0, 1),
-    Field(1013, "seq-from", K::Unsigned, &S::uSeqFrom),
-    Field(1014, "seq-to", K::Unsigned, &S::uSeqTo),
-    Field(1003, "max-contig-match", K::Integer, &S::iMaxContigMatch, 10, 128),
-    Field(1002, "max-similarity", K::Integer, &S::iMaxSimilarity, 20, 99),
-    Field(1009, "min-free-energy", K::Real, &S::dMinFreeEnergy, -1000.0, 0.0),
-    Field(1008, "self-binding", K::Integer, &S::iSelfBinding, 5, 20),
-    Field(1017, "max-single-base", K::Unsigned, &S::uMaxSingleBase, 0, 100),
-    Field(1015, "gc-min", K::Unsigned, &S::uGcMin, 0, 100),
-    Field(1016, "gc-max", K::Unsigned, &S::uGcMax, 0, 100),
-    Field(1038, "three-prime-radio", K::Radio, &S::i3PrimeRadio, 0, 1),
-    Field(1036, "within-3prime-nt", K::Integer, &S::iWithin3PrimeNt, 1, 100000),
-    Field(1037, "within-3prime-percent", K::Integer, &S::iWithin3PrimePercent, 1, 100),
-    Field(1023, "tm-radio", K::Radio, &S::iTmRadio, 0, 1),
-    Field(1025, "tm-range", K::Real, &S::dTmRange, 0.0, 100.0),
-    Field(1021, "tm-from", K::Real, &S::dTmFrom),
-    Field(1022, "tm-to", K::Real, &S::dTmTo),
-    Field(1026, "max-probes-per-target", K::Unsigned, &S::uMaxProbesPerTarget, 1, 1000000),
-    Field(1034, "max-probe-similarity", K::Unsigned, &S::uMaxProbeSimilarity, 0, 100),
-    Field(1041, "ranking-radio", K::Radio, &S::iRankingRadio, 0, 1),
+    Field(SC::ProbeLength, "probe-length", K::Integer, &S::iProbeLength, 8, 128)
+        .Option("N", "probe length in bases"),
+    Field(SC::AllSequencesRadio, "sequence-radio", K::Radio, &S::iSequenceRadio, 0, 1),
+    // The range boxes take no more than the stored int holds.
+    Field(SC::SeqFrom, "sequences", K::Unsigned, &S::uSeqFrom, 0, INT_MAX)
+        .Option("FROM-TO", "design for genes FROM to TO only (1-based, inclusive)").With(SC::AllSequencesRadio, 1),
+    Field(SC::SeqTo, "sequences", K::Unsigned, &S::uSeqTo, 0, INT_MAX)
+        .Option("FROM-TO", "").With(SC::AllSequencesRadio, 1),
+    Field(SC::MaxContigMatch, "max-contig-match", K::Integer, &S::iMaxContigMatch, 10, 128)
+        .Option("N", "longest contiguous match to a non-target still allowed"),
+    Field(SC::MaxSimilarity, "max-similarity", K::Integer, &S::iMaxSimilarity, 20, 99)
+        .Option("PCT", "maximum similarity to non-target sequences (%)"),
+    Field(SC::MinFreeEnergy, "min-free-energy", K::Real, &S::dMinFreeEnergy, -1000.0, 0.0)
+        .Option("KCAL", "minimum free energy with non-targets (kcal/mol)"),
+    Field(SC::SelfBinding, "self-binding", K::Integer, &S::iSelfBinding, 5, 20)
+        .Option("N", "contiguous match for self binding (bases)"),
+    Field(SC::MaxSingleBase, "max-single-base", K::Unsigned, &S::uMaxSingleBase, 0, 100)
+        .Option("PCT", "maximum % of a single base"),
+    Field(SC::GcMin, "gc-min", K::Unsigned, &S::uGcMin, 0, 100).Option("PCT", "lowest % of GC content"),
+    Field(SC::GcMax, "gc-max", K::Unsigned, &S::uGcMax, 0, 100).Option("PCT", "highest % of GC content"),
+    Field(SC::Within3PrimeNtRadio, "three-prime-radio", K::Radio, &S::i3PrimeRadio, 0, 1),
+    Field(SC::Within3PrimeNt, "within-3prime-nt", K::Integer, &S::iWithin3PrimeNt, 1, 100000)
+        .Option("N", "probes within N nucleotides of the target's 3' end").With(SC::Within3PrimeNtRadio, 0),
+    Field(SC::Within3PrimePercent, "within-3prime-percent", K::Integer, &S::iWithin3PrimePercent, 1, 100)
+        .Option("PCT", "probes within N % of the target length from its 3' end").With(SC::Within3PrimeNtRadio, 1),
+    Field(SC::TmBestRadio, "tm-radio", K::Radio, &S::iTmRadio, 0, 1),
+    Field(SC::TmRange, "tm-range", K::Real, &S::dTmRange, 0.0, 100.0)
+        .Option("DEG", "keep the best Tm window of this width (degrees C)").With(SC::TmBestRadio, 0),
+    Field(SC::TmFrom, "tm-from", K::Real, &S::dTmFrom)
+        .Option("DEG", "keep probes with Tm from this value ...").With(SC::TmBestRadio, 1),
+    Field(SC::TmTo, "tm-to", K::Real, &S::dTmTo).Option("DEG", "... up to this value").With(SC::TmBestRadio, 1),
+    Field(SC::MaxProbesPerTarget, "probes-per-target", K::Unsigned, &S::uMaxProbesPerTarget, 1, 1000000)
+        .Option("N", "maximum number of probes per target"),
+    Field(SC::MaxProbeSimilarity, "max-probe-similarity", K::Unsigned, &S::uMaxProbeSimilarity, 0, 100)
+        .Option("PCT", "maximum similarity (%) between probes for a target"),
+    Field(SC::CombinedScoreRadio, "rank", K::Radio, &S::iRankingRadio, 0, 1)
+        .Option("combined|sort", "pick probes by the combined score or by the sorting order").Choices("combined", "sort"),
 };
 
 constexpr FieldSpec<P> kScoreFields[] = {
-    Field(1036, "score-fair", K::Real, &P::dScoreFair, 0.0, 1.0),
-    Field(1037, "score-good", K::Real, &P::dScoreGood, 0.0, 1.0),
-    Field(1040, "score-best", K::Real, &P::dScoreBest),
-    Field(1003, "contig-match-fair", K::Integer, &P::iContigMatchFair, 0, 128),
-    Field(1004, "contig-match-good", K::Integer, &P::iContigMatchGood, 0, 128),
-    Field(1006, "contig-match-best", K::Integer, &P::iContigMatchBest, 0, 128),
-    Field(1018, "contig-match-weight", K::Real, &P::dContigMatchWeight, 0.0, DBL_MAX),
-    Field(1002, "similarity-fair", K::Integer, &P::iSimilarityFair, 0, 100),
-    Field(1005, "similarity-good", K::Integer, &P::iSimilarityGood, 0, 100),
-    Field(1007, "similarity-best", K::Integer, &P::iSimilarityBest, 0, 100),
-    Field(1019, "similarity-weight", K::Integer, &P::iSimilarityWeight, 0, INT_MAX),
-    Field(1009, "free-energy-fair", K::Real, &P::dFreeEnergyFair),
-    Field(1010, "free-energy-good", K::Real, &P::dFreeEnergyGood),
-    Field(1011, "free-energy-best", K::Real, &P::dFreeEnergyBest),
-    Field(1020, "free-energy-weight", K::Real, &P::dFreeEnergyWeight, 0.0, DBL_MAX),
-    Field(1012, "distance-fair", K::Integer, &P::iDistanceFair, 0, 128),
-    Field(1013, "distance-good", K::Integer, &P::iDistanceGood, 0, INT_MAX),
-    Field(1014, "distance-best", K::Integer, &P::iDistanceBest, 0, INT_MAX),
-    Field(1021, "distance-weight", K::Real, &P::dDistanceWeight, 0.0, DBL_MAX),
-    Field(1038, "combination-radio", K::Radio, &P::iCombinationRadio, 0, 1),
+    Field(PC::ScoreFair, "score-fair", K::Real, &P::dScoreFair, 0.0, 1.0).Option("S", "score of the Fair level"),
+    Field(PC::ScoreGood, "score-good", K::Real, &P::dScoreGood, 0.0, 1.0).Option("S", "score of the Good level"),
+    Field(PC::ScoreBest, "score-best", K::Real, &P::dScoreBest),
+    Field(PC::ContigMatchFair, "contig-match-fair", K::Integer, &P::iContigMatchFair, 0, 128),
+    Field(PC::ContigMatchGood, "contig-match-good", K::Integer, &P::iContigMatchGood, 0, 128)
+        .Option("N", "contiguous match at the Good level"),
+    Field(PC::ContigMatchBest, "contig-match-best", K::Integer, &P::iContigMatchBest, 0, 128)
+        .Option("N", "contiguous match at the Best level"),
+    Field(PC::SimilarityFair, "similarity-fair", K::Integer, &P::iSimilarityFair, 0, 100),
+    Field(PC::SimilarityGood, "similarity-good", K::Integer, &P::iSimilarityGood, 0, 100)
+        .Option("PCT", "similarity (%) at the Good level"),
+    Field(PC::SimilarityBest, "similarity-best", K::Integer, &P::iSimilarityBest, 0, 100)
+        .Option("PCT", "similarity (%) at the Best level"),
+    Field(PC::FreeEnergyFair, "free-energy-fair", K::Real, &P::dFreeEnergyFair),
+    Field(PC::FreeEnergyGood, "free-energy-good", K::Real, &P::dFreeEnergyGood)
+        .Option("KCAL", "free energy at the Good level"),
+    Field(PC::FreeEnergyBest, "free-energy-best", K::Real, &P::dFreeEnergyBest)
+        .Option("KCAL", "free energy at the Best level (stored truncated to a whole number)"),
+    Field(PC::DistanceFair, "distance-fair", K::Integer, &P::iDistanceFair, 0, 128),
+    Field(PC::DistanceGood, "distance-good", K::Integer, &P::iDistanceGood, 0, INT_MAX)
+        .Option("N", "distance between probes at the Good level"),
+    Field(PC::DistanceBest, "distance-best", K::Integer, &P::iDistanceBest, 0, INT_MAX)
+        .Option("N", "distance between probes at the Best level"),
+    Field(PC::ContigMatchWeight, "weight-contig-match", K::Real, &P::dContigMatchWeight, 0.0, DBL_MAX)
+        .Option("W", "weight of the contiguous-match score"),
+    Field(PC::SimilarityWeight, "weight-similarity", K::Integer, &P::iSimilarityWeight, 0, INT_MAX)
+        .Option("W", "weight of the similarity score"),
+    Field(PC::FreeEnergyWeight, "weight-free-energy", K::Real, &P::dFreeEnergyWeight, 0.0, DBL_MAX)
+        .Option("W", "weight of the free-energy score"),
+    Field(PC::DistanceWeight, "weight-distance", K::Real, &P::dDistanceWeight, 0.0, DBL_MAX)
+        .Option("W", "weight of the distance score"),
+    Field(PC::AverageRadio, "combine", K::Radio, &P::iCombinationRadio, 0, 1)
+        .Option("average|minimum", "combine the scores by weighted average or minimum").Choices("average", "minimum"),
+};
+// clang-format on
+
+template <class Id>
+constexpr RuleTerm<Id> Box(Id id) {
+    return {id};
+}
+template <class Id>
+constexpr RuleTerm<Id> Number(double d) {
+    return {std::nullopt, d};
+}
+
+// A rule from its terms with the relation that follows each: Rule("a", t1, r1, t2, r2, t3).
+template <class Id, class... Rest>
+constexpr OrderRule<Id> Rule(const char* pszName, RuleTerm<Id> first, Rest... rest) {
+    OrderRule<Id> rule{pszName};
+    rule.aTerms[rule.nTerms++] = first;
+    auto add = [&rule](auto item) {
+        if constexpr (std::is_same_v<decltype(item), Relation>)
+            rule.aRelations[rule.nTerms - 1] = item;
+        else
+            rule.aTerms[rule.nTerms++] = item;
+    };
+    (add(rest), ...);
+    return rule;
+}
+
+constexpr Relation kBelow = Relation::Below, kNotAbove = Relation::NotAbove, kAbove = Relation::Above,
+                   kNotBelow = Relation::NotBelow;
+
+// The range boxes take part even when all sequences are chosen.
+constexpr OrderRule<SC> kSettingsRules[] = {
+    Rule("gc-range", Box(SC::GcMin), kNotAbove, Box(SC::GcMax)),
+    Rule("sequence-range", Box(SC::SeqFrom), kNotAbove, Box(SC::SeqTo)),
+};
+
+// Contiguous match and similarity are better when smaller, free energy and distance when larger.
+constexpr OrderRule<PC> kScoreRules[] = {
+    Rule("score-levels", Number<PC>(0.0), kBelow, Box(PC::ScoreFair), kBelow, Box(PC::ScoreGood), kBelow,
+         Box(PC::ScoreBest)),
+    Rule("contig-match-levels", Box(PC::ContigMatchFair), kAbove, Box(PC::ContigMatchGood), kAbove,
+         Box(PC::ContigMatchBest), kAbove, Number<PC>(0.0)),
+    Rule("similarity-levels", Box(PC::SimilarityFair), kAbove, Box(PC::SimilarityGood), kAbove, Box(PC::SimilarityBest),
+         kNotBelow, Number<PC>(0.0)),
+    Rule("free-energy-levels", Box(PC::FreeEnergyFair), kBelow, Box(PC::FreeEnergyGood), kBelow,
+         Box(PC::FreeEnergyBest)),
+    Rule("distance-levels", Box(PC::DistanceFair), kBelow, Box(PC::DistanceGood), kBelow, Box(PC::DistanceBest)),
+    Rule("free-energy-weight", Box(PC::FreeEnergyWeight), kNotBelow, Number<PC>(0.0)),
+    Rule("contig-match-weight", Box(PC::ContigMatchWeight), kNotBelow, Number<PC>(0.0)),
+    Rule("distance-weight", Box(PC::DistanceWeight), kNotBelow, Number<PC>(0.0)),
+    Rule("similarity-weight", Box(PC::SimilarityWeight), kNotBelow, Number<PC>(0.0)),
 };
 
 enum class Action { Read, Check, ReadAndCheck };
+template <class Id>
 struct Step {
-    int iControlId;
+    Id id;
     Action action;
 };
 constexpr Action R = Action::Read, C = Action::Check, RC = Action::ReadAndCheck;
 
 // The order in which each dialog reads its controls and checks their ranges.
-constexpr Step kSettingsOrder[] = {
-    {1003, RC}, {1002, RC}, {1009, RC}, {1008, RC}, {1010, RC}, {1013, R},  {1014, R},  {1011, RC},
-    {1015, RC}, {1016, RC}, {1017, RC}, {1022, R},  {1021, R},  {1025, RC}, {1023, RC}, {1026, RC},
-    {1034, RC}, {1041, RC}, {1038, RC}, {1036, R},  {1037, R},  {1037, C},  {1036, C},
+constexpr Step<SC> kSettingsOrder[] = {
+    {SC::MaxContigMatch, RC},
+    {SC::MaxSimilarity, RC},
+    {SC::MinFreeEnergy, RC},
+    {SC::SelfBinding, RC},
+    {SC::ProbeLength, RC},
+    {SC::SeqFrom, RC},
+    {SC::SeqTo, RC},
+    {SC::AllSequencesRadio, RC},
+    {SC::GcMin, RC},
+    {SC::GcMax, RC},
+    {SC::MaxSingleBase, RC},
+    {SC::TmTo, R},
+    {SC::TmFrom, R},
+    {SC::TmRange, RC},
+    {SC::TmBestRadio, RC},
+    {SC::MaxProbesPerTarget, RC},
+    {SC::MaxProbeSimilarity, RC},
+    {SC::CombinedScoreRadio, RC},
+    {SC::Within3PrimeNtRadio, RC},
+    {SC::Within3PrimeNt, R},
+    {SC::Within3PrimePercent, R},
+    {SC::Within3PrimePercent, C},
+    {SC::Within3PrimeNt, C},
 };
-constexpr Step kScoreOrder[] = {
-    {1036, RC}, {1037, R}, {1003, R}, {1004, R}, {1006, R}, {1002, R}, {1005, R}, {1007, R},  {1019, R},
-    {1009, R},  {1010, R}, {1011, R}, {1020, R}, {1018, R}, {1012, R}, {1013, R}, {1014, R},  {1021, R},
-    {1003, C},  {1004, C}, {1006, C}, {1002, C}, {1005, C}, {1007, C}, {1012, C}, {1038, RC}, {1013, C},
-    {1014, C},  {1021, C}, {1020, C}, {1019, C}, {1018, C}, {1037, C}, {1040, R},
+constexpr Step<PC> kScoreOrder[] = {
+    {PC::ScoreFair, RC},       {PC::ScoreGood, R},         {PC::ContigMatchFair, R},  {PC::ContigMatchGood, R},
+    {PC::ContigMatchBest, R},  {PC::SimilarityFair, R},    {PC::SimilarityGood, R},   {PC::SimilarityBest, R},
+    {PC::SimilarityWeight, R}, {PC::FreeEnergyFair, R},    {PC::FreeEnergyGood, R},   {PC::FreeEnergyBest, R},
+    {PC::FreeEnergyWeight, R}, {PC::ContigMatchWeight, R}, {PC::DistanceFair, R},     {PC::DistanceGood, R},
+    {PC::DistanceBest, R},     {PC::DistanceWeight, R},    {PC::ContigMatchFair, C},  {PC::ContigMatchGood, C},
+    {PC::ContigMatchBest, C},  {PC::SimilarityFair, C},    {PC::SimilarityGood, C},   {PC::SimilarityBest, C},
+    {PC::DistanceFair, C},     {PC::AverageRadio, RC},     {PC::DistanceGood, C},     {PC::DistanceBest, C},
+    {PC::DistanceWeight, C},   {PC::FreeEnergyWeight, C},  {PC::SimilarityWeight, C}, {PC::ContigMatchWeight, C},
+    {PC::ScoreGood, C},        {PC::ScoreBest, R},
 };
 
 std::string_view Trim(std::string_view str) {
@@ -140,23 +258,21 @@ std::optional<T> Parse(std::string_view strText) {
 }
 
 template <class Form>
-const FieldSpec<Form>& FindField(std::span<const FieldSpec<Form>> fields, int iControlId) {
-    for (const FieldSpec<Form>& field : fields)
-        if (field.iControlId == iControlId) return field;
-    std::abort();  // every step names a control of its own table
+using ErrorOf = FieldError<typename Form::ControlId>;
+template <class Form>
+using TextsFor = ControlTexts<typename Form::ControlId>;
+
+template <class Form>
+ErrorOf<Form> ErrorAt(const FieldSpec<Form>& field, std::string strMessage) {
+    return {field.id, field.pszKey, std::move(strMessage)};
 }
 
 template <class Form>
-FieldError ErrorAt(const FieldSpec<Form>& field, std::string strMessage) {
-    return {field.iControlId, field.pszKey, std::move(strMessage)};
-}
-
-template <class Form>
-std::optional<FieldError> ReadField(const FieldSpec<Form>& field, const ControlTexts& texts, Form& form) {
-    const auto it = texts.find(field.iControlId);
+std::optional<ErrorOf<Form>> ReadField(const FieldSpec<Form>& field, const TextsFor<Form>& texts, Form& form) {
+    const auto it = texts.find(field.id);
     const std::string_view strText = it == texts.end() ? std::string_view() : std::string_view(it->second);
     return std::visit(
-        [&](auto pValue) -> std::optional<FieldError> {
+        [&](auto pValue) -> std::optional<ErrorOf<Form>> {
             using T = std::remove_reference_t<decltype(form.*pValue)>;
             const std::optional<T> value = Parse<T>(strText);
             if (!value) return ErrorAt(field, ParsePrompt(field.kind));
@@ -167,18 +283,18 @@ std::optional<FieldError> ReadField(const FieldSpec<Form>& field, const ControlT
 }
 
 template <class Form>
-std::optional<FieldError> CheckField(const FieldSpec<Form>& field, const Form& form) {
+std::optional<ErrorOf<Form>> CheckField(const FieldSpec<Form>& field, const Form& form) {
     const double d = std::visit([&](auto pValue) { return static_cast<double>(form.*pValue); }, field.value);
     if (!field.bRangeChecked || (d >= field.dMin && d <= field.dMax)) return std::nullopt;
     return ErrorAt(field, RangePrompt(field.kind, field.dMin, field.dMax));
 }
 
 template <class Form>
-std::optional<FieldError> ReadTexts(std::span<const FieldSpec<Form>> fields, std::span<const Step> order,
-                                    const ControlTexts& texts, Form& form) {
-    for (const Step& step : order) {
-        const FieldSpec<Form>& field = FindField(fields, step.iControlId);
-        std::optional<FieldError> error;
+std::optional<ErrorOf<Form>> ReadInOrder(std::span<const Step<typename Form::ControlId>> order,
+                                         const TextsFor<Form>& texts, Form& form) {
+    for (const auto& step : order) {
+        const FieldSpec<Form>& field = FieldOf<Form>(step.id);
+        std::optional<ErrorOf<Form>> error;
         if (step.action != Action::Check) error = ReadField(field, texts, form);
         if (!error && step.action != Action::Read) error = CheckField(field, form);
         if (error) return error;
@@ -187,10 +303,10 @@ std::optional<FieldError> ReadTexts(std::span<const FieldSpec<Form>> fields, std
 }
 
 template <class Form>
-ControlTexts Texts(std::span<const FieldSpec<Form>> fields, const Form& form) {
-    ControlTexts texts;
-    for (const FieldSpec<Form>& field : fields) {
-        texts[field.iControlId] = std::visit(
+TextsFor<Form> Texts(const Form& form) {
+    TextsFor<Form> texts;
+    for (const FieldSpec<Form>& field : FieldsOf<Form>()) {
+        texts[field.id] = std::visit(
             [&](auto pValue) {
                 const auto value = form.*pValue;
                 if constexpr (std::is_same_v<decltype(value), const double>)
@@ -203,42 +319,63 @@ ControlTexts Texts(std::span<const FieldSpec<Form>> fields, const Form& form) {
     return texts;
 }
 
-bool ScoreRulesHold(const ScoreForm& f) {
-    return 0.0 < f.dScoreFair && f.dScoreFair < f.dScoreGood && f.dScoreGood < f.dScoreBest &&
-           f.iContigMatchFair > f.iContigMatchGood && f.iContigMatchGood > f.iContigMatchBest &&
-           f.iContigMatchBest > 0 && f.iSimilarityFair > f.iSimilarityGood && f.iSimilarityGood > f.iSimilarityBest &&
-           f.iSimilarityBest >= 0 && f.dFreeEnergyFair < f.dFreeEnergyGood && f.dFreeEnergyGood < f.dFreeEnergyBest &&
-           f.iDistanceFair < f.iDistanceGood && f.iDistanceGood < f.iDistanceBest && f.dFreeEnergyWeight >= 0.0 &&
-           f.dContigMatchWeight >= 0.0 && f.dDistanceWeight >= 0.0 && f.iSimilarityWeight >= 0;
+template <class Form>
+double ValueOf(const RuleTerm<typename Form::ControlId>& term, const Form& form) {
+    if (!term.control) return term.dValue;
+    return std::visit([&](auto pValue) { return static_cast<double>(form.*pValue); },
+                      FieldOf<Form>(*term.control).value);
+}
+
+bool Holds(double a, Relation relation, double b) {
+    switch (relation) {
+        case Relation::Below: return a < b;
+        case Relation::NotAbove: return a <= b;
+        case Relation::Above: return a > b;
+        case Relation::NotBelow: return a >= b;
+    }
+    return false;
+}
+
+// The first rule across controls that the form breaks.
+template <class Form>
+const OrderRule<typename Form::ControlId>* BrokenRule(const Form& form) {
+    for (const auto& rule : RulesOf<Form>())
+        for (std::size_t i = 0; i + 1 < rule.nTerms; ++i)
+            if (!Holds(ValueOf(rule.aTerms[i], form), rule.aRelations[i], ValueOf(rule.aTerms[i + 1], form)))
+                return &rule;
+    return nullptr;
 }
 
 }  // namespace
 
 std::span<const FieldSpec<SettingsForm>> SettingsFields() { return kSettingsFields; }
 std::span<const FieldSpec<ScoreForm>> ScoreFields() { return kScoreFields; }
+std::span<const OrderRule<SettingsControl>> SettingsRules() { return kSettingsRules; }
+std::span<const OrderRule<ScoreControl>> ScoreRules() { return kScoreRules; }
 
-ControlTexts SettingsTexts(const SettingsForm& form) { return Texts(SettingsFields(), form); }
-ControlTexts ScoreTexts(const ScoreForm& form) { return Texts(ScoreFields(), form); }
+SettingsTexts TextsOf(const SettingsForm& form) { return Texts(form); }
+ScoreTexts TextsOf(const ScoreForm& form) { return Texts(form); }
 
-std::optional<FieldError> ReadSettingsTexts(const ControlTexts& texts, SettingsForm& form) {
-    return ReadTexts<SettingsForm>(SettingsFields(), kSettingsOrder, texts, form);
+std::optional<SettingsError> ReadTexts(const SettingsTexts& texts, SettingsForm& form) {
+    return ReadInOrder<SettingsForm>(kSettingsOrder, texts, form);
 }
 
-std::optional<FieldError> ReadScoreTexts(const ControlTexts& texts, ScoreForm& form) {
-    return ReadTexts<ScoreForm>(ScoreFields(), kScoreOrder, texts, form);
+std::optional<ScoreError> ReadTexts(const ScoreTexts& texts, ScoreForm& form) {
+    return ReadInOrder<ScoreForm>(kScoreOrder, texts, form);
 }
 
-std::optional<FieldError> AcceptSettingsTexts(const ControlTexts& texts, SettingsForm& form) {
-    if (auto error = ReadSettingsTexts(texts, form)) return error;
-    if (form.uGcMax < form.uGcMin || form.uSeqTo < form.uSeqFrom)
-        return FieldError{0, "", "Invalid settings. Please change values or press Cancel"};
+std::optional<SettingsError> AcceptTexts(const SettingsTexts& texts, SettingsForm& form) {
+    if (auto error = ReadTexts(texts, form)) return error;
+    if (const auto* pRule = BrokenRule(form))
+        return SettingsError{std::nullopt, "", "Invalid settings. Please change values or press Cancel", pRule};
     if (form.iRankingRadio == 1) form.iSortOrder = SortOrderFromItems(form.aSortItems);
     return std::nullopt;
 }
 
-std::optional<FieldError> AcceptScoreTexts(const ControlTexts& texts, ScoreForm& form) {
-    if (auto error = ReadScoreTexts(texts, form)) return error;
-    if (!ScoreRulesHold(form)) return FieldError{0, "", "Invalid settings. Please change values or press Cancel."};
+std::optional<ScoreError> AcceptTexts(const ScoreTexts& texts, ScoreForm& form) {
+    if (auto error = ReadTexts(texts, form)) return error;
+    if (const auto* pRule = BrokenRule(form))
+        return ScoreError{std::nullopt, "", "Invalid settings. Please change values or press Cancel.", pRule};
     return std::nullopt;
 }
 

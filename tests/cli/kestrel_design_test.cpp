@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <random>
 #include <set>
@@ -17,13 +17,19 @@
 #include <string>
 #include <vector>
 
+#include "settings/parameter_validation.h"
+#include "tests/support/genes.h"
+#include "tests/support/report_text.h"
 #include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using kestrel::testing::RandomBases;
 using kestrel::testing::ReadFile;
+using kestrel::testing::WithoutClockLines;
+using kestrel::testing::WriteFile;
 
 struct RunResult {
     int iExit = -1;
@@ -31,8 +37,6 @@ struct RunResult {
     std::string strOut;
     std::string strErr;
 };
-
-void WriteFile(const fs::path& path, const std::string& str) { std::ofstream(path, std::ios::binary) << str; }
 
 std::vector<std::string> SplitLines(const std::string& str) {
     std::vector<std::string> vLines;
@@ -65,14 +69,6 @@ std::vector<std::string> Section(const std::string& strReport, const std::string
     return vSection;
 }
 
-// A report without the lines that carry the clock.
-std::string Timeless(const std::string& strReport) {
-    std::string str;
-    for (const std::string& strLine : SplitLines(strReport))
-        if (!strLine.starts_with("Creation Time\t") && !strLine.starts_with("Time ")) str += strLine + "\n";
-    return str;
-}
-
 struct GeneText {
     std::string strName;
     std::string strSeq;
@@ -81,18 +77,15 @@ struct GeneText {
 // Six genes: four unrelated, one a 7 % diverged copy of the first, one with a stretch of N.
 std::vector<GeneText> CraftedGenes() {
     std::mt19937 rng(20260611);
-    const auto randomGene = [&](int n) {
-        std::string str;
-        for (int i = 0; i < n; ++i) str += "ACGT"[rng() % 4];
-        return str;
-    };
-    std::vector<GeneText> vGenes = {
-        {"alpha", randomGene(420)}, {"beta", randomGene(380)}, {"gamma", randomGene(450)}, {"delta", randomGene(300)}};
+    std::vector<GeneText> vGenes = {{"alpha", RandomBases(rng, 420)},
+                                    {"beta", RandomBases(rng, 380)},
+                                    {"gamma", RandomBases(rng, 450)},
+                                    {"delta", RandomBases(rng, 300)}};
     std::string strCopy = vGenes[0].strSeq;
     for (char& c : strCopy)
         if (rng() % 100 < 7) c = "ACGT"[(std::string("ACGT").find(c) + 1 + rng() % 3) % 4];
     vGenes.push_back({"alphaCopy", strCopy});
-    std::string strGap = randomGene(360);
+    std::string strGap = RandomBases(rng, 360);
     strGap.replace(150, 10, std::string(10, 'N'));
     vGenes.push_back({"epsilon", strGap});
     return vGenes;
@@ -184,17 +177,20 @@ TEST_F(KestrelDesignTest, FailuresNameTheirCauseAndWriteNothing) {
          2,
          "--probes-per-target: Please enter an integer between 1 and 1000000.\n"},
         {{"--sequences", "2-x", "genes.fa"}, 2, "--sequences: Please enter a positive integer.\n"},
+        {{"--sequences", "1-4294967295", "genes.fa"},
+         2,
+         "--sequences: Please enter an integer between 0 and 2147483647.\n"},
         {{"--score-good", "1.5", "genes.fa"}, 2, "--score-good: Please enter a number between 0 and 1.\n"},
         {{"--gc-min", "60", "--gc-max", "40", "genes.fa"},
          2,
-         "Invalid settings. Please change values or press Cancel\n"},
+         "--gc-min/--gc-max: Invalid settings. Please change values or press Cancel\n"},
         {{"--sequences", "5-3", "genes.fa"},
          2,
          "--sequences: Invalid settings. Please change values or press Cancel\n"},
-        // Fair contiguous match 12 is not above the Good level 12.
+        // Fair contiguous match 12 is not above the Good level 12: the rule of the levels fails.
         {{"--max-contig-match", "12", "--contig-match-best", "9", "genes.fa"},
          2,
-         "Invalid settings. Please change values or press Cancel.\n"},
+         "--contig-match-good/--contig-match-best: Invalid settings. Please change values or press Cancel.\n"},
         {{"--tm-range", "5", "--tm-from", "80", "genes.fa"}, 2, "--tm-from: cannot be combined with --tm-range"},
         {{"--rank", "best", "genes.fa"}, 2, "--rank:"},
         {{"--sort-order", "similarity,similarity,free-energy", "genes.fa"}, 2, "--sort-order:"},
@@ -256,11 +252,11 @@ TEST_F(KestrelDesignTest, GzipCopyGivesTheSameReport) {
     const RunResult result = Run({"--quiet", "example.fa.gz"});
     ASSERT_EQ(result.iExit, 0) << result.strErr;
     EXPECT_EQ(result.strErr, "");
-    std::string strPlain = Timeless(ReadFile(m_dir / "example.fa.out"));
-    const std::string strGzip = Timeless(ReadFile(m_dir / "example.fa.gz.out"));
-    const std::string strInputLine = "Input file name\texample.fa\n";
+    std::string strPlain = kestrel::testing::WithoutClockLines(ReadFile(m_dir / "example.fa.out"));
+    const std::string strGzip = kestrel::testing::WithoutClockLines(ReadFile(m_dir / "example.fa.gz.out"));
+    const std::string strInputLine = "Input file name\texample.fa\r\n";
     ASSERT_NE(strPlain.find(strInputLine), std::string::npos);
-    strPlain.replace(strPlain.find(strInputLine), strInputLine.size(), "Input file name\texample.fa.gz\n");
+    strPlain.replace(strPlain.find(strInputLine), strInputLine.size(), "Input file name\texample.fa.gz\r\n");
     EXPECT_EQ(strGzip, strPlain);
 }
 
@@ -296,8 +292,7 @@ TEST_F(KestrelDesignTest, InterruptedRunLeavesNoPartialFile) {
     std::string strGenes;
     for (int g = 0; g < 40; ++g) {
         strGenes += ">big" + std::to_string(g) + "\n";
-        for (int i = 0; i < 2000; ++i) strGenes += "ACGT"[rng() % 4];
-        strGenes += "\n";
+        strGenes += RandomBases(rng, 2000) + "\n";
     }
     WriteFile(m_dir / "big.fa", strGenes);
     WriteFile(m_dir / "big.fa.out", "an older report\r\n");
@@ -340,17 +335,31 @@ TEST_F(KestrelDesignTest, OptionsReachTheReportsParameters) {
 }
 
 TEST_F(KestrelDesignTest, SequenceRangeLimitsTheTargets) {
-    ASSERT_EQ(Run({"--sequences", "2-3", "genes.fa"}).iExit, 0);
-    const std::string strReport = Report();
-    std::set<std::string> withProbes;
-    for (const std::string& strRow : Section(strReport,
-                                             "GeneID\tStart\tLength\tMax Similarity Appr\tFree Energy Appr\t"
-                                             "Avg Dev from Center of Mismatches\tGC%\tTm\tMax Cont Match\tSequence",
-                                             "End Unique Probes"))
-        withProbes.insert(SplitTabs(strRow)[0]);
-    EXPECT_EQ(withProbes, (std::set<std::string>{"beta", "gamma"}));
-    EXPECT_EQ(Section(strReport, "Begin Genes Without Probes", "End Genes Without Probes"),
-              (std::vector<std::string>{"Name", "alpha", "delta", "alphaCopy", "epsilon"}));
+    struct Case {
+        const char* pszRange;
+        std::set<std::string> withProbes;
+        std::vector<std::string> vWithout;
+    } cases[] = {
+        {"2-3", {"beta", "gamma"}, {"Name", "alpha", "delta", "alphaCopy", "epsilon"}},
+        // The largest range the box takes: every gene from the second on.
+        {"2-2147483647", {"beta", "gamma", "delta", "alphaCopy", "epsilon"}, {"Name", "alpha"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszRange);
+        ASSERT_EQ(Run({"--sequences", c.pszRange, "genes.fa"}).iExit, 0);
+        const std::string strReport = Report();
+        std::set<std::string> withProbes;
+        for (const std::string& strRow : Section(strReport,
+                                                 "GeneID\tStart\tLength\tMax Similarity Appr\tFree Energy Appr\t"
+                                                 "Avg Dev from Center of Mismatches\tGC%\tTm\tMax Cont Match\tSequence",
+                                                 "End Unique Probes"))
+            withProbes.insert(SplitTabs(strRow)[0]);
+        EXPECT_EQ(withProbes, c.withProbes);
+        EXPECT_EQ(Section(strReport, "Begin Genes Without Probes", "End Genes Without Probes"), c.vWithout);
+        EXPECT_NE(strReport.find("Design probes for sequences\tfrom\t2\tto\t" +
+                                 std::string(std::strchr(c.pszRange, '-') + 1)),
+                  std::string::npos);
+    }
 }
 
 TEST_F(KestrelDesignTest, ThreadCountChangesNoOutput) {
@@ -360,7 +369,7 @@ TEST_F(KestrelDesignTest, ThreadCountChangesNoOutput) {
         const RunResult result =
             Run({"--threads", threadCounts[i], "--fasta", "p.fa", "--candidates", "c.tsv", "genes.fa"});
         ASSERT_EQ(result.iExit, 0) << result.strErr;
-        outputs[i] = {{"report", Timeless(Report())},
+        outputs[i] = {{"report", WithoutClockLines(Report())},
                       {"fasta", ReadFile(m_dir / "p.fa")},
                       {"candidates", ReadFile(m_dir / "c.tsv")}};
     }
@@ -474,10 +483,11 @@ TEST_F(KestrelDesignTest, PrintsCompletionAndSummaryUnlessQuiet) {
     ASSERT_EQ(result.iExit, 0) << result.strErr;
     EXPECT_EQ(result.strErr, "");
     const std::vector<std::string> vOut = SplitLines(result.strOut);
-    std::vector<std::string> vExpected = {vOut.empty() ? "" : vOut[0]};
-    for (const std::string& strLine : Section(Report(), "Begin Summary", "End Summary")) vExpected.push_back(strLine);
+    ASSERT_GE(vOut.size(), 2u) << result.strOut;
+    std::string strExpected = vOut[0] + "\n";
+    for (const std::string& strLine : Section(Report(), "Begin Summary", "End Summary")) strExpected += strLine + "\n";
     EXPECT_TRUE(vOut[0].starts_with("Probes designed.")) << vOut[0];
-    EXPECT_EQ(vOut, vExpected);
+    EXPECT_EQ(result.strOut, strExpected);
     EXPECT_EQ(vOut[1], "N Genes\t6");
 
     const RunResult quiet = Run({"--quiet", "genes.fa"});
@@ -534,6 +544,26 @@ TEST_F(KestrelDesignTest, HelpListsEveryOptionWithItsDefault) {
         EXPECT_NE(lines[pszOption].find("(default "), std::string::npos);
     }
     for (const char* pszOption : runOptions) EXPECT_TRUE(lines.count(pszOption)) << pszOption;
+    const auto expectOptionsOf = [&](auto fields) {
+        for (const auto& field : fields)
+            EXPECT_TRUE(!field.pszMetavar || lines.count(field.pszKey)) << field.pszKey;
+    };
+    expectOptionsOf(kestrel::SettingsFields());
+    expectOptionsOf(kestrel::ScoreFields());
+
+    // The rules across values, by the names that the validation gives them.
+    std::map<std::string, std::string> rules;
+    for (const std::string& strLine : SplitLines(result.strOut))
+        if (strLine.starts_with("  ") && !strLine.starts_with("  --"))
+            rules[strLine.substr(2, strLine.find(' ', 2) - 2)] = strLine;
+    const auto expectRulesOf = [&](auto ruleTable) {
+        for (const auto& rule : ruleTable) EXPECT_TRUE(rules.count(rule.pszName)) << rule.pszName;
+    };
+    expectRulesOf(kestrel::SettingsRules());
+    expectRulesOf(kestrel::ScoreRules());
+    EXPECT_NE(rules["gc-range"].find("--gc-min <= --gc-max"), std::string::npos);
+    EXPECT_NE(rules["contig-match-levels"].find("contig-match-fair > --contig-match-good > --contig-match-best > 0"),
+              std::string::npos);
     EXPECT_NE(lines["probe-length"].find("default 50; 8..128"), std::string::npos);
     EXPECT_NE(lines["max-contig-match"].find("default 15; 10..128"), std::string::npos);
     EXPECT_NE(lines["min-free-energy"].find("default -30; -1000..0"), std::string::npos);

@@ -12,17 +12,13 @@
 
 #include "engine/screening_kernel.h"
 #include "model/nucleotide.h"
+#include "tests/support/genes.h"
 
 namespace kestrel {
 namespace {
 
 using Codes = std::vector<std::uint8_t>;
-
-Codes Encode(std::string_view str) {
-    Codes v;
-    for (char c : str) v.push_back(EncodeBase(c));
-    return v;
-}
+using testing::Encode;
 
 // D[i][j] straight from the recurrence: free start in the target, unit costs.
 std::vector<std::vector<int>> DistanceMatrix(const Codes& p, const Codes& t) {
@@ -161,7 +157,6 @@ TEST(AlignerTest, AgreesWithTheMatrixOnRandomPairs) {
         EXPECT_EQ(aligner.Score(), ref.iScore);
         EXPECT_EQ(aligner.OptimalEnds(), ref.vEnds);
         EXPECT_EQ(ScreeningProbe(p.data(), m).Distance(t.data(), n), ref.iScore);
-        EXPECT_EQ(AlignmentDistance(p.data(), m, t.data(), n), ref.iScore);
         ExpectTracedPaths(aligner, p, t, ref);
     }
 }
@@ -208,7 +203,7 @@ TEST(AlignerTest, NMatchesOnlyN) {
         const Codes t = Encode(c.target);
         Aligner aligner;
         EXPECT_EQ(aligner.AlignProbe(p.data(), 4, t.data(), static_cast<int>(t.size())), c.iScore);
-        EXPECT_EQ(AlignmentDistance(p.data(), 4, t.data(), static_cast<int>(t.size())), c.iScore);
+        EXPECT_EQ(ScreeningProbe(p.data(), 4).Distance(t.data(), static_cast<int>(t.size())), c.iScore);
     }
 }
 
@@ -226,7 +221,7 @@ TEST(AlignerTest, WordBoundariesAgreeWithTheMatrix) {
             const Reference ref = ReferenceAlignment(p, t);
             ASSERT_EQ(aligner.AlignProbe(p.data(), m, t.data(), static_cast<int>(t.size())), ref.iScore);
             EXPECT_EQ(aligner.OptimalEnds(), ref.vEnds);
-            EXPECT_EQ(AlignmentDistance(p.data(), m, t.data(), static_cast<int>(t.size())), ref.iScore);
+            EXPECT_EQ(ScreeningProbe(p.data(), m).Distance(t.data(), static_cast<int>(t.size())), ref.iScore);
             ExpectTracedPaths(aligner, p, t, ref);
         }
     }
@@ -276,7 +271,7 @@ TEST(AlignerTest, RefusesProbesAbove128AndKeepsThePreviousAlignment) {
     EXPECT_EQ(aligner.Score(), 2);
     EXPECT_EQ(aligner.OptimalEnds(), (std::vector<int>{4}));
     EXPECT_EQ(aligner.TracePaths().size(), 3u);
-    EXPECT_EQ(AlignmentDistance(longProbe.data(), 129, t.data(), 4), -1);
+    EXPECT_EQ(ScreeningProbe(longProbe.data(), 129).Distance(t.data(), 4), -1);
 }
 
 TEST(AlignerTest, EmptyTargetCostsTheWholeProbe) {
@@ -285,7 +280,7 @@ TEST(AlignerTest, EmptyTargetCostsTheWholeProbe) {
     EXPECT_EQ(aligner.AlignProbe(p.data(), 8, nullptr, 0), 8);
     EXPECT_TRUE(aligner.OptimalEnds().empty());
     EXPECT_TRUE(aligner.TracePaths().empty());
-    EXPECT_EQ(AlignmentDistance(p.data(), 8, nullptr, 0), 8);
+    EXPECT_EQ(ScreeningProbe(p.data(), 8).Distance(nullptr, 0), 8);
 }
 
 // Copies are only made while the list holds fewer than 50 paths.
@@ -321,7 +316,7 @@ TEST(AlignerTest, ScreeningDistanceAgreesWithEdlib) {
                        reinterpret_cast<const char*>(t.data()), static_cast<int>(t.size()),
                        edlibNewAlignConfig(-1, EDLIB_MODE_HW, EDLIB_TASK_DISTANCE, nullptr, 0));
         ASSERT_EQ(result.status, EDLIB_STATUS_OK);
-        EXPECT_EQ(AlignmentDistance(p.data(), static_cast<int>(p.size()), t.data(), static_cast<int>(t.size())),
+        EXPECT_EQ(ScreeningProbe(p.data(), static_cast<int>(p.size())).Distance(t.data(), static_cast<int>(t.size())),
                   result.editDistance)
             << "trial " << trial;
         edlibFreeAlignResult(result);

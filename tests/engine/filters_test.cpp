@@ -10,17 +10,13 @@
 #include <vector>
 
 #include "model/nucleotide.h"
+#include "tests/support/genes.h"
 
 namespace kestrel {
 namespace {
 
 using Codes = std::vector<std::uint8_t>;
-
-Codes Encode(const std::string& str) {
-    Codes v;
-    for (const char c : str) v.push_back(EncodeBase(c));
-    return v;
-}
+using testing::Encode;
 
 std::string MaskText(const std::vector<bool>& vb) {
     std::string str;
@@ -159,27 +155,43 @@ bool IsRunWord(const Codes& vSeq, int q, int r) {
            std::all_of(last - std::min(r, 16), last, [&](std::uint8_t by) { return by == *(last - 1); });
 }
 
-bool FailsCounts(const Codes& vSeq, int k, const FilterLimits& limits) {
+WindowStep CountVerdict(const Codes& vSeq, int k, const FilterLimits& limits) {
     int count[5] = {};
     for (int i = k; i < k + limits.iProbeLength; ++i) ++count[vSeq[i]];
     const int iGc = count[kBaseG] + count[kBaseC];
-    return *std::max_element(count, count + 4) >= limits.iMaxSingleBaseCount || iGc > limits.iGcMaxCount ||
-           iGc < limits.iGcMinCount;
+    if (*std::max_element(count, count + 4) >= limits.iMaxSingleBaseCount) return WindowStep::SingleBase;
+    return iGc > limits.iGcMaxCount || iGc < limits.iGcMinCount ? WindowStep::GcContent : WindowStep::Kept;
 }
 
-std::vector<bool> ReferenceMask(const Codes& vSeq, const FilterLimits& limits) {
+// The first rule that fails each window, in the order counts, N, run, repeated word.
+std::vector<WindowStep> ReferenceVerdicts(const Codes& vSeq, const FilterLimits& limits) {
     const int n = static_cast<int>(vSeq.size());
     const int L = limits.iProbeLength;
     const int r = limits.iSelfRunLength;
-    std::vector<bool> vb(n, true);
+    std::vector<WindowStep> v(n, WindowStep::Kept);
     for (int k = 0; k < n; ++k) {
-        if (k < n - L && (FailsCounts(vSeq, k, limits) || HasRepeatedWord(vSeq, k, L, limits.iSelfContigMatch)))
-            vb[k] = false;
+        const auto fail = [&](WindowStep step) {
+            if (v[k] == WindowStep::Kept) v[k] = step;
+        };
+        if (k < n - L) fail(CountVerdict(vSeq, k, limits));
         for (int p = k; p < std::min(n, k + L + 2); ++p)
-            if (vSeq[p] == kBaseN) vb[k] = false;
+            if (vSeq[p] == kBaseN) fail(WindowStep::BaseN);
         for (int q = k; q + r <= k + L && q < n - r; ++q)
-            if (IsRunWord(vSeq, q, r)) vb[k] = false;
+            if (IsRunWord(vSeq, q, r)) fail(WindowStep::BaseRun);
+        if (k < n - L && HasRepeatedWord(vSeq, k, L, limits.iSelfContigMatch)) fail(WindowStep::RepeatedWord);
     }
+    return v;
+}
+
+std::string VerdictText(const std::vector<WindowStep>& v) {
+    std::string str;
+    for (const WindowStep step : v) str += static_cast<char>('0' + static_cast<int>(step));
+    return str;
+}
+
+std::vector<bool> ReferenceMask(const Codes& vSeq, const FilterLimits& limits) {
+    std::vector<bool> vb;
+    for (const WindowStep step : ReferenceVerdicts(vSeq, limits)) vb.push_back(step == WindowStep::Kept);
     return vb;
 }
 
@@ -203,7 +215,7 @@ Codes RandomGene(std::mt19937& rng, int n) {
     return v;
 }
 
-TEST(BuildFilterMaskTest, MatchesPlainPerWindowFiltersOnRandomGenes) {
+TEST(BuildFilterMaskTest, MasksAndVerdictsMatchPlainPerWindowFiltersOnRandomGenes) {
     const FilterLimits configs[] = {
         {50, 25, 40, 10, 8, 8},  {20, 8, 14, 6, 5, 6},    {12, 5, 9, 3, 6, 5},     {8, 4, 6, 2, 5, 5},
         {40, 41, 40, 0, 18, 17}, {30, 31, 30, 0, 17, 20}, {36, 14, 30, 8, 20, 16}, {10, 11, 10, 0, 20, 20},
@@ -215,6 +227,10 @@ TEST(BuildFilterMaskTest, MatchesPlainPerWindowFiltersOnRandomGenes) {
         for (int iGene = 0; iGene < 150; ++iGene) {
             const Codes vSeq = RandomGene(rng, static_cast<int>(rng() % 320));
             ASSERT_EQ(MaskText(Mask(vSeq, limits)), MaskText(ReferenceMask(vSeq, limits)))
+                << DecodeBases(vSeq.data(), vSeq.size());
+            Gene gene;
+            gene.vSeq = vSeq;
+            ASSERT_EQ(VerdictText(FilterVerdicts(gene, limits)), VerdictText(ReferenceVerdicts(vSeq, limits)))
                 << DecodeBases(vSeq.data(), vSeq.size());
         }
     }

@@ -2,20 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/aligner.h"
 #include "host/messages.h"
 #include "model/nucleotide.h"
+#include "tests/support/genes.h"
 #include "tests/support/recorders.h"
 
 namespace kestrel {
 namespace {
+
+using testing::Encode;
+using testing::RandomBases;
 
 // Single-precision steps added in double, the total rounded once, as the model sums them.
 float Sum(std::initializer_list<double> parts) {
@@ -25,6 +31,28 @@ float Sum(std::initializer_list<double> parts) {
 }
 
 constexpr double kLogFactor = 1.07874046875;
+
+// Free energy of two aligned letter rows, "-" a gap: the probe row 5'->3' and the target row in
+// the same orientation, read as the path of an alignment.
+float DuplexFreeEnergy(std::string_view probeRow, std::string_view targetRow) {
+    EXPECT_EQ(probeRow.size(), targetRow.size());
+    std::vector<std::uint8_t> probe, target;
+    AlignmentPath path;
+    for (std::size_t i = 0; i < std::min(probeRow.size(), targetRow.size()); ++i) {
+        AlignmentColumn& column = path.vColumns.emplace_back();
+        if (probeRow[i] != '-') {
+            probe.push_back(EncodeBase(probeRow[i]));
+            column.iProbePos = static_cast<int>(probe.size());
+        }
+        if (targetRow[i] != '-') {
+            target.push_back(EncodeBase(targetRow[i]));
+            column.iTargetPos = static_cast<int>(target.size());
+        }
+    }
+    CodedDuplex duplex;
+    duplex.ReadPath(probe.data(), target.data(), path);
+    return duplex.Energy();
+}
 
 struct DuplexCase {
     const char* name;
@@ -61,8 +89,6 @@ TEST(DuplexFreeEnergyTest, ScoresStacksLoopsAndEnds) {
          Sum({3.4f, -1.5f, -2.8f, -1.5f, -0.9f, -1.5f, -2.8f, -1.5f, -0.9f, -1.5f})},
         {"N against N is C.G", "ACGNACGTAC", "ACGNACGTAC",
          Sum({3.4f, -1.5f, -2.8f, -2.3f, -1.7f, -1.5f, -2.8f, -1.5f, -0.9f, -1.5f})},
-        {"unequal rows", "ACGT", "ACG", 100000.0f},
-        {"a character that is no letter", "ACGT", "AC1T", 100000.0f},
     };
     for (const DuplexCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,32 +100,6 @@ TEST(DuplexFreeEnergyTest, WorkedExamplesInKcalPerMol) {
     EXPECT_NEAR(DuplexFreeEnergy("ACGTACGTAC", "ACGTACGTAC"), -11.5, 1e-5);
     EXPECT_NEAR(DuplexFreeEnergy("ACGTACGTAC", "ACGTTCGTAC"), -4.14, 1e-5);
     EXPECT_NEAR(DuplexFreeEnergy("ACGTACGTAC", "ACG-ACGTAC"), -6.7, 1e-5);
-}
-
-TEST(DuplexFreeEnergyTest, StepTableReadsTheSameFromBothStrands) {
-    const std::array<float, 625>& T = StepTable();
-    const auto at = [&T](int x1, int x2, int y1, int y2) { return T[125 * x1 + 25 * x2 + 5 * y1 + y2]; };
-    const auto paired = [](int x, int y) { return x < 4 && y < 4 && (x + y == 1 || x + y == 5); };
-    for (int x1 = 0; x1 < 5; ++x1)
-        for (int x2 = 0; x2 < 5; ++x2)
-            for (int y1 = 0; y1 < 5; ++y1)
-                for (int y2 = 0; y2 < 5; ++y2) {
-                    SCOPED_TRACE(::testing::Message() << x1 << x2 << y1 << y2);
-                    EXPECT_EQ(at(x1, x2, y1, y2), at(y2, y1, x2, x1));
-                    if (std::max({x1, x2, y1, y2}) == 4 || (!paired(x1, y1) && !paired(x2, y2)))
-                        EXPECT_EQ(at(x1, x2, y1, y2), 0.0f);
-                    else
-                        EXPECT_NE(at(x1, x2, y1, y2), 0.0f);
-                }
-    EXPECT_EQ(at(kBaseC, kBaseG, kBaseG, kBaseC), -2.8f);   // CG stack
-    EXPECT_EQ(at(kBaseA, kBaseA, kBaseT, kBaseA), 0.61f);   // A.T then A.A
-    EXPECT_EQ(at(kBaseC, kBaseG, kBaseG, kBaseT), -0.47f);  // C.G then G.T
-}
-
-std::vector<std::uint8_t> Encode(const std::string& str) {
-    std::vector<std::uint8_t> v;
-    for (char c : str) v.push_back(EncodeBase(c));
-    return v;
 }
 
 struct EvaluateFixture : ::testing::Test {
@@ -152,12 +152,7 @@ TEST_F(EvaluateFixture, ReportsAMismatchCountThatDiffersFromTheDistance) {
 
 TEST_F(EvaluateFixture, AlignerPathsNeverTriggerTheMessage) {
     std::mt19937 rng(31);
-    std::uniform_int_distribution<int> base(0, 4);
-    const auto random = [&](int n) {
-        std::string str;
-        for (int i = 0; i < n; ++i) str += kCodeLetters[base(rng)];
-        return str;
-    };
+    const auto random = [&rng](int n) { return RandomBases(rng, n, kCodeLetters); };
     for (int trial = 0; trial < 200; ++trial) {
         const std::string strProbe = random(std::uniform_int_distribution<int>(8, 128)(rng));
         std::string strTarget = random(30) + strProbe.substr(3, strProbe.size() / 2) + random(5) +
@@ -168,9 +163,9 @@ TEST_F(EvaluateFixture, AlignerPathsNeverTriggerTheMessage) {
     EXPECT_TRUE(sink.vMessages.empty());
 }
 
-// Rows with gaps, substitutions and Ns as the aligner lays them out: the coded path read for
-// the evaluation must give exactly the value of its letter rows, and a reused object must not
-// keep anything of a longer earlier path.
+// Rows with gaps, substitutions and Ns as the aligner lays them out: the path read into one
+// reused object must give exactly the value of a fresh read of its letter rows, so the object
+// keeps nothing of a longer earlier path.
 TEST_F(EvaluateFixture, CodedPathEnergyEqualsTheLetterRows) {
     std::mt19937 rng(577);
     std::uniform_int_distribution<int> base(0, 4);

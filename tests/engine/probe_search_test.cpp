@@ -40,7 +40,7 @@ protected:
         const DerivedValues derived = DeriveValues(params, static_cast<int>(vGenes.size()));
         index.Build(vGenes);
         observer = {};
-        return SearchUniqueProbes(vGenes, index, params, derived, observer, messages, iThreads, path);
+        return SearchUniqueProbes(vGenes, index, params, derived, observer, messages, iThreads, path).vProbes;
     }
 
     const ProbeRecord* Find(const std::vector<ProbeRecord>& vRecords, int g, int s) const {
@@ -102,8 +102,8 @@ TEST_F(ProbeSearch, EqualDistancesGoToTheLowerGeneAndItsFreeEnergy) {
     vGenes = MakeGenes({RandomBases(rng, 40) + MutatedCopy(strTarget, 100, 8) + RandomBases(rng, 40), strTarget,
                         RandomBases(rng, 40) + strOther + RandomBases(rng, 40)});
     const std::uint8_t* pProbe = vGenes[1].vSeq.data() + 100;
-    ASSERT_EQ(AlignmentDistance(pProbe, 50, vGenes[0].vSeq.data(), static_cast<int>(vGenes[0].vSeq.size())), 8);
-    ASSERT_EQ(AlignmentDistance(pProbe, 50, vGenes[2].vSeq.data(), static_cast<int>(vGenes[2].vSeq.size())), 8);
+    ASSERT_EQ(ScreeningProbe(pProbe, 50).Distance(vGenes[0].vSeq.data(), static_cast<int>(vGenes[0].vSeq.size())), 8);
+    ASSERT_EQ(ScreeningProbe(pProbe, 50).Distance(vGenes[2].vSeq.data(), static_cast<int>(vGenes[2].vSeq.size())), 8);
 
     std::vector<double> vEnergy;
     for (int h : {0, 2}) {
@@ -243,6 +243,7 @@ struct ScreenedProbe {
 TEST_F(ProbeSearch, ScreenWalksEachCandidateThroughTheNonTargetsInOrderOnEveryPath) {
     // Copies of one pool at several divergences, in no order of divergence, among unrelated
     // genes: candidates are rejected at different non-targets and kept with different closest genes.
+    rng.seed(4);  // a pool whose copies give at least three rejecting and three closest genes
     const std::string strPool = RandomBases(rng, 700);
     std::vector<std::string> vLetters;
     const double aRates[] = {0.12, -1, 0.20, 0.08, 0.30, -1, 0.15, 0.25};  // -1: unrelated
@@ -270,8 +271,8 @@ TEST_F(ProbeSearch, ScreenWalksEachCandidateThroughTheNonTargetsInOrderOnEveryPa
                 bool bRejected = false;
                 for (int h = 0; h < n && !bRejected; ++h) {
                     if (h == g) continue;
-                    const int d = AlignmentDistance(target.vSeq.data() + s, L, vGenes[h].vSeq.data(),
-                                                    static_cast<int>(vGenes[h].vSeq.size()));
+                    const int d = ScreeningProbe(target.vSeq.data() + s, L)
+                                      .Distance(vGenes[h].vSeq.data(), static_cast<int>(vGenes[h].vSeq.size()));
                     if (d < expected.iMisMatch) expected = {g, s, d, h};
                     bRejected = d < dMinMismatches;
                     if (bRejected) rejecting.insert(h);

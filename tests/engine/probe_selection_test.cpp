@@ -124,7 +124,7 @@ protected:
     }
 
     int Distance(int iProbe, int iPicked) const {
-        return AlignmentDistance(gene.vSeq.data() + iProbe, 50, gene.vSeq.data() + iPicked, 50);
+        return ScreeningProbe(gene.vSeq.data() + iProbe, 50).Distance(gene.vSeq.data() + iPicked, 50);
     }
 
     // Records ranked by their order in the list (falling iMisMatch); returns the selected starts.

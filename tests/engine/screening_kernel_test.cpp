@@ -13,13 +13,8 @@
 namespace kestrel {
 namespace {
 
+using testing::Encode;
 using testing::RandomBases;
-
-std::vector<std::uint8_t> Codes(const std::string& str) {
-    std::vector<std::uint8_t> v;
-    for (char c : str) v.push_back(EncodeBase(c));
-    return v;
-}
 
 // The matrix definition column by column: D[0][j] = 0, D[i][0] = i, unit costs, N matches N only.
 int PlainDistance(const std::vector<std::uint8_t>& p, const std::vector<std::uint8_t>& t) {
@@ -58,7 +53,7 @@ std::string EditedWindow(std::mt19937& rng, const std::string& strTarget, int m,
 struct BatchCase {
     const char* szName;
     int iMinLength, iMaxLength;  // probe lengths, drawn per probe
-    int nProbes;                 // 16 lanes fill a batch; other counts leave one partial
+    int nProbes;                 // counts that fill no batch exactly leave one part-filled
     int iMinTarget, iMaxTarget;
     std::string_view alphabet;  // of probes and targets
     int iRepeatUnit;            // > 0: the target repeats a random unit of this length
@@ -67,7 +62,7 @@ struct BatchCase {
 
 const BatchCase kBatchCases[] = {
     {"mixed lengths, random", 8, 64, 40, 100, 400, "ACGT", 0, false},
-    {"one full batch of 64", 64, 64, 16, 80, 300, "ACGT", 0, false},
+    {"64-mers, two full batches and one lane", 64, 64, 129, 80, 300, "ACGT", 0, false},
     {"63 and 64, cut from the target", 63, 64, 33, 150, 300, "ACGT", 0, true},
     {"single probe", 8, 64, 1, 20, 200, "ACGT", 0, true},
     {"N in probes and targets", 8, 64, 23, 60, 300, "ACGTNN", 0, true},
@@ -76,6 +71,12 @@ const BatchCase kBatchCases[] = {
     {"tandem repeats", 8, 64, 31, 100, 300, "ACGT", 3, true},
     {"two-base repeats", 8, 64, 18, 100, 300, "AT", 2, true},
     {"one and two words mixed", 50, 128, 37, 100, 300, "ACGT", 0, true},
+    {"64 and 65, cut from the target", 64, 65, 45, 150, 300, "ACGT", 0, true},
+    {"127 and 128, cut from the target", 127, 128, 33, 200, 400, "ACGT", 0, true},
+    {"two words, one full batch and one lane", 65, 128, 65, 100, 300, "ACGT", 0, true},
+    {"two words, N in probes and targets", 65, 128, 9, 100, 300, "ACGTNN", 0, true},
+    {"two words, targets shorter than the probes", 65, 128, 17, 1, 64, "ACGT", 0, false},
+    {"two words, two-base repeats", 65, 128, 12, 150, 300, "AT", 2, true},
 };
 
 class ScreenDistancesPath : public ::testing::TestWithParam<SimdPath> {};
@@ -97,14 +98,21 @@ TEST_P(ScreenDistancesPath, EqualsTheMatrixDistanceOnRandomBatches) {
                 const int m = std::uniform_int_distribution<int>(c.iMinLength, c.iMaxLength)(rng);
                 const bool bCut = c.bCutFromTarget && n >= m;
                 vProbeCodes.push_back(
-                    Codes(bCut ? EditedWindow(rng, strTarget, m, c.alphabet) : RandomBases(rng, m, c.alphabet)));
+                    Encode(bCut ? EditedWindow(rng, strTarget, m, c.alphabet) : RandomBases(rng, m, c.alphabet)));
                 vProbes.emplace_back(vProbeCodes.back().data(), m);
             }
-            const std::vector<std::uint8_t> vTarget = Codes(strTarget);
+            const std::vector<std::uint8_t> vTarget = Encode(strTarget);
             std::vector<int> vDistance(vProbes.size(), -2);
             ScreenDistances(vProbes, vTarget.data(), n, vDistance.data(), GetParam());
             for (std::size_t k = 0; k < vProbes.size(); ++k)
                 ASSERT_EQ(vDistance[k], PlainDistance(vProbeCodes[k], vTarget)) << "round " << iRound << " probe " << k;
+            // A listed subset, every third probe from the last backwards.
+            std::vector<int> vWhich;
+            for (int k = c.nProbes - 1; k >= 0; k -= 3) vWhich.push_back(k);
+            std::vector<int> vListed(vWhich.size(), -2);
+            ScreenDistances(vProbes, vWhich, vTarget.data(), n, vListed.data(), GetParam());
+            for (std::size_t k = 0; k < vWhich.size(); ++k)
+                ASSERT_EQ(vListed[k], vDistance[vWhich[k]]) << "round " << iRound << " listed " << k;
         }
     }
 }

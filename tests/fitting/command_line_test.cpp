@@ -5,13 +5,14 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
-#include "temp_file.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fitting {
 namespace {
+
+using kestrel::testing::ReadFile;
 
 TEST(CommandLine, ParsesOptionsLikeTheirOwnValues) {
     struct Case {
@@ -104,16 +105,10 @@ struct Output {
     int iStatus = -1;
 };
 
-std::string ReadFile(const std::string& strPath) {
-    std::ifstream in(strPath, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 Output RunProgram(const std::string& strArgs) {
-    const std::string strOut = TempPath("stdout.txt");
-    const std::string strErr = TempPath("stderr.txt");
+    const kestrel::testing::ScratchDir dir;
+    const std::string strOut = dir.File("stdout.txt");
+    const std::string strErr = dir.File("stderr.txt");
     const int iStatus =
         std::system((std::string(FITTING_BIN) + " " + strArgs + " >" + strOut + " 2>" + strErr).c_str());
     return {ReadFile(strOut), ReadFile(strErr), WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1};
@@ -168,15 +163,16 @@ TEST(Program, RefusedRunShowsEveryArgument) {
 }
 
 TEST(Program, UnreadableDatasetsEndWithStatusOne) {
-    const std::string strBad = WriteTempFile("bad_line.tsv", "h\na\t1\t0.1\t0.5\t10\t-1\nb\t1\tlow\t0.5\t10\t-1\n");
+    const kestrel::testing::ScratchDir dir;
+    const std::string strBad = dir.Write("bad_line.tsv", "h\na\t1\t0.1\t0.5\t10\t-1\nb\t1\tlow\t0.5\t10\t-1\n");
     struct Case {
         std::string strFile;
         std::string strError;
     };
     const Case kCases[] = {
         {"/no/such/file", "file not found or can not open\n/no/such/file: No such file or directory\n"},
-        {::testing::TempDir(),  // a folder is no file
-         "file not found or can not open\n" + ::testing::TempDir() + ": Is a directory\n"},
+        {dir.Path().string(),  // a folder is no file
+         "file not found or can not open\n" + dir.Path().string() + ": Is a directory\n"},
         {strBad, strBad + ", line 3: field 3 (signal) \"low\" does not begin with a number\n"},
     };
     for (const Case& c : kCases) {
@@ -190,7 +186,8 @@ TEST(Program, UnreadableDatasetsEndWithStatusOne) {
 }
 
 TEST(Program, RunWithoutCrossValidation) {
-    const std::string strFile = WriteTempFile("small.tsv", kDataset);
+    const kestrel::testing::ScratchDir dir;
+    const std::string strFile = dir.Write("small.tsv", kDataset);
     const Output output = RunProgram("-f " + strFile + " -t 0.05 -n 0.99 -o nope");
     EXPECT_EQ(output.iStatus, 0);
     EXPECT_EQ(output.strErr, "");
@@ -205,7 +202,8 @@ TEST(Program, RunWithoutCrossValidation) {
 }
 
 TEST(Program, MissingMinimumNpvLeavesNpvUnbounded) {
-    const std::string strFile = WriteTempFile("small_s.tsv", kDataset);
+    const kestrel::testing::ScratchDir dir;
+    const std::string strFile = dir.Write("small_s.tsv", kDataset);
     // Coverage 0.5 needs two negatives; a, b, c and g below 0.63 give the best NPV then.
     const Output unbounded = RunProgram("-f " + strFile + " -t 0.05 -s 0.5 -o n");
     EXPECT_NE(unbounded.strOut.find("\n\"Sim<=0.63,\"\t3\t4\t0.75\t2\t3\t0.667\t0.75\n"), std::string::npos)

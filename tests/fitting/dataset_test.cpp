@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "temp_file.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fitting {
 namespace {
@@ -92,14 +92,15 @@ TEST(DatasetReader, BlankLinesStillCountInLineNumbers) {
 }
 
 TEST(DatasetReader, FileOpenFailureAndFileNameInMessages) {
+    const kestrel::testing::ScratchDir dir;
     try {
-        ReadDatasetFile(::testing::TempDir() + "no_such_dataset.tsv");
+        ReadDatasetFile(dir.File("no_such_dataset.tsv"));
         ADD_FAILURE() << "opened";
     } catch (const DatasetError& error) {
-        EXPECT_EQ(std::string(error.what()), "file not found or can not open\n" + ::testing::TempDir() +
-                                                 "no_such_dataset.tsv: No such file or directory");
+        EXPECT_EQ(std::string(error.what()),
+                  "file not found or can not open\n" + dir.File("no_such_dataset.tsv") + ": No such file or directory");
     }
-    const std::string strPath = WriteTempFile("bad.tsv", "h\np\t1\n");
+    const std::string strPath = dir.Write("bad.tsv", "h\np\t1\n");
     try {
         ReadDatasetFile(strPath);
         ADD_FAILURE() << "accepted";

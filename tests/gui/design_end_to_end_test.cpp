@@ -5,6 +5,7 @@
 
 #include "gui/kestrel_view.h"
 #include "gui/main_frame.h"
+#include "tests/support/report_text.h"
 #include "ui_test_support.h"
 
 using namespace kestrel;
@@ -27,18 +28,10 @@ private:
     CKestrelView& m_view;
 };
 
-// The report without the lines that carry the time of the run.
+// The report's lines, its clock lines without their values.
 QStringList ReportLines(const QString& strPath) {
-    QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly)) return {"cannot read " + strPath};
-    QStringList lines;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const QString strLine = QString::fromLatin1(line);
-        if (!strLine.startsWith("Creation Time") && !strLine.startsWith("Time Started") &&
-            !strLine.startsWith("Time Finished"))
-            lines << strLine;
-    }
-    return lines;
+    const std::string strReport = kestrel::testing::ReadFile(strPath.toStdString());
+    return QString::fromStdString(kestrel::testing::WithoutClockLines(strReport)).split('\n');
 }
 
 // The same design written by the headless program.
@@ -51,14 +44,14 @@ bool WriteReferenceReport(const QString& strGeneFile) {
 class DesignEndToEndTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_settingsDir;
-    QTemporaryDir m_filesDir;
+public:
+    static void initMain() { UseTestSettings(); }
+
+private:
+    ScratchDir m_filesDir;
 
 private slots:
-    void initTestCase() {
-        UseTemporarySettings(m_settingsDir);
-        QLoggingCategory::setFilterRules("kestrel.trace.debug=false");
-    }
+    void initTestCase() { QLoggingCategory::setFilterRules("kestrel.trace.debug=false"); }
 
     void designFromTheWindowWritesTheSameReportAsTheHeadlessRun() {
         const QString strGeneFile = CopyExample(m_filesDir);
@@ -85,7 +78,7 @@ private slots:
         QCOMPARE(painted.texts, expected);
 
         const QString strReport = strGeneFile + ".out";
-        const QString strWindowReport = m_filesDir.filePath("window.out");
+        const QString strWindowReport = FilePath(m_filesDir, "window.out");
         QVERIFY(QFile::rename(strReport, strWindowReport));
         QVERIFY(WriteReferenceReport(strGeneFile));
         const QStringList windowLines = ReportLines(strWindowReport);

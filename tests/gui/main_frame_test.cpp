@@ -17,8 +17,11 @@ using namespace kestrel::test;
 class MainFrameTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_settingsDir;
-    QTemporaryDir m_filesDir;
+public:
+    static void initMain() { UseTestSettings(); }
+
+private:
+    ScratchDir m_filesDir;
     RecordingMessages m_messages;
 
     static bool Enabled(const CMainFrame& frame, const char* pszAction) {
@@ -26,7 +29,6 @@ class MainFrameTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { UseTemporarySettings(m_settingsDir); }
     void init() {
         m_messages.vMessages.clear();
         QSettings(kSettingsOrganization, kSettingsApplication).clear();
@@ -46,6 +48,19 @@ private slots:
         QCOMPARE(later.RecentFiles(), QStringList{strPath});
     }
 
+    // The recent-file list is written in Qt's test mode into the program's scratch settings
+    // folder, so test runs never show up in a user's list.
+    void recentFilesStayInTheTestSettings() {
+        const QString strPath = CopyExample(m_filesDir);
+        QVERIFY(CMainFrame(m_messages).OpenDocumentFile(strPath));
+        QVERIFY(QStandardPaths::isTestModeEnabled());
+        const QString strSettings = QSettings(kSettingsOrganization, kSettingsApplication).fileName();
+        QVERIFY2(strSettings.startsWith(FilePath(SettingsDir(), "")), qPrintable(strSettings));
+        QFile file(strSettings);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains(strPath.toUtf8()));
+    }
+
     void commandLineWithoutFileStartsANewDocument() {
         CMainFrame frame(m_messages);
         QVERIFY(frame.ProcessCommandLine({"kestrel"}));
@@ -55,7 +70,7 @@ private slots:
 
     void unreadableCommandLineFileEndsStartUp() {
         CMainFrame frame(m_messages);
-        QVERIFY(!frame.ProcessCommandLine({"kestrel", m_filesDir.filePath("missing.fa")}));
+        QVERIFY(!frame.ProcessCommandLine({"kestrel", FilePath(m_filesDir, "missing.fa")}));
         QCOMPARE(m_messages.vMessages, std::vector<std::string>{"File Open Failed"});
         QVERIFY(frame.RecentFiles().isEmpty());
     }
@@ -65,12 +80,7 @@ private slots:
         auto* button = frame.findChild<QToolButton*>("inputWarnings");
         QVERIFY(frame.OpenDocumentFile(CopyExample(m_filesDir)));
         QVERIFY(button->isHidden());
-        const QString strPath = m_filesDir.filePath("dup.fa");
-        QFile file(strPath);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(">a\nACGT\n>a\nACGT\n");
-        file.close();
-        QVERIFY(frame.OpenDocumentFile(strPath));
+        QVERIFY(frame.OpenDocumentFile(QString::fromStdString(m_filesDir.Write("dup.fa", ">a\nACGT\n>a\nACGT\n"))));
         QVERIFY(!button->isHidden());
         QCOMPARE(button->text(), QString("2 warnings"));
         QVERIFY(frame.statusBar()->currentMessage().contains("line 3: 1 gene named like an earlier one"));
@@ -126,27 +136,27 @@ private slots:
 
     // Only the Settings dialog's OK writes the document, the Probe Score values with the rest.
     void parametersCommandWritesTheDocumentOnlyOnOk_data() {
-        QTest::addColumn<int>("button");
-        QTest::newRow("OK") << 1;
-        QTest::newRow("Cancel") << 2;
+        QTest::addColumn<SettingsControl>("button");
+        QTest::newRow("OK") << SettingsControl::Ok;
+        QTest::newRow("Cancel") << SettingsControl::Cancel;
     }
     void parametersCommandWritesTheDocumentOnlyOnOk() {
-        QFETCH(int, button);
+        QFETCH(SettingsControl, button);
         CMainFrame frame(m_messages);
         WhenModal<CSettingsDlg>([button](CSettingsDlg& settings) {
             WhenModal<CScoreDlg>([](CScoreDlg& score) {
-                Type(score, 1037, "0.7");
-                Click(score, 1);
+                Type(score, ScoreControl::ScoreGood, "0.7");
+                Click(score, ScoreControl::Ok);
             });
-            Click(settings, 1040);
-            Type(settings, 1008, "10");
-            Type(settings, 1017, "40");
+            Click(settings, SettingsControl::ScoreSettings);
+            Type(settings, SettingsControl::SelfBinding, "10");
+            Type(settings, SettingsControl::MaxSingleBase, "40");
             Click(settings, button);
         });
         frame.OnParameters();
         const DesignParameters& params = frame.Document().params;
         const DesignParameters defaults;
-        if (button == 1) {
+        if (button == SettingsControl::Ok) {
             QCOMPARE(params.dScoreGood, 0.7);
             QCOMPARE(params.iSelfContigMatch, 10);
             QCOMPARE(params.iSelfRunLength, 10);

@@ -7,10 +7,15 @@
 
 using namespace kestrel;
 using namespace kestrel::test;
+using enum kestrel::ScoreControl;
 
 class ScoreDialogTest : public QObject {
     Q_OBJECT
 
+public:
+    static void initMain() { UseTestSettings(); }
+
+private:
     RecordingMessages m_messages;
 
 private slots:
@@ -19,53 +24,56 @@ private slots:
     // The Fair column comes from the Settings dialog's boxes as they are, not from its copy.
     void fairColumnFollowsTheSettingsBoxes() {
         CSettingsDlg settings(MakeSettingsForm({}), m_messages);
-        Type(settings, 1003, "14");
-        Type(settings, 1002, "80");
-        Type(settings, 1009, "-25.5");
+        Type(settings, SettingsControl::MaxContigMatch, "14");
+        Type(settings, SettingsControl::MaxSimilarity, "80");
+        Type(settings, SettingsControl::MinFreeEnergy, "-25.5");
         QStringList fair;
         bool bReadOnly = true;
         WhenModal<CScoreDlg>([&](CScoreDlg& score) {
-            for (int iId : {1003, 1002, 1009, 1012, 1040}) {
-                fair << TextOf(score, iId);
-                bReadOnly = bReadOnly && qobject_cast<QLineEdit*>(score.Control(iId))->isReadOnly();
+            for (ScoreControl id : {ContigMatchFair, SimilarityFair, FreeEnergyFair, DistanceFair, ScoreBest}) {
+                fair << TextOf(score, id);
+                bReadOnly = bReadOnly && qobject_cast<QLineEdit*>(score.Control(id))->isReadOnly();
             }
-            Click(score, 2);
+            Click(score, Cancel);
         });
-        Click(settings, 1040);
+        Click(settings, SettingsControl::ScoreSettings);
         QCOMPARE(fair, QStringList({"14", "80", "-25.5", "8", "1"}));
         QVERIFY(bReadOnly);
     }
 
     void okRules_data() {
         QTest::addColumn<int>("maxContigMatch");
-        QTest::addColumn<Edits>("edits");
+        QTest::addColumn<Edits<ScoreControl>>("edits");
         QTest::addColumn<QString>("message");
         const QString strInvalid = "Invalid settings. Please change values or press Cancel.";
-        QTest::newRow("defaults") << 15 << Edits{} << QString();
-        QTest::newRow("Good score below Fair") << 15 << Edits{{1037, "0.4"}} << strInvalid;
-        QTest::newRow("Fair score 0") << 15 << Edits{{1036, "0"}} << strInvalid;
-        QTest::newRow("Good score 1") << 15 << Edits{{1037, "1"}} << strInvalid;
-        QTest::newRow("contiguous Fair 12 not above Good 12") << 12 << Edits{} << strInvalid;
-        QTest::newRow("contiguous Good and Best lowered") << 12 << Edits{{1004, "11"}, {1006, "9"}} << QString();
-        QTest::newRow("contiguous Best 0") << 15 << Edits{{1006, "0"}} << strInvalid;
-        QTest::newRow("similarity Best 0") << 15 << Edits{{1007, "0"}} << QString();
-        QTest::newRow("free energy Best below Good") << 15 << Edits{{1011, "-1"}} << strInvalid;
-        QTest::newRow("distance Good below Fair 8") << 15 << Edits{{1013, "5"}} << strInvalid;
+        QTest::newRow("defaults") << 15 << Edits<ScoreControl>{} << QString();
+        QTest::newRow("Good score below Fair") << 15 << Edits<ScoreControl>{{ScoreGood, "0.4"}} << strInvalid;
+        QTest::newRow("Fair score 0") << 15 << Edits<ScoreControl>{{ScoreFair, "0"}} << strInvalid;
+        QTest::newRow("Good score 1") << 15 << Edits<ScoreControl>{{ScoreGood, "1"}} << strInvalid;
+        QTest::newRow("contiguous Fair 12 not above Good 12") << 12 << Edits<ScoreControl>{} << strInvalid;
+        QTest::newRow("contiguous Good and Best lowered")
+            << 12 << Edits<ScoreControl>{{ContigMatchGood, "11"}, {ContigMatchBest, "9"}} << QString();
+        QTest::newRow("contiguous Best 0") << 15 << Edits<ScoreControl>{{ContigMatchBest, "0"}} << strInvalid;
+        QTest::newRow("similarity Best 0") << 15 << Edits<ScoreControl>{{SimilarityBest, "0"}} << QString();
+        QTest::newRow("free energy Best below Good") << 15 << Edits<ScoreControl>{{FreeEnergyBest, "-1"}} << strInvalid;
+        QTest::newRow("distance Good below Fair 8") << 15 << Edits<ScoreControl>{{DistanceGood, "5"}} << strInvalid;
         QTest::newRow("similarity above 100")
-            << 15 << Edits{{1005, "101"}} << "Please enter an integer between 0 and 100.";
-        QTest::newRow("Fair score above 1") << 15 << Edits{{1036, "2"}} << "Please enter a number between 0 and 1.";
-        QTest::newRow("weight not a number") << 15 << Edits{{1020, "x"}} << "Please enter a number.";
+            << 15 << Edits<ScoreControl>{{SimilarityGood, "101"}} << "Please enter an integer between 0 and 100.";
+        QTest::newRow("Fair score above 1")
+            << 15 << Edits<ScoreControl>{{ScoreFair, "2"}} << "Please enter a number between 0 and 1.";
+        QTest::newRow("weight not a number")
+            << 15 << Edits<ScoreControl>{{FreeEnergyWeight, "x"}} << "Please enter a number.";
     }
     void okRules() {
         QFETCH(int, maxContigMatch);
-        QFETCH(Edits, edits);
+        QFETCH(Edits<ScoreControl>, edits);
         QFETCH(QString, message);
         DesignParameters params;
         params.iMaxContigMatch = maxContigMatch + 1;
         CScoreDlg dialog(MakeScoreForm(MakeSettingsForm(params)), m_messages);
         dialog.show();
-        for (const auto& [iId, strText] : edits) Type(dialog, iId, strText);
-        Click(dialog, 1);
+        for (const auto& [id, strText] : edits) Type(dialog, id, strText);
+        Click(dialog, Ok);
         QCOMPARE(dialog.result() == QDialog::Accepted, message.isEmpty());
         std::vector<std::string> expected;
         if (!message.isEmpty()) expected.push_back(message.toStdString());
@@ -73,24 +81,24 @@ private slots:
     }
 
     void okCopiesIntoTheSettingsCopyAndCancelDoesNot_data() {
-        QTest::addColumn<int>("button");
-        QTest::newRow("OK") << 1;
-        QTest::newRow("Cancel") << 2;
+        QTest::addColumn<ScoreControl>("button");
+        QTest::newRow("OK") << Ok;
+        QTest::newRow("Cancel") << Cancel;
     }
     void okCopiesIntoTheSettingsCopyAndCancelDoesNot() {
-        QFETCH(int, button);
+        QFETCH(ScoreControl, button);
         const SettingsForm before = MakeSettingsForm({});
         CSettingsDlg settings(before, m_messages);
         WhenModal<CScoreDlg>([&](CScoreDlg& score) {
-            Type(score, 1037, "0.7");
-            Type(score, 1011, "30.9");
-            Type(score, 1019, "3");
-            Click(score, 1039);
+            Type(score, ScoreGood, "0.7");
+            Type(score, FreeEnergyBest, "30.9");
+            Type(score, SimilarityWeight, "3");
+            Click(score, MinimumRadio);
             Click(score, button);
         });
-        Click(settings, 1040);
+        Click(settings, SettingsControl::ScoreSettings);
         const ScoreParameters& copy = settings.Form().score;
-        if (button == 1) {
+        if (button == Ok) {
             QCOMPARE(copy.dScoreGood, 0.7);
             QCOMPARE(copy.iFreeEnergyBest, 30);
             QCOMPARE(copy.dSimilarityWeight, 3.0);

@@ -9,10 +9,15 @@
 
 using namespace kestrel;
 using namespace kestrel::test;
+using enum kestrel::SettingsControl;
 
 class SettingsDialogTest : public QObject {
     Q_OBJECT
 
+public:
+    static void initMain() { UseTestSettings(); }
+
+private:
     RecordingMessages m_messages;
 
     std::unique_ptr<CSettingsDlg> Open(const DesignParameters& params = {}) {
@@ -22,50 +27,72 @@ class SettingsDialogTest : public QObject {
         return dialog;
     }
 
+    static QByteArray Name(SettingsControl id) { return QByteArray::number(static_cast<int>(id)); }
+
     static QStringList ListRows(const CSettingsDlg& dialog) {
         QStringList rows;
-        const auto* list = qobject_cast<QListWidget*>(dialog.Control(1031));
+        const auto* list = qobject_cast<QListWidget*>(dialog.Control(SortList));
         for (int i = 0; i < list->count(); ++i) rows << list->item(i)->text();
         return rows;
     }
 
-    static bool Checked(const CSettingsDlg& dialog, int iControlId) {
-        return qobject_cast<QRadioButton*>(dialog.Control(iControlId))->isChecked();
+    static bool Checked(const CSettingsDlg& dialog, SettingsControl id) {
+        return qobject_cast<QRadioButton*>(dialog.Control(id))->isChecked();
     }
 
 private slots:
     void freshDialogShowsDefaultsAndEnabling() {
         const auto dialog = Open();
-        const std::pair<int, const char*> texts[] = {
-            {1010, "50"}, {1003, "15"}, {1002, "85"}, {1009, "-30"}, {1008, "8"},  {1017, "50"},
-            {1015, "20"}, {1016, "80"}, {1013, "0"},  {1014, "0"},   {1025, "10"}, {1021, "85"},
-            {1022, "95"}, {1026, "20"}, {1034, "85"}, {1036, "100"}, {1037, "100"}};
-        for (const auto& [iId, pszText] : texts) QCOMPARE(TextOf(*dialog, iId), QString(pszText));
-        for (int iId : {1011, 1023, 1041, 1039}) QVERIFY2(Checked(*dialog, iId), QByteArray::number(iId));
-        for (int iId : {1013, 1014, 1019, 1021, 1022, 1036, 1031, 1032, 1033})
-            QVERIFY2(!dialog->Control(iId)->isEnabled(), QByteArray::number(iId));
-        for (int iId : {1025, 1037, 1040, 1010}) QVERIFY2(dialog->Control(iId)->isEnabled(), QByteArray::number(iId));
+        const std::pair<SettingsControl, const char*> texts[] = {{ProbeLength, "50"},
+                                                                 {MaxContigMatch, "15"},
+                                                                 {MaxSimilarity, "85"},
+                                                                 {MinFreeEnergy, "-30"},
+                                                                 {SelfBinding, "8"},
+                                                                 {MaxSingleBase, "50"},
+                                                                 {GcMin, "20"},
+                                                                 {GcMax, "80"},
+                                                                 {SeqFrom, "0"},
+                                                                 {SeqTo, "0"},
+                                                                 {TmRange, "10"},
+                                                                 {TmFrom, "85"},
+                                                                 {TmTo, "95"},
+                                                                 {MaxProbesPerTarget, "20"},
+                                                                 {MaxProbeSimilarity, "85"},
+                                                                 {Within3PrimeNt, "100"},
+                                                                 {Within3PrimePercent, "100"}};
+        for (const auto& [id, pszText] : texts) QCOMPARE(TextOf(*dialog, id), QString(pszText));
+        for (SettingsControl id : {AllSequencesRadio, TmBestRadio, CombinedScoreRadio, Within3PrimePercentRadio})
+            QVERIFY2(Checked(*dialog, id), Name(id));
+        for (SettingsControl id :
+             {SeqFrom, SeqTo, SeqToLabel, TmFrom, TmTo, Within3PrimeNt, SortList, SortUp, SortDown})
+            QVERIFY2(!dialog->Control(id)->isEnabled(), Name(id));
+        for (SettingsControl id : {TmRange, Within3PrimePercent, ScoreSettings, ProbeLength})
+            QVERIFY2(dialog->Control(id)->isEnabled(), Name(id));
         QCOMPARE(ListRows(*dialog), QStringList({"Similarity", "Free Energy", "Contiguous Match"}));
         QVERIFY(m_messages.vMessages.empty());
     }
 
     void radioClicksSetTheirGroupsEnabling_data() {
-        QTest::addColumn<int>("radio");
-        QTest::addColumn<QList<int>>("enabled");
-        QTest::addColumn<QList<int>>("disabled");
-        QTest::newRow("sequence range") << 1012 << QList<int>{1013, 1014, 1019} << QList<int>{};
-        QTest::newRow("Tm from..to") << 1020 << QList<int>{1021, 1022} << QList<int>{1025};
-        QTest::newRow("sorting order") << 1042 << QList<int>{1031, 1032, 1033} << QList<int>{1040};
-        QTest::newRow("within nucleotides") << 1038 << QList<int>{1036} << QList<int>{1037};
+        QTest::addColumn<SettingsControl>("radio");
+        QTest::addColumn<QList<SettingsControl>>("enabled");
+        QTest::addColumn<QList<SettingsControl>>("disabled");
+        QTest::newRow("sequence range") << SequenceRangeRadio << QList<SettingsControl>{SeqFrom, SeqTo, SeqToLabel}
+                                        << QList<SettingsControl>{};
+        QTest::newRow("Tm from..to") << TmFromToRadio << QList<SettingsControl>{TmFrom, TmTo}
+                                     << QList<SettingsControl>{TmRange};
+        QTest::newRow("sorting order") << SortOrderRadio << QList<SettingsControl>{SortList, SortUp, SortDown}
+                                       << QList<SettingsControl>{ScoreSettings};
+        QTest::newRow("within nucleotides") << Within3PrimeNtRadio << QList<SettingsControl>{Within3PrimeNt}
+                                            << QList<SettingsControl>{Within3PrimePercent};
     }
     void radioClicksSetTheirGroupsEnabling() {
-        QFETCH(int, radio);
-        QFETCH(QList<int>, enabled);
-        QFETCH(QList<int>, disabled);
+        QFETCH(SettingsControl, radio);
+        QFETCH(QList<SettingsControl>, enabled);
+        QFETCH(QList<SettingsControl>, disabled);
         const auto dialog = Open();
         Click(*dialog, radio);
-        for (int iId : enabled) QVERIFY2(dialog->Control(iId)->isEnabled(), QByteArray::number(iId));
-        for (int iId : disabled) QVERIFY2(!dialog->Control(iId)->isEnabled(), QByteArray::number(iId));
+        for (SettingsControl id : enabled) QVERIFY2(dialog->Control(id)->isEnabled(), Name(id));
+        for (SettingsControl id : disabled) QVERIFY2(!dialog->Control(id)->isEnabled(), Name(id));
         QVERIFY(m_messages.vMessages.empty());
     }
 
@@ -73,33 +100,53 @@ private slots:
     // radio values read before the failure, so the range boxes stay disabled.
     void firstFailedRangeCheckStopsTheReadBack() {
         const auto dialog = Open();
-        Type(*dialog, 1003, "9");
-        Type(*dialog, 1002, "5");
-        Click(*dialog, 1);
+        Type(*dialog, MaxContigMatch, "9");
+        Type(*dialog, MaxSimilarity, "5");
+        Click(*dialog, Ok);
         QCOMPARE(m_messages.vMessages, std::vector<std::string>{"Please enter an integer between 10 and 128."});
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->result(), int(QDialog::Rejected));
 
         m_messages.vMessages.clear();
-        Click(*dialog, 1012);
+        Click(*dialog, SequenceRangeRadio);
         QCOMPARE(m_messages.vMessages, std::vector<std::string>{"Please enter an integer between 10 and 128."});
-        QVERIFY(!dialog->Control(1013)->isEnabled());
+        QVERIFY(!dialog->Control(SeqFrom)->isEnabled());
+    }
+
+    // The range boxes hold ints: a larger number gets the range prompt, the largest int passes.
+    void rangeBoxesRefuseNumbersBeyondInt() {
+        const auto dialog = Open();
+        Click(*dialog, SequenceRangeRadio);
+        Type(*dialog, SeqFrom, "1");
+        Type(*dialog, SeqTo, "4294967295");
+        Click(*dialog, Ok);
+        QCOMPARE(m_messages.vMessages, std::vector<std::string>{"Please enter an integer between 0 and 2147483647."});
+        QVERIFY(dialog->isVisible());
+
+        m_messages.vMessages.clear();
+        Type(*dialog, SeqTo, "2147483647");
+        Click(*dialog, Ok);
+        QVERIFY(m_messages.vMessages.empty());
+        DesignParameters params;
+        ApplySettingsForm(dialog->Form(), params);
+        QCOMPARE(params.iSeqTo, 2147483647);
     }
 
     void crossFieldRulesOnOk_data() {
-        QTest::addColumn<Edits>("edits");
+        QTest::addColumn<Edits<SettingsControl>>("edits");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("GC 60 to 40") << Edits{{1015, "60"}, {1016, "40"}} << false;
-        QTest::newRow("GC 40 to 40") << Edits{{1015, "40"}, {1016, "40"}} << true;
-        QTest::newRow("range 5 to 3 with all sequences") << Edits{{1013, "5"}, {1014, "3"}} << false;
-        QTest::newRow("range 3 to 5") << Edits{{1013, "3"}, {1014, "5"}} << true;
+        QTest::newRow("GC 60 to 40") << Edits<SettingsControl>{{GcMin, "60"}, {GcMax, "40"}} << false;
+        QTest::newRow("GC 40 to 40") << Edits<SettingsControl>{{GcMin, "40"}, {GcMax, "40"}} << true;
+        QTest::newRow("range 5 to 3 with all sequences")
+            << Edits<SettingsControl>{{SeqFrom, "5"}, {SeqTo, "3"}} << false;
+        QTest::newRow("range 3 to 5") << Edits<SettingsControl>{{SeqFrom, "3"}, {SeqTo, "5"}} << true;
     }
     void crossFieldRulesOnOk() {
-        QFETCH(Edits, edits);
+        QFETCH(Edits<SettingsControl>, edits);
         QFETCH(bool, accepted);
         const auto dialog = Open();
-        for (const auto& [iId, strText] : edits) Type(*dialog, iId, strText);
-        Click(*dialog, 1);
+        for (const auto& [id, strText] : edits) Type(*dialog, id, strText);
+        Click(*dialog, Ok);
         QCOMPARE(dialog->result() == QDialog::Accepted, accepted);
         QCOMPARE(dialog->isVisible(), !accepted);
         if (accepted) {
@@ -113,14 +160,14 @@ private slots:
 
     void sortListMovesGiveTheSortOrder() {
         const auto dialog = Open();
-        Click(*dialog, 1042);
-        auto* list = qobject_cast<QListWidget*>(dialog->Control(1031));
+        Click(*dialog, SortOrderRadio);
+        auto* list = qobject_cast<QListWidget*>(dialog->Control(SortList));
         list->setCurrentRow(2);
-        Click(*dialog, 1032);
-        Click(*dialog, 1032);
+        Click(*dialog, SortUp);
+        Click(*dialog, SortUp);
         QCOMPARE(ListRows(*dialog), QStringList({"Contiguous Match", "Similarity", "Free Energy"}));
         QCOMPARE(list->currentRow(), 0);
-        Click(*dialog, 1);
+        Click(*dialog, Ok);
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
         QCOMPARE(dialog->Form().iSortOrder, 4);
 
@@ -128,27 +175,27 @@ private slots:
         ApplySettingsForm(dialog->Form(), params);
         const auto reopened = Open(params);
         QCOMPARE(ListRows(*reopened), QStringList({"Contiguous Match", "Similarity", "Free Energy"}));
-        QVERIFY(Checked(*reopened, 1042));
+        QVERIFY(Checked(*reopened, SortOrderRadio));
     }
 
     void sortListMovesWithoutANeighbourChangeNothing_data() {
         QTest::addColumn<int>("row");
-        QTest::addColumn<int>("button");
-        QTest::newRow("up on the first row") << 0 << 1032;
-        QTest::newRow("down on the last row") << 2 << 1033;
-        QTest::newRow("up without selection") << -1 << 1032;
-        QTest::newRow("down without selection") << -1 << 1033;
+        QTest::addColumn<SettingsControl>("button");
+        QTest::newRow("up on the first row") << 0 << SortUp;
+        QTest::newRow("down on the last row") << 2 << SortDown;
+        QTest::newRow("up without selection") << -1 << SortUp;
+        QTest::newRow("down without selection") << -1 << SortDown;
     }
     void sortListMovesWithoutANeighbourChangeNothing() {
         QFETCH(int, row);
-        QFETCH(int, button);
+        QFETCH(SettingsControl, button);
         const auto dialog = Open();
-        Click(*dialog, 1042);
-        auto* list = qobject_cast<QListWidget*>(dialog->Control(1031));
+        Click(*dialog, SortOrderRadio);
+        auto* list = qobject_cast<QListWidget*>(dialog->Control(SortList));
         if (row >= 0) list->setCurrentRow(row);
         Click(*dialog, button);
         QCOMPARE(ListRows(*dialog), QStringList({"Similarity", "Free Energy", "Contiguous Match"}));
-        Click(*dialog, 1);
+        Click(*dialog, Ok);
         QCOMPARE(dialog->Form().iSortOrder, 0);
     }
 
@@ -157,11 +204,11 @@ private slots:
         DesignParameters params;
         params.iSortOrder = 3;
         const auto dialog = Open(params);
-        Click(*dialog, 1042);
-        qobject_cast<QListWidget*>(dialog->Control(1031))->setCurrentRow(2);
-        Click(*dialog, 1032);
-        Click(*dialog, 1041);
-        Click(*dialog, 1);
+        Click(*dialog, SortOrderRadio);
+        qobject_cast<QListWidget*>(dialog->Control(SortList))->setCurrentRow(2);
+        Click(*dialog, SortUp);
+        Click(*dialog, CombinedScoreRadio);
+        Click(*dialog, Ok);
         QCOMPARE(dialog->Form().iSortOrder, 3);
     }
 };

@@ -7,31 +7,46 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/support/recorders.h"
+#include "tests/support/scratch_dir.h"
 
 namespace kestrel::test {
 
-// Texts typed into controls, by control identifier, for data-driven cases.
-using Edits = QList<QPair<int, QString>>;
+// Texts typed into controls of one dialog, for data-driven cases.
+template <class Id>
+using Edits = QList<QPair<Id, QString>>;
 
 using kestrel::testing::RecordingMessages;
+using kestrel::testing::ScratchDir;
 
-// Settings go to a folder of the test's own, never to the user's.
-inline void UseTemporarySettings(const QTemporaryDir& dir) {
+// The folder that holds the test program's settings for as long as it runs.
+inline const ScratchDir& SettingsDir() {
+    static const ScratchDir dir;
+    return dir;
+}
+
+// Qt's test mode, and the settings in the program's own scratch folder: a test never reads or
+// writes a user's settings. Every test object calls it from its initMain(), which Qt runs
+// before the application exists and so before anything can read a setting.
+inline void UseTestSettings() {
     QStandardPaths::setTestModeEnabled(true);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    const QString strDir = QString::fromStdString(SettingsDir().Path().string());
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, strDir);
+}
+
+inline QString FilePath(const ScratchDir& dir, const QString& strName) {
+    return QString::fromStdString(dir.File(strName.toStdString()));
 }
 
 // A copy of the bundled example in the given folder.
-inline QString CopyExample(const QTemporaryDir& dir, const QString& strName = "genes.fa") {
-    const QString strPath = dir.filePath(strName);
+inline QString CopyExample(const ScratchDir& dir, const QString& strName = "genes.fa") {
+    const QString strPath = FilePath(dir, strName);
     QFile::remove(strPath);
     QFile::copy(KESTREL_SOURCE_DIR "/examples/genes.fa", strPath);
     return strPath;
@@ -50,18 +65,18 @@ void WhenModal(std::function<void(Dialog&)> act) {
 }
 
 template <class Dialog>
-QString TextOf(const Dialog& dialog, int iControlId) {
-    return qobject_cast<QLineEdit*>(dialog.Control(iControlId))->text();
+QString TextOf(const Dialog& dialog, typename Dialog::ControlId id) {
+    return qobject_cast<QLineEdit*>(dialog.Control(id))->text();
 }
 
 template <class Dialog>
-void Type(Dialog& dialog, int iControlId, const QString& strText) {
-    qobject_cast<QLineEdit*>(dialog.Control(iControlId))->setText(strText);
+void Type(Dialog& dialog, typename Dialog::ControlId id, const QString& strText) {
+    qobject_cast<QLineEdit*>(dialog.Control(id))->setText(strText);
 }
 
 template <class Dialog>
-void Click(Dialog& dialog, int iControlId) {
-    qobject_cast<QAbstractButton*>(dialog.Control(iControlId))->click();
+void Click(Dialog& dialog, typename Dialog::ControlId id) {
+    qobject_cast<QAbstractButton*>(dialog.Control(id))->click();
 }
 
 }  // namespace kestrel::test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace kestrel {
 namespace {
 
@@ -28,6 +30,8 @@ TEST(DeriveValues, TargetRange) {
         {false, 3, 20, 10, 2, 10},  // a last gene beyond the file acts as the last one
         {false, 0, 0, 10, 0, 0},    // empty range
         {false, 7, 7, 10, 6, 7},
+        {false, INT_MIN, INT_MAX, 10, 0, 10},            // no overflow at either end
+        {false, INT_MAX, INT_MAX, 10, INT_MAX - 1, 10},  // empty: first beyond end
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.bAllSequences << " " << c.iSeqFrom << ".." << c.iSeqTo);
@@ -55,6 +59,16 @@ TEST(DeriveValues, CountsTruncateTowardZero) {
     EXPECT_EQ(derived.iGcMaxCount, 36);
     EXPECT_EQ(derived.dMinProbeDistance, 4.0);  // 37 - 3330 / 100 in whole numbers
     EXPECT_DOUBLE_EQ(derived.dMinMismatches, 7.4);
+}
+
+TEST(DeriveValues, LargestStoredValuesGiveExactProducts) {
+    DesignParameters params;
+    params.iProbeLength = INT_MAX;
+    params.iMaxProbeSimilarity = 100;
+    params.dMaxSingleBase = 2.0;
+    const DerivedValues derived = DeriveValues(params, 1);
+    EXPECT_EQ(derived.dMinProbeDistance, 0.0);
+    EXPECT_EQ(derived.iMaxSingleBaseCount, INT_MAX);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 namespace kestrel {
 namespace {
 
+using enum SortCriterion;
+
 TEST(SettingsForm, FreshDocumentShowsTheDefaults) {
     const SettingsForm form = MakeSettingsForm(DesignParameters{});
     EXPECT_EQ(form.iProbeLength, 50);
@@ -26,7 +28,7 @@ TEST(SettingsForm, FreshDocumentShowsTheDefaults) {
     EXPECT_EQ(form.i3PrimeRadio, 1);
     EXPECT_EQ(form.iWithin3PrimeNt, 100);
     EXPECT_EQ(form.iWithin3PrimePercent, 100);
-    EXPECT_EQ(form.aSortItems, (SortItems{0, 1, 2}));
+    EXPECT_EQ(form.aSortItems, (SortOrder{Similarity, FreeEnergy, ContigMatch}));
 
     DesignParameters params;
     ApplySettingsForm(form, params);
@@ -59,7 +61,7 @@ TEST(SettingsForm, ConvertsBetweenStoredAndShownForms) {
     EXPECT_EQ(form.i3PrimeRadio, 0);
     EXPECT_EQ(form.iTmRadio, 1);
     EXPECT_EQ(form.iRankingRadio, 1);
-    EXPECT_EQ(form.aSortItems, (SortItems{2, 0, 1}));
+    EXPECT_EQ(form.aSortItems, (SortOrder{ContigMatch, Similarity, FreeEnergy}));
 
     DesignParameters back;
     ApplySettingsForm(form, back);
@@ -145,11 +147,11 @@ TEST(ScoreForm, CopiesBackAllButTheFairColumnAndBestScore) {
 }
 
 TEST(SortItems, MovingContiguousMatchToTheTopGivesOrderFour) {
-    SortItems aItems = SortItemsFromOrder(0);
+    SortOrder aItems = SortItemsFromOrder(0);
     int iRow = MoveSortItem(aItems, 2, -1);
     iRow = MoveSortItem(aItems, iRow, -1);
     EXPECT_EQ(iRow, 0);
-    EXPECT_EQ(aItems, (SortItems{2, 0, 1}));
+    EXPECT_EQ(aItems, (SortOrder{ContigMatch, Similarity, FreeEnergy}));
     EXPECT_EQ(SortOrderFromItems(aItems), 4);
     EXPECT_EQ(SortItemsFromOrder(4), aItems);
 
@@ -163,7 +165,7 @@ TEST(SortItems, MovesPastTheEndsOrWithoutSelectionChangeNothing) {
         int iRow, iStep;
     };
     for (const Case& c : {Case{0, -1}, Case{2, +1}, Case{-1, -1}, Case{-1, +1}}) {
-        SortItems aItems = SortItemsFromOrder(2);
+        SortOrder aItems = SortItemsFromOrder(2);
         EXPECT_EQ(MoveSortItem(aItems, c.iRow, c.iStep), c.iRow);
         EXPECT_EQ(aItems, SortItemsFromOrder(2)) << c.iRow << " " << c.iStep;
     }

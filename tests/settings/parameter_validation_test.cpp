@@ -9,6 +9,9 @@
 namespace kestrel {
 namespace {
 
+using S = SettingsControl;
+using P = ScoreControl;
+
 TEST(ParseControlText, AcceptsTheNumberAloneWithBlanksAround) {
     struct Case {
         const char* pszText;
@@ -57,75 +60,126 @@ TEST(FormatReal, ShortestFormUpToFifteenDigits) {
 
 TEST(SettingsTexts, FreshDocumentShowsTheDefaultsAndReadsBackUnchanged) {
     const SettingsForm form = MakeSettingsForm(DesignParameters{});
-    const ControlTexts texts = SettingsTexts(form);
-    const ControlTexts expected = {
-        {1010, "50"}, {1011, "0"},  {1013, "0"},  {1014, "0"},  {1003, "15"}, {1002, "85"},  {1009, "-30"},
-        {1008, "8"},  {1017, "50"}, {1015, "20"}, {1016, "80"}, {1038, "1"},  {1036, "100"}, {1037, "100"},
-        {1023, "0"},  {1025, "10"}, {1021, "85"}, {1022, "95"}, {1026, "20"}, {1034, "85"},  {1041, "0"},
+    const SettingsTexts texts = TextsOf(form);
+    const SettingsTexts expected = {
+        {S::ProbeLength, "50"},
+        {S::AllSequencesRadio, "0"},
+        {S::SeqFrom, "0"},
+        {S::SeqTo, "0"},
+        {S::MaxContigMatch, "15"},
+        {S::MaxSimilarity, "85"},
+        {S::MinFreeEnergy, "-30"},
+        {S::SelfBinding, "8"},
+        {S::MaxSingleBase, "50"},
+        {S::GcMin, "20"},
+        {S::GcMax, "80"},
+        {S::Within3PrimeNtRadio, "1"},
+        {S::Within3PrimeNt, "100"},
+        {S::Within3PrimePercent, "100"},
+        {S::TmBestRadio, "0"},
+        {S::TmRange, "10"},
+        {S::TmFrom, "85"},
+        {S::TmTo, "95"},
+        {S::MaxProbesPerTarget, "20"},
+        {S::MaxProbeSimilarity, "85"},
+        {S::CombinedScoreRadio, "0"},
     };
     EXPECT_EQ(texts, expected);
 
     SettingsForm back;
-    EXPECT_EQ(ReadSettingsTexts(texts, back), std::nullopt);
-    EXPECT_EQ(SettingsTexts(back), texts);
+    EXPECT_EQ(ReadTexts(texts, back), std::nullopt);
+    EXPECT_EQ(TextsOf(back), texts);
 }
 
+template <class Id>
 struct ReadCase {
     const char* pszWhat;
-    ControlTexts changes;
-    int iControlId;  // 0: every control reads back
+    ControlTexts<Id> changes;
+    std::optional<Id> control;  // none: every control reads back, or a rule across controls failed
     const char* pszMessage;
+    const char* pszRule = "";  // the rule across controls that failed
 };
 
-void ExpectOutcome(const std::optional<FieldError>& error, const ReadCase& c) {
-    EXPECT_EQ(error ? error->iControlId : 0, c.iControlId);
+template <class Id>
+void ExpectOutcome(const std::optional<FieldError<Id>>& error, const ReadCase<Id>& c) {
+    EXPECT_EQ(error ? error->control : std::nullopt, c.control);
     EXPECT_EQ(error ? error->strMessage : "", c.pszMessage);
+    EXPECT_EQ(std::string(error && error->pRule ? error->pRule->pszName : ""), c.pszRule);
 }
 
-ControlTexts With(ControlTexts texts, const ControlTexts& changes) {
-    for (const auto& [iId, strText] : changes) texts[iId] = strText;
+template <class Id>
+ControlTexts<Id> With(ControlTexts<Id> texts, const ControlTexts<Id>& changes) {
+    for (const auto& [id, strText] : changes) texts[id] = strText;
     return texts;
 }
 
-TEST(ReadSettingsTexts, StopsAtTheFirstFailureInDialogOrder) {
-    const ReadCase cases[] = {
-        {"contiguous match below its bounds", {{1003, "9"}}, 1003, "Please enter an integer between 10 and 128."},
-        {"similarity not a number", {{1002, "abc"}}, 1002, "Please enter an integer."},
-        {"free energy above zero", {{1009, "0.5"}}, 1009, "Please enter a number between -1000 and 0."},
-        {"range box with a sign", {{1013, "-1"}}, 1013, "Please enter a positive integer."},
-        {"range boxes have no bounds", {{1013, "4000000000"}, {1014, "7"}}, 0, ""},
-        {"Tm from not a number", {{1021, "x"}}, 1021, "Please enter a number."},
-        {"Tm to is read before Tm from", {{1021, "x"}, {1022, "y"}}, 1022, "Please enter a number."},
-        {"contiguous match before probe length",
-         {{1010, "7"}, {1003, "200"}},
-         1003,
+TEST(SettingsReadBack, StopsAtTheFirstFailureInDialogOrder) {
+    const ReadCase<S> cases[] = {
+        {"contiguous match below its bounds",
+         {{S::MaxContigMatch, "9"}},
+         S::MaxContigMatch,
          "Please enter an integer between 10 and 128."},
-        {"GC before single base", {{1017, "101"}, {1016, "101"}}, 1016, "Please enter an integer between 0 and 100."},
-        {"probes per target", {{1026, "0"}}, 1026, "Please enter an integer between 1 and 1000000."},
-        {"radio index", {{1011, "2"}}, 1011, "Please enter an integer between 0 and 1."},
-        {"disabled nucleotides box is checked", {{1036, "0"}}, 1036, "Please enter an integer between 1 and 100000."},
+        {"similarity not a number", {{S::MaxSimilarity, "abc"}}, S::MaxSimilarity, "Please enter an integer."},
+        {"free energy above zero",
+         {{S::MinFreeEnergy, "0.5"}},
+         S::MinFreeEnergy,
+         "Please enter a number between -1000 and 0."},
+        {"range box with a sign", {{S::SeqFrom, "-1"}}, S::SeqFrom, "Please enter a positive integer."},
+        {"range boxes take every int", {{S::SeqFrom, "2147483647"}, {S::SeqTo, "2147483647"}}, std::nullopt, ""},
+        {"first range box beyond int",
+         {{S::SeqFrom, "2147483648"}},
+         S::SeqFrom,
+         "Please enter an integer between 0 and 2147483647."},
+        {"second range box beyond int",
+         {{S::SeqTo, "4294967295"}},
+         S::SeqTo,
+         "Please enter an integer between 0 and 2147483647."},
+        {"Tm from not a number", {{S::TmFrom, "x"}}, S::TmFrom, "Please enter a number."},
+        {"Tm to is read before Tm from", {{S::TmFrom, "x"}, {S::TmTo, "y"}}, S::TmTo, "Please enter a number."},
+        {"contiguous match before probe length",
+         {{S::ProbeLength, "7"}, {S::MaxContigMatch, "200"}},
+         S::MaxContigMatch,
+         "Please enter an integer between 10 and 128."},
+        {"GC before single base",
+         {{S::MaxSingleBase, "101"}, {S::GcMax, "101"}},
+         S::GcMax,
+         "Please enter an integer between 0 and 100."},
+        {"probes per target",
+         {{S::MaxProbesPerTarget, "0"}},
+         S::MaxProbesPerTarget,
+         "Please enter an integer between 1 and 1000000."},
+        {"radio index",
+         {{S::AllSequencesRadio, "2"}},
+         S::AllSequencesRadio,
+         "Please enter an integer between 0 and 1."},
+        {"disabled nucleotides box is checked",
+         {{S::Within3PrimeNt, "0"}},
+         S::Within3PrimeNt,
+         "Please enter an integer between 1 and 100000."},
         {"percent box checked before nucleotides box",
-         {{1036, "0"}, {1037, "101"}},
-         1037,
+         {{S::Within3PrimeNt, "0"}, {S::Within3PrimePercent, "101"}},
+         S::Within3PrimePercent,
          "Please enter an integer between 1 and 100."},
         {"percent box read before nucleotides box checked",
-         {{1036, "0"}, {1037, "x"}},
-         1037,
+         {{S::Within3PrimeNt, "0"}, {S::Within3PrimePercent, "x"}},
+         S::Within3PrimePercent,
          "Please enter an integer."},
-        {"empty box", {{1034, ""}}, 1034, "Please enter a positive integer."},
+        {"empty box", {{S::MaxProbeSimilarity, ""}}, S::MaxProbeSimilarity, "Please enter a positive integer."},
     };
-    const ControlTexts defaults = SettingsTexts(MakeSettingsForm(DesignParameters{}));
-    for (const ReadCase& c : cases) {
+    const SettingsTexts defaults = TextsOf(MakeSettingsForm(DesignParameters{}));
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.pszWhat);
         SettingsForm form = MakeSettingsForm(DesignParameters{});
-        ExpectOutcome(ReadSettingsTexts(With(defaults, c.changes), form), c);
+        ExpectOutcome(ReadTexts(With(defaults, c.changes), form), c);
     }
 }
 
-TEST(ReadSettingsTexts, KeepsTheValuesReadBeforeTheFailure) {
+TEST(SettingsReadBack, KeepsTheValuesReadBeforeTheFailure) {
     SettingsForm form = MakeSettingsForm(DesignParameters{});
-    const ControlTexts texts = With(SettingsTexts(form), {{1015, "30"}, {1011, "1"}, {1016, "101"}, {1041, "1"}});
-    const std::optional<FieldError> error = ReadSettingsTexts(texts, form);
+    const SettingsTexts texts =
+        With(TextsOf(form),
+             {{S::GcMin, "30"}, {S::AllSequencesRadio, "1"}, {S::GcMax, "101"}, {S::CombinedScoreRadio, "1"}});
+    const std::optional<SettingsError> error = ReadTexts(texts, form);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->strKey, "gc-max");
     EXPECT_EQ(form.uGcMin, 30u);
@@ -133,41 +187,45 @@ TEST(ReadSettingsTexts, KeepsTheValuesReadBeforeTheFailure) {
     EXPECT_EQ(form.uGcMax, 101u);      // the failing value itself was read
     EXPECT_EQ(form.iRankingRadio, 0);  // read after the failure
 
-    const std::optional<FieldError> missing = ReadSettingsTexts({}, form);
+    const std::optional<SettingsError> missing = ReadTexts(SettingsTexts{}, form);
     ASSERT_TRUE(missing);
-    EXPECT_EQ(missing->iControlId, 1003);
+    EXPECT_EQ(missing->control, S::MaxContigMatch);
     EXPECT_EQ(missing->strMessage, "Please enter an integer.");
 }
 
-TEST(AcceptSettingsTexts, OrderRulesAcrossControls) {
+TEST(SettingsOk, OrderRulesAcrossControls) {
     const char* pszInvalid = "Invalid settings. Please change values or press Cancel";
-    const ReadCase cases[] = {
-        {"GC upper below lower", {{1015, "60"}, {1016, "40"}}, 0, pszInvalid},
-        {"GC bounds equal", {{1015, "40"}, {1016, "40"}}, 0, ""},
-        {"range upper below lower with all sequences", {{1013, "5"}, {1014, "3"}}, 0, pszInvalid},
-        {"range compared unsigned", {{1013, "5"}, {1014, "4294967295"}}, 0, ""},
-        {"range bounds equal", {{1013, "3"}, {1014, "3"}, {1011, "1"}}, 0, ""},
+    const ReadCase<S> cases[] = {
+        {"GC upper below lower", {{S::GcMin, "60"}, {S::GcMax, "40"}}, std::nullopt, pszInvalid, "gc-range"},
+        {"GC bounds equal", {{S::GcMin, "40"}, {S::GcMax, "40"}}, std::nullopt, ""},
+        {"range upper below lower with all sequences",
+         {{S::SeqFrom, "5"}, {S::SeqTo, "3"}},
+         std::nullopt,
+         pszInvalid,
+         "sequence-range"},
+        {"range up to the largest int", {{S::SeqFrom, "5"}, {S::SeqTo, "2147483647"}}, std::nullopt, ""},
+        {"range bounds equal", {{S::SeqFrom, "3"}, {S::SeqTo, "3"}, {S::AllSequencesRadio, "1"}}, std::nullopt, ""},
         {"a range check comes first",
-         {{1015, "60"}, {1016, "40"}, {1003, "9"}},
-         1003,
+         {{S::GcMin, "60"}, {S::GcMax, "40"}, {S::MaxContigMatch, "9"}},
+         S::MaxContigMatch,
          "Please enter an integer between 10 and 128."},
     };
-    const ControlTexts defaults = SettingsTexts(MakeSettingsForm(DesignParameters{}));
-    for (const ReadCase& c : cases) {
+    const SettingsTexts defaults = TextsOf(MakeSettingsForm(DesignParameters{}));
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.pszWhat);
         SettingsForm form = MakeSettingsForm(DesignParameters{});
-        ExpectOutcome(AcceptSettingsTexts(With(defaults, c.changes), form), c);
+        ExpectOutcome(AcceptTexts(With(defaults, c.changes), form), c);
     }
 }
 
-TEST(AcceptSettingsTexts, TakesTheSortOrderOnlyWithTheSortingRadio) {
+TEST(SettingsOk, TakesTheSortOrderOnlyWithTheSortingRadio) {
     SettingsForm form = MakeSettingsForm(DesignParameters{});
-    form.aSortItems = {2, 0, 1};
-    ASSERT_EQ(AcceptSettingsTexts(SettingsTexts(form), form), std::nullopt);
+    form.aSortItems = {SortCriterion::ContigMatch, SortCriterion::Similarity, SortCriterion::FreeEnergy};
+    ASSERT_EQ(AcceptTexts(TextsOf(form), form), std::nullopt);
     EXPECT_EQ(form.iSortOrder, 0);
 
     form.iRankingRadio = 1;
-    ASSERT_EQ(AcceptSettingsTexts(SettingsTexts(form), form), std::nullopt);
+    ASSERT_EQ(AcceptTexts(TextsOf(form), form), std::nullopt);
     EXPECT_EQ(form.iSortOrder, 4);
 
     DesignParameters params;
@@ -179,11 +237,10 @@ TEST(AcceptSettingsTexts, TakesTheSortOrderOnlyWithTheSortingRadio) {
 class ScoreDialog : public ::testing::Test {
 protected:
     // The Probe Score dialog as opened from the Settings dialog with some boxes changed.
-    std::optional<FieldError> Accept(const ControlTexts& settingsChanges, const ControlTexts& scoreChanges) {
-        const ControlTexts settingsTexts = With(SettingsTexts(settings), settingsChanges);
-        ReadSettingsTexts(settingsTexts, settings);
+    std::optional<ScoreError> Accept(const SettingsTexts& settingsChanges, const ScoreTexts& scoreChanges) {
+        ReadTexts(With(TextsOf(settings), settingsChanges), settings);
         score = MakeScoreForm(settings);
-        return AcceptScoreTexts(With(ScoreTexts(score), scoreChanges), score);
+        return AcceptTexts(With(TextsOf(score), scoreChanges), score);
     }
 
     SettingsForm settings = MakeSettingsForm(DesignParameters{});
@@ -192,38 +249,55 @@ protected:
 
 TEST_F(ScoreDialog, DefaultsPassAndShowTheirTexts) {
     EXPECT_EQ(Accept({}, {}), std::nullopt);
-    const ControlTexts expected = {
-        {1036, "0.5"}, {1037, "0.8"}, {1040, "1"},  {1003, "15"},  {1004, "12"},  {1006, "10"}, {1018, "1"},
-        {1002, "85"},  {1005, "65"},  {1007, "40"}, {1019, "1"},   {1009, "-30"}, {1010, "0"},  {1011, "30"},
-        {1020, "1"},   {1012, "8"},   {1013, "50"}, {1014, "100"}, {1021, "1"},   {1038, "0"},
+    const ScoreTexts expected = {
+        {P::ScoreFair, "0.5"},      {P::ScoreGood, "0.8"},      {P::ScoreBest, "1"},         {P::ContigMatchFair, "15"},
+        {P::ContigMatchGood, "12"}, {P::ContigMatchBest, "10"}, {P::ContigMatchWeight, "1"}, {P::SimilarityFair, "85"},
+        {P::SimilarityGood, "65"},  {P::SimilarityBest, "40"},  {P::SimilarityWeight, "1"},  {P::FreeEnergyFair, "-30"},
+        {P::FreeEnergyGood, "0"},   {P::FreeEnergyBest, "30"},  {P::FreeEnergyWeight, "1"},  {P::DistanceFair, "8"},
+        {P::DistanceGood, "50"},    {P::DistanceBest, "100"},   {P::DistanceWeight, "1"},    {P::AverageRadio, "0"},
     };
-    EXPECT_EQ(ScoreTexts(score), expected);
+    EXPECT_EQ(TextsOf(score), expected);
 }
 
 TEST_F(ScoreDialog, ReadsAndChecksInDialogOrder) {
-    const ReadCase cases[] = {
-        {"fair score above one", {{1036, "1.5"}}, 1036, "Please enter a number between 0 and 1."},
+    const ReadCase<P> cases[] = {
+        {"fair score above one", {{P::ScoreFair, "1.5"}}, P::ScoreFair, "Please enter a number between 0 and 1."},
         {"good score read, checked last",
-         {{1037, "2"}, {1021, "-1"}},
-         1021,
+         {{P::ScoreGood, "2"}, {P::DistanceWeight, "-1"}},
+         P::DistanceWeight,
          "Please enter a number between 0 and 1.79769313486232e+308."},
-        {"good score parsed first", {{1037, "x"}, {1003, "200"}}, 1037, "Please enter a number."},
-        {"good score range", {{1037, "2"}}, 1037, "Please enter a number between 0 and 1."},
+        {"good score parsed first",
+         {{P::ScoreGood, "x"}, {P::ContigMatchFair, "200"}},
+         P::ScoreGood,
+         "Please enter a number."},
+        {"good score range", {{P::ScoreGood, "2"}}, P::ScoreGood, "Please enter a number between 0 and 1."},
         {"distance fair checked before combination radio",
-         {{1012, "129"}, {1038, "7"}},
-         1012,
+         {{P::DistanceFair, "129"}, {P::AverageRadio, "7"}},
+         P::DistanceFair,
          "Please enter an integer between 0 and 128."},
         {"distance weight before free energy weight",
-         {{1020, "-1"}, {1021, "-1"}},
-         1021,
+         {{P::FreeEnergyWeight, "-1"}, {P::DistanceWeight, "-1"}},
+         P::DistanceWeight,
          "Please enter a number between 0 and 1.79769313486232e+308."},
-        {"similarity weight", {{1019, "-1"}}, 1019, "Please enter an integer between 0 and 2147483647."},
-        {"similarity weight is an integer", {{1019, "1.5"}}, 1019, "Please enter an integer."},
-        {"distance good", {{1013, "-1"}}, 1013, "Please enter an integer between 0 and 2147483647."},
-        {"free energy best is read last among reals", {{1011, "x"}, {1020, "y"}}, 1011, "Please enter a number."},
-        {"best score read last", {{1040, "x"}}, 1040, "Please enter a number."},
+        {"similarity weight",
+         {{P::SimilarityWeight, "-1"}},
+         P::SimilarityWeight,
+         "Please enter an integer between 0 and 2147483647."},
+        {"similarity weight is an integer",
+         {{P::SimilarityWeight, "1.5"}},
+         P::SimilarityWeight,
+         "Please enter an integer."},
+        {"distance good",
+         {{P::DistanceGood, "-1"}},
+         P::DistanceGood,
+         "Please enter an integer between 0 and 2147483647."},
+        {"free energy best is read last among reals",
+         {{P::FreeEnergyBest, "x"}, {P::FreeEnergyWeight, "y"}},
+         P::FreeEnergyBest,
+         "Please enter a number."},
+        {"best score read last", {{P::ScoreBest, "x"}}, P::ScoreBest, "Please enter a number."},
     };
-    for (const ReadCase& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.pszWhat);
         ExpectOutcome(Accept({}, c.changes), c);
     }
@@ -231,35 +305,42 @@ TEST_F(ScoreDialog, ReadsAndChecksInDialogOrder) {
 
 TEST_F(ScoreDialog, OrderRulesOfTheLevels) {
     const char* pszInvalid = "Invalid settings. Please change values or press Cancel.";
-    const ReadCase cases[] = {
-        {"fair score zero", {{1036, "0"}}, 0, pszInvalid},
-        {"fair score equals good", {{1036, "0.8"}}, 0, pszInvalid},
-        {"good score equals best", {{1037, "1"}}, 0, pszInvalid},
-        {"contiguous best zero", {{1006, "0"}}, 0, pszInvalid},
-        {"contiguous good equals best", {{1004, "10"}}, 0, pszInvalid},
-        {"similarity best zero allowed", {{1007, "0"}}, 0, ""},
-        {"similarity good equals fair", {{1005, "85"}}, 0, pszInvalid},
-        {"free energy good below fair", {{1010, "-31"}}, 0, pszInvalid},
-        {"free energy best equals good", {{1011, "0"}}, 0, pszInvalid},
-        {"distance good equals fair", {{1013, "8"}}, 0, pszInvalid},
-        {"distance best equals good", {{1014, "50"}}, 0, pszInvalid},
-        {"zero weights allowed", {{1018, "0"}, {1019, "0"}, {1020, "0"}, {1021, "0"}}, 0, ""},
+    const ReadCase<P> cases[] = {
+        {"fair score zero", {{P::ScoreFair, "0"}}, std::nullopt, pszInvalid, "score-levels"},
+        {"fair score equals good", {{P::ScoreFair, "0.8"}}, std::nullopt, pszInvalid, "score-levels"},
+        {"good score equals best", {{P::ScoreGood, "1"}}, std::nullopt, pszInvalid, "score-levels"},
+        {"contiguous best zero", {{P::ContigMatchBest, "0"}}, std::nullopt, pszInvalid, "contig-match-levels"},
+        {"contiguous good equals best", {{P::ContigMatchGood, "10"}}, std::nullopt, pszInvalid, "contig-match-levels"},
+        {"similarity best zero allowed", {{P::SimilarityBest, "0"}}, std::nullopt, ""},
+        {"similarity good equals fair", {{P::SimilarityGood, "85"}}, std::nullopt, pszInvalid, "similarity-levels"},
+        {"free energy good below fair", {{P::FreeEnergyGood, "-31"}}, std::nullopt, pszInvalid, "free-energy-levels"},
+        {"free energy best equals good", {{P::FreeEnergyBest, "0"}}, std::nullopt, pszInvalid, "free-energy-levels"},
+        {"distance good equals fair", {{P::DistanceGood, "8"}}, std::nullopt, pszInvalid, "distance-levels"},
+        {"distance best equals good", {{P::DistanceBest, "50"}}, std::nullopt, pszInvalid, "distance-levels"},
+        {"zero weights allowed",
+         {{P::ContigMatchWeight, "0"},
+          {P::SimilarityWeight, "0"},
+          {P::FreeEnergyWeight, "0"},
+          {P::DistanceWeight, "0"}},
+         std::nullopt,
+         ""},
     };
-    for (const ReadCase& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.pszWhat);
         ExpectOutcome(Accept({}, c.changes), c);
     }
 }
 
 TEST_F(ScoreDialog, ContiguousMatchTwelveNeedsLowerLevels) {
-    const std::optional<FieldError> error = Accept({{1003, "12"}}, {});
+    const std::optional<ScoreError> error = Accept({{S::MaxContigMatch, "12"}}, {});
     ASSERT_TRUE(error);
     EXPECT_EQ(error->strMessage, "Invalid settings. Please change values or press Cancel.");
-    EXPECT_EQ(Accept({{1003, "12"}}, {{1004, "11"}, {1006, "9"}}), std::nullopt);
+    EXPECT_EQ(Accept({{S::MaxContigMatch, "12"}}, {{P::ContigMatchGood, "11"}, {P::ContigMatchBest, "9"}}),
+              std::nullopt);
 }
 
 TEST_F(ScoreDialog, BestFreeEnergyIsStoredTruncated) {
-    ASSERT_EQ(Accept({}, {{1011, "30.9"}}), std::nullopt);
+    ASSERT_EQ(Accept({}, {{P::FreeEnergyBest, "30.9"}}), std::nullopt);
     ApplyScoreForm(score, settings);
     DesignParameters params;
     ApplySettingsForm(settings, params);
@@ -267,9 +348,9 @@ TEST_F(ScoreDialog, BestFreeEnergyIsStoredTruncated) {
 }
 
 TEST_F(ScoreDialog, DistanceFairFollowsTheSettingsBoxes) {
-    EXPECT_EQ(Accept({{1010, "50"}, {1034, "85"}}, {}), std::nullopt);
+    EXPECT_EQ(Accept({{S::ProbeLength, "50"}, {S::MaxProbeSimilarity, "85"}}, {}), std::nullopt);
     EXPECT_EQ(score.iDistanceFair, 8);
-    Accept({{1010, "100"}, {1034, "60"}}, {});
+    Accept({{S::ProbeLength, "100"}, {S::MaxProbeSimilarity, "60"}}, {});
     EXPECT_EQ(score.iDistanceFair, 40);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <random>
 #include <string>
 #include <string_view>
@@ -9,10 +10,16 @@
 
 namespace kestrel::testing {
 
+inline std::vector<std::uint8_t> Encode(std::string_view letters) {
+    std::vector<std::uint8_t> vCodes;
+    for (char c : letters) vCodes.push_back(EncodeBase(c));
+    return vCodes;
+}
+
 inline Gene MakeGene(std::string_view letters, std::string strName = "g") {
     Gene gene;
     gene.strName = std::move(strName);
-    for (char c : letters) gene.vSeq.push_back(EncodeBase(c));
+    gene.vSeq = Encode(letters);
     return gene;
 }
 
@@ -23,10 +30,11 @@ inline std::vector<Gene> MakeGenes(const std::vector<std::string>& vLetters) {
     return vGenes;
 }
 
+// n letters drawn from the alphabet. mt19937's numbers, unlike the standard distributions, are the
+// same with every standard library, so a seed gives the same genes on every machine.
 inline std::string RandomBases(std::mt19937& rng, std::size_t n, std::string_view alphabet = "ACGT") {
-    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
     std::string str(n, 'A');
-    for (char& c : str) c = alphabet[pick(rng)];
+    for (char& c : str) c = alphabet[rng() % alphabet.size()];
     return str;
 }
 

@@ -1,0 +1,72 @@
+#include "cli/options.h"
+
+#include <algorithm>
+
+namespace kestrel {
+namespace {
+
+const ToolOption kToolOptions[] = {
+    {"threads", "N", &ToolOptions::iThreads, "search workers (default 0: one per core; 0..1024)"},
+    {"output", "PATH", &ToolOptions::strOutputPath, "the report file (default GENES.out)"},
+    {"fasta", "PATH", &ToolOptions::strFastaPath, "also write the selected probes as FASTA"},
+    {"candidates", "PATH", &ToolOptions::strCandidatesPath,
+     "also write every probe record of the search, before the Tm step, as a table"},
+    {"stats", "", &ToolOptions::bStats, "print search statistics to standard error"},
+    {"quiet", "", &ToolOptions::bQuiet, "print neither progress, completion line nor summary"},
+    {"help", "", CommandLine::Kind::Help, "show this help and exit"},
+    {"version", "", CommandLine::Kind::Version, "show the version and exit"},
+};
+
+}  // namespace
+
+std::string OptionName(std::string_view strKey) { return "--" + std::string(strKey); }
+
+template <class Form>
+std::string TermName(const RuleTerm<typename Form::ControlId>& term) {
+    if (!term.control) return FormatReal(term.dValue);
+    const FieldSpec<Form>& field = FieldOf<Form>(*term.control);
+    if (!field.pszMetavar) return field.pszKey;
+    const std::vector<const FieldSpec<Form>*> vFields = FieldsOfOption<Form>(field.pszKey);
+    if (vFields.size() == 1) return OptionName(field.pszKey);
+    // A bound of a range option: its part of the FROM-TO metavar.
+    const std::string_view strMetavar = field.pszMetavar;
+    const std::size_t iDash = strMetavar.find('-');
+    const std::string_view strPart =
+        vFields.front() == &field ? strMetavar.substr(0, iDash) : strMetavar.substr(iDash + 1);
+    return OptionName(field.pszKey) + " " + std::string(strPart);
+}
+
+template <class Form>
+std::string RuleOptions(const OrderRule<typename Form::ControlId>& rule) {
+    std::vector<std::string_view> vKeys;
+    for (std::size_t i = 0; i < rule.nTerms; ++i) {
+        if (!rule.aTerms[i].control) continue;
+        const FieldSpec<Form>& field = FieldOf<Form>(*rule.aTerms[i].control);
+        if (field.pszMetavar && std::find(vKeys.begin(), vKeys.end(), field.pszKey) == vKeys.end())
+            vKeys.push_back(field.pszKey);
+    }
+    std::string str;
+    for (std::string_view strKey : vKeys) {
+        if (!str.empty()) str += '/';
+        str += OptionName(strKey);
+    }
+    return str;
+}
+
+template std::string TermName<SettingsForm>(const RuleTerm<SettingsControl>&);
+template std::string TermName<ScoreForm>(const RuleTerm<ScoreControl>&);
+template std::string RuleOptions<SettingsForm>(const OrderRule<SettingsControl>&);
+template std::string RuleOptions<ScoreForm>(const OrderRule<ScoreControl>&);
+
+std::span<const ToolOption> ToolOptionTable() { return kToolOptions; }
+
+std::string SortCriteriaList() {
+    std::string str;
+    for (std::size_t i = 0; i < kSortCriterionNames.size(); ++i) {
+        if (i > 0) str += i + 1 == kSortCriterionNames.size() ? " and " : ", ";
+        str += kSortCriterionNames[i].pszOption;
+    }
+    return str;
+}
+
+}  // namespace kestrel

@@ -1,0 +1,57 @@
+#pragma once
+// The options of kestrel-design. The design parameters are typed into the dialogs' controls:
+// each option is the key of the fields it types (see FieldSpec), so the option table is the
+// dialogs' field table; only --sort-order, which types the sorting-order list, is not a field.
+// The run options are a table of their own.
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "settings/parameter_validation.h"
+
+namespace kestrel {
+
+inline constexpr std::string_view kSortOrderOption = "sort-order";
+inline constexpr SettingsControl kSortOrderRadio = SettingsControl::CombinedScoreRadio;
+inline constexpr int kSortOrderRadioIndex = 1;
+
+std::string OptionName(std::string_view strKey);
+
+// The fields an option types, in table order: one box, a radio, or the two range boxes.
+template <class Form>
+std::vector<const FieldSpec<Form>*> FieldsOfOption(std::string_view strName) {
+    std::vector<const FieldSpec<Form>*> vFields;
+    for (const FieldSpec<Form>& field : FieldsOf<Form>())
+        if (field.pszMetavar && strName == field.pszKey) vFields.push_back(&field);
+    return vFields;
+}
+
+// A rule's term as the help text and messages name it: "--gc-min", "--sequences FROM", or the
+// key of a box that no option types.
+template <class Form>
+std::string TermName(const RuleTerm<typename Form::ControlId>& term);
+
+// The options whose boxes a rule compares: "--gc-min/--gc-max".
+template <class Form>
+std::string RuleOptions(const OrderRule<typename Form::ControlId>& rule);
+
+using ToolTarget = std::variant<std::string ToolOptions::*, bool ToolOptions::*, int ToolOptions::*, CommandLine::Kind>;
+
+struct ToolOption {
+    const char* pszName;
+    const char* pszMetavar;  // empty: a flag without value
+    ToolTarget target;
+    const char* pszHelp;
+};
+
+inline constexpr int kMaxThreads = 1024;
+
+std::span<const ToolOption> ToolOptionTable();
+
+// The criteria that --sort-order takes: "similarity, free-energy and contig-match".
+std::string SortCriteriaList();
+
+}  // namespace kestrel

@@ -1,0 +1,63 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <numeric>
+
+namespace kestrel {
+
+// The steps of a design run that remove candidate windows, in the order the run applies them.
+// Kept stands for the windows that end up selected.
+enum class WindowStep : std::uint8_t {
+    Kept,
+    SingleBase,    // one base too frequent
+    GcContent,     // G+C out of range
+    BaseN,         // an N within reach
+    BaseRun,       // a run of one base
+    RepeatedWord,  // a word that occurs twice (self binding)
+    ThreePrime,    // outside the 3' limit, or the gene's last window, which is never a candidate
+    ContigMatch,   // a long exact stretch shared with another gene
+    Similarity,    // too few edits from another gene
+    FreeEnergy,    // too stable a duplex with the closest gene
+    TmWindow,      // outside the chosen Tm window
+    TooClose,      // too close to a better probe of the gene
+    OverLimit,     // beyond the per-target limit
+};
+inline constexpr int kWindowStepCount = 13;
+
+struct WindowStepName {
+    const char* pszColumn;  // column of the gene summary table
+    const char* pszLabel;   // heading for people
+};
+inline constexpr std::array<WindowStepName, kWindowStepCount> kWindowStepNames{{
+    {"selected", "Selected"},
+    {"single_base", "One base too frequent"},
+    {"gc_content", "GC out of range"},
+    {"n_base", "N"},
+    {"base_run", "Single-base run"},
+    {"repeated_word", "Repeated word"},
+    {"three_prime", "3' limit"},
+    {"contig_match", "Contiguous match"},
+    {"similarity", "Similarity"},
+    {"free_energy", "Free energy"},
+    {"tm_window", "Tm window"},
+    {"too_close", "Too close"},
+    {"over_limit", "Over the limit"},
+}};
+
+// Where the windows of one target gene went: each window is counted once, at the first step
+// that removed it, so the counts add up to the gene's windows.
+struct GeneWindowCounts {
+    int iGene = 0;
+    std::array<int, kWindowStepCount> aCount{};
+
+    int& operator[](WindowStep step) { return aCount[static_cast<int>(step)]; }
+    int operator[](WindowStep step) const { return aCount[static_cast<int>(step)]; }
+    int Windows() const { return std::accumulate(aCount.begin(), aCount.end(), 0); }
+};
+
+// Windows of iProbeLength bases in a gene of iLength bases.
+constexpr int WindowCount(int iLength, int iProbeLength) {
+    return iLength >= iProbeLength ? iLength - iProbeLength + 1 : 0;
+}
+
+}  // namespace kestrel
