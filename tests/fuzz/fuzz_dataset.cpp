@@ -1,4 +1,5 @@
-// The fitting dataset reader on any text, and a one-fold fit of what it accepts.
+// The fitting dataset reader on any text, and a one-fold fit of what it accepts (of every fourth
+// input only: the fit's fixed grid costs far more than reading, and reading is the target).
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     } catch (const fitting::DatasetError&) {
         return 0;
     }
-    if (data.vRecords.empty() || data.vRecords.size() > 64) return 0;
+    if (nSize % 4 != 0 || data.vRecords.empty() || data.vRecords.size() > 64) return 0;
     fitting::ParameterEstimator estimator({0.5f, 0.2f, -1.0f, fitting::Option::Automatic, false, -1});
     estimator.SetDataset(std::move(data));
     std::ostringstream out;
