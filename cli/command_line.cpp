@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "design/shard_file.h"
 #include "settings/parameter_forms.h"
 #include "settings/parameter_validation.h"
 
@@ -151,6 +152,15 @@ std::optional<std::string> SetToolOption(const ToolOption& option, const std::st
         cmd.options.** pText = strValue;
     } else if (const auto* pFlag = std::get_if<bool ToolOptions::*>(&option.target)) {
         cmd.options.** pFlag = true;
+    } else if (const auto* pShard = std::get_if<ShardNumber ToolOptions::*>(&option.target)) {
+        const std::size_t iSlash = strValue.find('/');
+        const std::optional<int> k = ParseInteger(std::string_view(strValue).substr(0, iSlash));
+        const std::optional<int> n =
+            iSlash == std::string::npos ? std::nullopt : ParseInteger(std::string_view(strValue).substr(iSlash + 1));
+        if (!k || !n || *k < 1 || *k > *n || *n > kMaxShards)
+            return OptionName(option.pszName) + ": Please enter K/N with 1 <= K <= N <= " + std::to_string(kMaxShards) +
+                   ", for example 2/4.";
+        cmd.options.*(*pShard) = {*k, *n};
     } else if (const auto* pNumber = std::get_if<int ToolOptions::*>(&option.target)) {
         const std::optional<int> value = ParseInteger(strValue);
         if (!value || *value < 0 || *value > kMaxThreads)
@@ -189,16 +199,37 @@ public:
             }
             if (cmd.kind != CommandLine::Kind::Run) return cmd;
         }
-        if (m_vPositional.size() != 1)
-            return Failed(m_vPositional.empty()
-                              ? "missing the gene file (see --help)"
-                              : "expected one gene file, got " + std::to_string(m_vPositional.size()));
+        if (auto error = CheckMode(cmd.options)) return Failed(*error);
+        if (m_vPositional.empty()) return Failed("missing the gene file (see --help)");
+        if (cmd.options.bMerge && m_vPositional.size() < 2)
+            return Failed("--merge: missing the shard files after the gene file");
+        if (!cmd.options.bMerge && m_vPositional.size() != 1)
+            return Failed("expected one gene file, got " + std::to_string(m_vPositional.size()));
         cmd.options.strGenePath = m_vPositional.front();
-        if (auto error = ReadParameters(m_vGiven, cmd.options.params)) return Failed(*error);
+        cmd.options.vShardPaths.assign(m_vPositional.begin() + 1, m_vPositional.end());
+        // A merge checks the design options against the parameters recorded in the shards.
+        if (!cmd.options.bMerge)
+            if (auto error = ReadParameters(m_vGiven, cmd.options.params)) return Failed(*error);
+        for (const GivenOption& given : m_vGiven)
+            cmd.options.vParameterOptions.emplace_back(given.strName, given.strValue);
         return cmd;
     }
 
 private:
+    // A shard writes only its shard file; a merge takes its parameters from the shards.
+    static std::optional<std::string> CheckMode(const ToolOptions& options) {
+        const bool bShard = options.shard.nShards > 0;
+        if (bShard && options.bMerge) return "--merge: cannot be combined with --shard";
+        if (bShard && options.strShardOutputPath.empty()) return "--shard: missing --shard-output PART";
+        if (!bShard && !options.strShardOutputPath.empty()) return "--shard-output: needs --shard K/N";
+        if (!bShard) return std::nullopt;
+        for (const auto& [pPath, pszName] :
+             {std::pair{&options.strOutputPath, "--output"}, std::pair{&options.strFastaPath, "--fasta"},
+              std::pair{&options.strCandidatesPath, "--candidates"}})
+            if (!pPath->empty()) return std::string(pszName) + ": a shard writes no report; give it to --merge";
+        return std::nullopt;
+    }
+
     std::optional<std::string> ReadOption(std::string_view strArg, CommandLine& cmd) {
         const std::string_view strBody = strArg.starts_with("--") ? strArg.substr(2) : std::string_view();
         const std::size_t iEquals = strBody.find('=');
@@ -231,5 +262,25 @@ private:
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const argv[]) { return ArgumentReader(argc, argv).Read(); }
+
+std::optional<std::string> ContradictingOption(const ToolOptions& options, const DesignParameters& recorded,
+                                               const std::string& strRecordedIn) {
+    // Typed over the recorded values as the dialogs would show them, so that a value the options
+    // leave alone compares equal whatever its text form.
+    DesignParameters shown = recorded;
+    ReadParameters({}, shown);
+    for (const auto& [strName, strValue] : options.vParameterOptions) {
+        DesignParameters typed = recorded;
+        const std::optional<std::string> error = ReadParameters({{strName, strValue}}, typed);
+        const ParameterField* pField = error ? nullptr : FirstDifference(typed, shown);
+        if (!error && !pField) continue;
+        return OptionName(strName) + " " + strValue + ": contradicts the design parameters recorded in " +
+               strRecordedIn +
+               (pField ? std::string(" (") + pField->pszName + " " + ParameterValue(recorded, *pField) + ")"
+                       : " (" + *error + ")") +
+               "; a merge takes them from the shards";
+    }
+    return std::nullopt;
+}
 
 }  // namespace kestrel

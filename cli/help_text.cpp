@@ -94,9 +94,13 @@ std::string HelpText() {
     const SettingsForm settings = MakeSettingsForm(DesignParameters{});
     std::string str =
         "Usage: kestrel-design [options] GENES\n"
+        "       kestrel-design --shard K/N [options] GENES --shard-output PART\n"
+        "       kestrel-design --merge [options] GENES PART...\n"
         "Designs microarray probes for the genes of the FASTA-like file GENES and writes the\n"
         "report GENES.out. Values are typed as the Settings and Probe Score dialogs show them\n"
-        "and pass the same checks.\n\nDesign parameters (Settings):\n";
+        "and pass the same checks. A design can be split: N runs with --shard 1/N .. N/N each\n"
+        "search a share of the genes, and --merge makes from their shard files the report that\n"
+        "one run would write.\n\nDesign parameters (Settings):\n";
     str += OptionLines(settings) + SortOrderLine(settings);
     str += "\nCombined score (Probe Score; checked when one of these is given):\n";
     str += OptionLines(MakeScoreForm(settings));

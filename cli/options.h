@@ -38,7 +38,8 @@ std::string TermName(const RuleTerm<typename Form::ControlId>& term);
 template <class Form>
 std::string RuleOptions(const OrderRule<typename Form::ControlId>& rule);
 
-using ToolTarget = std::variant<std::string ToolOptions::*, bool ToolOptions::*, int ToolOptions::*, CommandLine::Kind>;
+using ToolTarget = std::variant<std::string ToolOptions::*, bool ToolOptions::*, int ToolOptions::*,
+                                ShardNumber ToolOptions::*, CommandLine::Kind>;
 
 struct ToolOption {
     const char* pszName;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "design/kestrel_doc.h"
 #include "engine/probe_search.h"
 
 namespace kestrel {
@@ -14,12 +13,9 @@ std::string Line(const char* pszName, const std::string& strValue) {
 
 }  // namespace
 
-RunStatistics::RunStatistics(const CKestrelDoc& doc) {
-    const DerivedValues derived = DeriveValues(doc.params, doc.GeneCount());
-    const int L = doc.params.iProbeLength;
-    for (int g = derived.iFirstGene; g < derived.iEndGene; ++g) {
-        const int t = static_cast<int>(doc.vGenes[g].vSeq.size());
-        m_nWindows += std::max(0, t - L + 1 - FirstCandidateStart(t, doc.params));
+RunStatistics::RunStatistics(const CKestrelDoc& doc, TargetRange targets) {
+    for (int g = targets.iFirst; g < targets.iEnd; ++g) {
+        m_nWindows += CandidateWindowCount(static_cast<int>(doc.vGenes[g].vSeq.size()), doc.params);
         ++m_nTargets;
     }
 }

@@ -3,17 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "design/design_run.h"
 #include "model/probe_record.h"
 
 namespace kestrel {
 
-class CKestrelDoc;
-
 // What --stats reports: the candidate windows of the target genes and how fast the search,
-// screening index included, went through them. Made just before the design run starts.
+// screening index included, went through them. Made just before the search starts.
 class RunStatistics {
 public:
-    explicit RunStatistics(const CKestrelDoc& doc);
+    RunStatistics(const CKestrelDoc& doc, TargetRange targets);
     // Called with the records of the search.
     void SearchDone(const std::vector<ProbeRecord>& vRecords);
     // One "stats<TAB>name<TAB>value" line per figure.

@@ -1,50 +1,24 @@
 #include "cli/terminal_progress.h"
 
-#include <algorithm>
 #include <cstdio>
-
-#include "design/kestrel_doc.h"
 
 namespace kestrel {
 namespace {
 
 constexpr auto kRedrawInterval = std::chrono::milliseconds(200);
 
-std::string Duration(double dSeconds) {
-    const long lSeconds = static_cast<long>(dSeconds + 0.5);
-    char szText[32];
-    std::snprintf(szText, sizeof szText, "%ld:%02ld:%02ld", lSeconds / 3600, lSeconds / 60 % 60, lSeconds % 60);
-    return szText;
-}
-
 }  // namespace
 
-TerminalProgress::TerminalProgress(const CKestrelDoc& doc, int nWorkers)
-    : m_doc(doc), m_nWorkers(std::max(nWorkers, 1)) {
-    const DerivedValues derived = DeriveValues(doc.params, doc.GeneCount());
-    m_vBasesBefore.push_back(0.0);
-    for (int g = derived.iFirstGene; g < derived.iEndGene; ++g)
-        m_vBasesBefore.push_back(m_vBasesBefore.back() + static_cast<double>(doc.vGenes[g].vSeq.size()));
-}
-
 void TerminalProgress::OnProgress(int iCurrentGene) {
-    const int n = m_doc.GeneCount();
-    if (iCurrentGene > n) return Clear();
-    if (iCurrentGene == n) return Show("selecting probes ...");
+    m_estimate.OnProgress(iCurrentGene);
+    const ProgressState state = m_estimate.State();
+    if (state.phase == ProgressState::Phase::Done) return Clear();
+    if (state.phase == ProgressState::Phase::Selecting) return Show("selecting probes ...");
+    if (m_bShown && Clock::now() - m_lastShown < kRedrawInterval) return;
 
-    ++m_nStarted;
-    const Clock::time_point now = Clock::now();
-    if (m_bShown && now - m_lastShown < kRedrawInterval) return;
-
-    // Workers take the genes in order and hold one each, so all but the last nWorkers started
-    // are done; the time grows with their bases.
-    const int nGenes = static_cast<int>(m_vBasesBefore.size()) - 1;
-    const int nDone = std::max(m_nStarted - m_nWorkers, 0);
-    const double dElapsed = std::chrono::duration<double>(now - m_start).count();
-    const double dDone = nDone > 0 && m_vBasesBefore.back() > 0.0 ? m_vBasesBefore[nDone] / m_vBasesBefore.back() : 0.0;
-    const std::string strLeft = dDone > 0.0 ? ", about " + Duration(dElapsed * (1.0 - dDone) / dDone) + " left" : "";
-    Show("searching " + m_doc.vGenes[iCurrentGene].strName + ", " + std::to_string(nDone) + " of " +
-         std::to_string(nGenes) + " genes done, " + Duration(dElapsed) + " elapsed" + strLeft);
+    const std::string strLeft = state.dLeft >= 0.0 ? ", about " + FormatDuration(state.dLeft) + " left" : "";
+    Show("searching " + state.strGeneName + ", " + std::to_string(state.nDone) + " of " + std::to_string(state.nGenes) +
+         " genes done, " + FormatDuration(state.dElapsed) + " elapsed" + strLeft);
 }
 
 void TerminalProgress::Show(const std::string& strLine) {

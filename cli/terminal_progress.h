@@ -1,20 +1,18 @@
 #pragma once
 #include <chrono>
 #include <string>
-#include <vector>
 
+#include "design/progress_estimate.h"
 #include "host/design_observer.h"
 
 namespace kestrel {
 
-class CKestrelDoc;
-
 // A live line on standard error while a design runs: the gene being searched, the genes done
-// of the range, the time spent and an estimate of the time left. The document must hold its
-// genes and parameters when the observer is made; nWorkers is the number of search threads.
+// of the targets, the time spent and an estimate of the time left. The document must hold its
+// genes when the observer is made; nWorkers is the number of search threads.
 class TerminalProgress : public IDesignObserver {
 public:
-    TerminalProgress(const CKestrelDoc& doc, int nWorkers);
+    TerminalProgress(const CKestrelDoc& doc, TargetRange targets, int nWorkers) : m_estimate(doc, targets, nWorkers) {}
     ~TerminalProgress() override { Clear(); }
 
     void OnProgress(int iCurrentGene) override;
@@ -26,11 +24,7 @@ private:
     void Show(const std::string& strLine);
     void Clear();
 
-    const CKestrelDoc& m_doc;
-    const int m_nWorkers;
-    std::vector<double> m_vBasesBefore;  // bases of the range's genes before each one, and in all
-    int m_nStarted = 0;
-    Clock::time_point m_start = Clock::now();
+    ProgressEstimate m_estimate;
     Clock::time_point m_lastShown{};
     bool m_bShown = false;
 };

@@ -1,5 +1,7 @@
 #include "design/design_run.h"
 
+#include <algorithm>
+
 #include "engine/probe_search.h"
 #include "engine/probe_selection.h"
 #include "engine/word_index.h"
@@ -57,23 +59,29 @@ void SelectPerTarget(const CKestrelDoc& doc, DesignResult& result) {
 // the run to stop.
 bool Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, const DesignRunOptions& options) {
     const int n = doc.GeneCount();
-    WordIndex index;
-    result.iTotalLength = index.Build(doc.vGenes);
-    if (progress.StopRequested()) return false;
-    SearchResult search =
-        SearchUniqueProbes(doc.vGenes, index, doc.params, result.derived, progress, doc.Messages(), options.iThreads);
-    if (progress.StopRequested()) return false;
-    result.vProbes = std::move(search.vProbes);
-    result.vGeneCounts = std::move(search.vCounts);
+    result.iTotalLength = TotalLength(doc.vGenes);
+    std::optional<SearchResult> search;
+    if (options.pSearched)
+        search = *options.pSearched;
+    else
+        search = SearchTargets(doc, DesignTargets(doc.params, n), progress, options.iThreads);
+    if (!search) return false;
+    result.vProbes = std::move(search->vProbes);
+    result.vGeneCounts = std::move(search->vCounts);
     result.vbyProbeFlags.assign(n, 0);
     for (const ProbeRecord& probe : result.vProbes) result.vbyProbeFlags[probe.iGene] |= 1;
     progress.OnProgress(n);
     if (options.onSearchDone) options.onSearchDone(result.vProbes);
 
     if (doc.params.bTmBestInRange) {
-        SelectBestTmWindow(result.vProbes, doc.vGenes, result.vbyProbeFlags, doc.params.dTmRange, progress);
+        const TmInterval window =
+            SelectBestTmWindow(result.vProbes, doc.vGenes, result.vbyProbeFlags, doc.params.dTmRange, progress);
+        result.dTmWindowFrom = window.dFrom;
+        result.dTmWindowTo = window.dTo;
     } else {
         FilterTmRange(result.vProbes, doc.params.dTmFrom, doc.params.dTmTo);
+        result.dTmWindowFrom = doc.params.dTmFrom;
+        result.dTmWindowTo = doc.params.dTmTo;
     }
     CountTmStep(result);
     SelectPerTarget(doc, result);
@@ -83,6 +91,25 @@ bool Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, c
 }  // namespace
 
 std::string DefaultReportPath(const std::string& strInputPath) { return strInputPath + ".out"; }
+
+TargetRange DesignTargets(const DesignParameters& params, int nGenes) {
+    const DerivedValues derived = DeriveValues(params, nGenes);
+    return {derived.iFirstGene, std::max(derived.iEndGene, derived.iFirstGene)};
+}
+
+std::optional<SearchResult> SearchTargets(CKestrelDoc& doc, TargetRange targets, IDesignObserver& observer,
+                                          int iThreads) {
+    WordIndex index;
+    index.Build(doc.vGenes);
+    if (observer.StopRequested()) return std::nullopt;
+    DerivedValues derived = DeriveValues(doc.params, doc.GeneCount());
+    derived.iFirstGene = targets.iFirst;
+    derived.iEndGene = targets.iEnd;
+    SearchResult search =
+        SearchUniqueProbes(doc.vGenes, index, doc.params, derived, observer, doc.Messages(), iThreads);
+    if (observer.StopRequested()) return std::nullopt;
+    return search;
+}
 
 DesignOutcome RunDesign(CKestrelDoc& doc, IDesignObserver& observer, const DesignRunOptions& options) {
     DesignResult& result = doc.result;

@@ -1,9 +1,11 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "design/kestrel_doc.h"
+#include "engine/probe_search.h"
 #include "host/design_observer.h"
 #include "model/probe_record.h"
 
@@ -20,10 +22,30 @@ struct DesignRunOptions {
     int iThreads = 0;           // search workers, see ResolveThreadCount
     // Called with every record of the search, before the melting-temperature step.
     std::function<void(const std::vector<ProbeRecord>&)> onSearchDone;
+    // A search made elsewhere over every target, in gene order (the shards of a merge): when
+    // given, the run takes it in place of its own search.
+    const SearchResult* pSearched = nullptr;
 };
 
+// The target genes [iFirst, iEnd) of a search.
+struct TargetRange {
+    int iFirst = 0;
+    int iEnd = 0;
+    bool operator==(const TargetRange&) const = default;
+};
+
+// The targets of the parameters' design range over n genes; empty when the range is.
+TargetRange DesignTargets(const DesignParameters& params, int nGenes);
+
+// The first half of a design: the screening index over every gene, then the unique probe search of
+// the given targets only, their records and window counts in gene order. Progress and trace go to
+// the observer; nothing when it asked to stop.
+std::optional<SearchResult> SearchTargets(CKestrelDoc& doc, TargetRange targets, IDesignObserver& observer,
+                                          int iThreads);
+
 // The Design command: from the loaded genes to the finished report, which is written from the
-// run's result (left in doc.result) in one call at the end. Messages go through the document's
+// run's result (left in doc.result) in one call at the end. The second half, from the search to the
+// report, is the same whether the run searched or was given the search. Messages go through the document's
 // message sink; progress changes of iCurrentGene and the trace go to the observer. On Designed
 // the report is in place; telling the user so is the host's part. When the observer asks to
 // stop, the run ends at the next unit of work with Stopped: no report is written and an older

@@ -192,6 +192,10 @@ int FirstCandidateStart(int t, const DesignParameters& params) {
     return t > params.iWithin3PrimeNt ? t - params.iWithin3PrimeNt - 1 : 0;
 }
 
+int CandidateWindowCount(int t, const DesignParameters& params) {
+    return std::max(0, t - params.iProbeLength + 1 - FirstCandidateStart(t, params));
+}
+
 int ResolveThreadCount(int iThreads) {
     return iThreads > 0 ? iThreads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }

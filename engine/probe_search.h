@@ -38,4 +38,8 @@ int ResolveThreadCount(int iThreads);
 // First candidate start of a target of t bases under the 3' limit of the parameters.
 int FirstCandidateStart(int t, const DesignParameters& params);
 
+// The windows of a target of t bases from its first candidate start to its end: the measure of
+// the search's work on it.
+int CandidateWindowCount(int t, const DesignParameters& params);
+
 }  // namespace kestrel

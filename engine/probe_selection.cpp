@@ -148,14 +148,15 @@ bool TooCloseToPicked(const Gene& gene, int iStart, const std::vector<int>& vPic
 
 }  // namespace
 
-void SelectBestTmWindow(std::vector<ProbeRecord>& vProbes, const std::vector<Gene>& vGenes,
-                        std::vector<std::uint8_t>& vbyProbeFlags, double dTmRange, IDesignObserver& observer) {
+TmInterval SelectBestTmWindow(std::vector<ProbeRecord>& vProbes, const std::vector<Gene>& vGenes,
+                              std::vector<std::uint8_t>& vbyProbeFlags, double dTmRange, IDesignObserver& observer) {
     DesignTrace(observer, "Tm1");
     std::vector<TmEntry> vList;
     for (std::size_t i = 0; i < vProbes.size(); ++i)
         if (vProbes[i].bSelected) vList.push_back({vProbes[i].iGene, vProbes[i].iStart, vProbes[i].dTm, i});
     std::stable_sort(vList.begin(), vList.end(), [](const TmEntry& a, const TmEntry& b) { return a.dTm < b.dTm; });
-    if (vList.empty() || vList.back().dTm - vList.front().dTm <= dTmRange) return;
+    if (vList.empty()) return {};
+    if (vList.back().dTm - vList.front().dTm <= dTmRange) return {vList.front().dTm, vList.front().dTm + dTmRange};
 
     const auto [first, end] = BestWindow(vList, vGenes, dTmRange);
     std::fill(vbyProbeFlags.begin(), vbyProbeFlags.end(), 0);
@@ -166,6 +167,7 @@ void SelectBestTmWindow(std::vector<ProbeRecord>& vProbes, const std::vector<Gen
             vProbes[vList[k].iRecord].bSelected = 0;
     }
     DesignTrace(observer, "Tm5");
+    return {vList[first].dTm, vList[first].dTm + dTmRange};
 }
 
 void FilterTmRange(std::vector<ProbeRecord>& vProbes, double dTmFrom, double dTmTo) {

@@ -9,12 +9,18 @@
 
 namespace kestrel {
 
+struct TmInterval {
+    double dFrom = 0.0;
+    double dTo = 0.0;
+};
+
 // Keeps selected only the probes of the Tm window of dTmRange degrees that serves the most genes
 // (ties: the window whose probes start in more 8-base cells, first such window wins) and rewrites
 // the probe flags of the genes (one per gene) to 1 exactly for the genes with a probe in that
-// window. Nothing changes when all selected Tm values already lie within dTmRange.
-void SelectBestTmWindow(std::vector<ProbeRecord>& vProbes, const std::vector<Gene>& vGenes,
-                        std::vector<std::uint8_t>& vbyProbeFlags, double dTmRange, IDesignObserver& observer);
+// window. Nothing changes when all selected Tm values already lie within dTmRange. Returns the
+// window, from its lowest Tm on; without a selected probe, an empty interval at 0.
+TmInterval SelectBestTmWindow(std::vector<ProbeRecord>& vProbes, const std::vector<Gene>& vGenes,
+                              std::vector<std::uint8_t>& vbyProbeFlags, double dTmRange, IDesignObserver& observer);
 
 // Deselects every selected probe whose Tm lies outside [dTmFrom, dTmTo].
 void FilterTmRange(std::vector<ProbeRecord>& vProbes, double dTmFrom, double dTmTo);

@@ -46,9 +46,7 @@ bool StretchMatches(const std::vector<std::int32_t>& vCodeA, int i, const std::v
 int WordIndex::Build(const std::vector<Gene>& vGenes) {
     m_vOffsets.assign(kWordCodeCount + 1, 0);
     m_vWordCodes.clear();
-    int iTotalLength = 0;
     for (const Gene& gene : vGenes) {
-        iTotalLength += static_cast<int>(gene.vSeq.size());
         m_vWordCodes.push_back(WordCodes(gene));
         for (std::int32_t c : m_vWordCodes.back())
             if (c >= 0) ++m_vOffsets[c + 1];
@@ -63,7 +61,7 @@ int WordIndex::Build(const std::vector<Gene>& vGenes) {
             if (vCode[p] >= 0)
                 m_vOccurrences[vNext[vCode[p]]++] = {static_cast<std::int32_t>(g), static_cast<std::int32_t>(p)};
     }
-    return iTotalLength;
+    return TotalLength(vGenes);
 }
 
 std::vector<bool> WordIndex::ContigMask(int g, int iMaxContigMatch, int iProbeLength) const {

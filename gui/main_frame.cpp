@@ -13,26 +13,71 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QSettings>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
 #include "design/design_run.h"
 #include "design/input_warnings.h"
+#include "engine/probe_search.h"
 #include "gui/about_dlg.h"
+#include "gui/export_dlg.h"
 #include "gui/icons.h"
 #include "gui/kestrel_view.h"
+#include "gui/results_area.h"
 #include "gui/settings_dlg.h"
+#include "report/output_file.h"
+#include "report/probe_tables.h"
 #include "settings/parameter_forms.h"
 
 namespace kestrel {
 
+namespace {
+constexpr int kWarningMessageMs = 15000;  // how long opening a file shows its first warning
+}  // namespace
+namespace {
+
+constexpr char kReady[] = "Ready";
+
+QString Duration(double dSeconds) { return QString::fromStdString(FormatDuration(dSeconds)); }
+
+// The status text of a running design.
+QString RunStatusText(const ProgressState& state) {
+    const QString strElapsed = Duration(state.dElapsed) + " elapsed";
+    switch (state.phase) {
+        case ProgressState::Phase::Starting: return "Designing: building the screening index, " + strElapsed;
+        case ProgressState::Phase::Searching:
+            return QString("Designing: searching gene %1 of %2 (%3), %4%5")
+                .arg(state.iGeneNumber)
+                .arg(state.nGenes)
+                .arg(QString::fromStdString(state.strGeneName), strElapsed,
+                     state.dLeft >= 0.0 ? ", about " + Duration(state.dLeft) + " left" : QString());
+        case ProgressState::Phase::Selecting: return "Designing: selecting probes, " + strElapsed;
+        case ProgressState::Phase::Done: return "Designing: writing the report, " + strElapsed;
+    }
+    return {};
+}
+
+}  // namespace
+
 CMainFrame::CMainFrame(IMessageSink& messages, QWidget* parent)
-    : QMainWindow(parent), m_messages(messages), m_doc(m_messages), m_view(new CKestrelView(this)) {
+    : QMainWindow(parent),
+      m_messages(messages),
+      m_doc(m_messages),
+      m_view(new CKestrelView),
+      m_results(new CResultsArea),
+      m_runClock(new QTimer(this)) {
     setWindowIcon(ProgramIcon());
-    setCentralWidget(m_view);
+    auto* splitter = new QSplitter(Qt::Vertical);
+    splitter->addWidget(m_view);
+    splitter->addWidget(m_results);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 6);
+    setCentralWidget(splitter);
     createActions();
     createMenus();
     createToolBars();
@@ -41,12 +86,15 @@ CMainFrame::CMainFrame(IMessageSink& messages, QWidget* parent)
     updateRecentFileActions();
     updateActions();
     updateTitle("Untitled");
-    resize(640, 480);
+    resize(1100, 760);
     connect(&m_progress, &CProgressRelay::progressChanged, this, &CMainFrame::onProgress, Qt::QueuedConnection);
+    m_runClock->setInterval(1000);  // the elapsed time moves on while one gene takes long
+    connect(m_runClock, &QTimer::timeout, this, &CMainFrame::showRunStatus);
 }
 
 CMainFrame::~CMainFrame() {
     // The run may be waiting for a message to be acknowledged on this thread.
+    m_progress.RequestStop();
     while (m_designThread && !m_designThread->wait(QDeadlineTimer(20))) QCoreApplication::processEvents();
     delete m_designThread;
 }
@@ -82,10 +130,22 @@ void CMainFrame::createActions() {
     m_pasteAct = make("paste", "&Paste", ToolIcon(ToolImage::Paste));
     m_pasteAct->setShortcuts(QKeySequence::Paste);
     m_printAct = make("print", "&Print", ToolIcon(ToolImage::Print));
+    m_undoAct = make("undo", "&Undo");
+    m_undoAct->setShortcuts({QKeySequence::Undo, QKeySequence(Qt::ALT | Qt::Key_Backspace)});
+
+    m_exportAct = make("exportFasta", "&Export Probes as FASTA...");
+    m_exportAct->setStatusTip("Write the selected probes of the last design as FASTA");
+    connect(m_exportAct, &QAction::triggered, this, &CMainFrame::OnExportFasta);
 
     m_designAct = make("design", "Design", style()->standardIcon(QStyle::SP_MediaPlay));
+    m_designAct->setShortcut(Qt::Key_F5);
     m_designAct->setStatusTip("Design probes for the genes of the open file");
     connect(m_designAct, &QAction::triggered, this, &CMainFrame::OnDesign);
+
+    m_stopAct = make("stop", "&Stop", style()->standardIcon(QStyle::SP_MediaStop));
+    m_stopAct->setShortcut(Qt::Key_Escape);
+    m_stopAct->setStatusTip("Stop the running design; nothing is written");
+    connect(m_stopAct, &QAction::triggered, this, &CMainFrame::OnStop);
 
     m_parametersAct = make("parameters", "Parameters...", ToolIcon(ToolImage::Parameters));
     m_parametersAct->setStatusTip("Change the design parameters");
@@ -114,10 +174,13 @@ void CMainFrame::createMenus() {
     file->addAction(m_noRecentAct);
     for (QAction* act : m_recentFileActs) file->addAction(act);
     file->addSeparator();
+    file->addAction(m_exportAct);
+    file->addSeparator();
     file->addAction(m_exitAct);
 
     QMenu* design = menuBar()->addMenu("&Design");
     design->addAction(m_designAct);
+    design->addAction(m_stopAct);
     design->addSeparator();
     design->addAction(m_parametersAct);
 
@@ -142,15 +205,19 @@ void CMainFrame::createToolBars() {
     m_toolBar->addSeparator();
     m_toolBar->addAction(m_aboutAct);
     m_toolBar->addSeparator();
-    m_toolBar->addAction(m_designAct);
+    m_toolBar->addActions({m_designAct, m_stopAct});
     m_toolBar->addSeparator();
     m_toolBar->addAction(m_parametersAct);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
 }
 
 void CMainFrame::createStatusBar() {
-    statusBar()->addWidget(new QLabel("Ready"), 1);
+    m_statusText = new QLabel(kReady);
+    m_statusText->setObjectName("statusText");
+    m_statusText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusBar()->addWidget(m_statusText, 1);
     m_progressBar = new QProgressBar;
+    m_progressBar->setObjectName("designProgress");
     m_progressBar->setMaximumWidth(160);
     m_progressBar->hide();
     statusBar()->addPermanentWidget(m_progressBar);
@@ -173,12 +240,15 @@ void CMainFrame::createStatusBar() {
 }
 
 // Every command's enabling: the ones that would change the document or start another run wait
-// for a running design; the editing and printing commands have no handler.
+// for a running design, Stop waits for one; the editing, printing and undo commands have no
+// handler.
 void CMainFrame::updateActions() {
     const bool bIdle = !IsDesignRunning();
     for (QAction* act : {m_newAct, m_openAct, m_designAct, m_parametersAct}) act->setEnabled(bIdle);
     for (QAction* act : m_recentFileActs) act->setEnabled(bIdle);
-    for (QAction* act : {m_cutAct, m_copyAct, m_pasteAct, m_printAct, m_noRecentAct}) act->setEnabled(false);
+    m_stopAct->setEnabled(!bIdle);
+    m_exportAct->setEnabled(bIdle && m_results->Snapshot() != nullptr);
+    for (QAction* act : {m_cutAct, m_copyAct, m_pasteAct, m_printAct, m_undoAct, m_noRecentAct}) act->setEnabled(false);
 }
 
 void CMainFrame::updateRecentFileActions() {
@@ -218,30 +288,29 @@ bool CMainFrame::ProcessCommandLine(const QStringList& arguments) {
     return OpenDocumentFile(arguments.at(1));
 }
 
+// Opened through its full path whichever way it was named, so the report and the recent-file
+// list show the same path.
 bool CMainFrame::OpenDocumentFile(const QString& strPath) {
-    if (!m_doc.OnOpenDocument(QFile::encodeName(strPath).toStdString())) return false;
     const QFileInfo file(strPath);
+    if (!m_doc.OnOpenDocument(QFile::encodeName(file.absoluteFilePath()).toStdString())) return false;
     updateTitle(file.fileName());
     m_recentFiles.removeAll(file.absoluteFilePath());
     m_recentFiles.prepend(file.absoluteFilePath());
     while (m_recentFiles.size() > kRecentFileCount) m_recentFiles.removeLast();
     updateRecentFileActions();
     writeSettings();
-    showInputWarnings();
+    updateInputWarnings();
+    if (!m_warnings.isEmpty()) statusBar()->showMessage("Warning: " + m_warnings.first(), kWarningMessageMs);
     return true;
 }
 
-// The input's warnings in the status bar, without stopping the user: the first one as the
-// message, all of them a click away.
-void CMainFrame::showInputWarnings() {
+// The input's warnings stay in the status bar without stopping the user: a button that counts
+// them and shows them all; opening a file also shows the first one for a while.
+void CMainFrame::updateInputWarnings() {
     m_warnings.clear();
     for (const std::string& strWarning : InputWarnings(m_doc)) m_warnings << QString::fromStdString(strWarning);
     m_warningsButton->setVisible(!m_warnings.isEmpty());
     m_warningsButton->setText(m_warnings.size() == 1 ? "1 warning" : QString("%1 warnings").arg(m_warnings.size()));
-    if (m_warnings.isEmpty())
-        statusBar()->clearMessage();
-    else
-        statusBar()->showMessage("Warning: " + m_warnings.first());
 }
 
 void CMainFrame::showWarningDetails() {
@@ -274,30 +343,83 @@ void CMainFrame::OnFileOpen() {
 void CMainFrame::OnDesign() {
     if (IsDesignRunning()) return;
     m_nRunGenes = m_doc.GeneCount();
-    showInputWarnings();  // the parameters may have changed since the file was opened
-    m_designThread = QThread::create([this] {
-        if (RunDesign(m_doc, m_progress) == DesignOutcome::Designed) m_doc.Messages().ShowMessage(kDesignedMessage);
-    });
+    updateInputWarnings();  // the parameters may have changed since the file was opened
+    m_progress.ClearStop();
+    m_estimate =
+        std::make_unique<ProgressEstimate>(m_doc, DesignTargets(m_doc.params, m_nRunGenes), ResolveThreadCount(0));
+    m_designThread = QThread::create([this] { m_runOutcome = RunDesign(m_doc, m_progress); });
     connect(m_designThread, &QThread::finished, this, &CMainFrame::onDesignFinished);
-    m_progressBar->setRange(0, m_nRunGenes + 1);
-    m_progressBar->reset();
+    m_progressBar->setRange(0, std::max(m_estimate->State().nGenes, 1));
+    m_progressBar->setValue(0);
     m_progressBar->show();
     updateActions();
+    showRunStatus();
+    m_runClock->start();
     m_designThread->start();
+}
+
+void CMainFrame::OnStop() {
+    if (!IsDesignRunning()) return;
+    m_progress.RequestStop();
+    m_statusText->setText("Stopping the design ...");
 }
 
 void CMainFrame::onProgress(int iCurrentGene) {
     m_view->SetProgress(iCurrentGene, m_nRunGenes);
-    m_progressBar->setValue(iCurrentGene);
+    m_estimate->OnProgress(iCurrentGene);
+    const ProgressState state = m_estimate->State();
+    m_progressBar->setValue(state.phase == ProgressState::Phase::Searching ? state.iGeneNumber : state.nGenes);
+    showRunStatus();
+}
+
+void CMainFrame::showRunStatus() {
+    if (IsDesignRunning() && !m_progress.StopRequested()) m_statusText->setText(RunStatusText(m_estimate->State()));
 }
 
 void CMainFrame::onDesignFinished() {
     m_designThread->wait();
     delete m_designThread;
     m_designThread = nullptr;
+    m_runClock->stop();
     m_progressBar->hide();
+    switch (m_runOutcome) {
+        case DesignOutcome::Designed: {
+            m_results->SetSnapshot(std::make_shared<CDesignSnapshot>(
+                CDesignSnapshot{m_doc.vGenes, m_doc.params, m_doc.result, m_doc.strInputPath}));
+            const QString strReport = QFile::decodeName(DefaultReportPath(m_doc.strInputPath).c_str());
+            m_statusText->setText("Report: " + QDir::toNativeSeparators(strReport));
+            break;
+        }
+        case DesignOutcome::Stopped:
+            m_view->SetProgress(-1, m_nRunGenes);  // no gene is being worked on any more
+            m_statusText->setText("Design stopped; nothing was written.");
+            break;
+        default: m_statusText->setText(kReady); break;
+    }
     updateActions();
-    if (m_bCloseAfterDesign) close();
+    if (m_bCloseAfterDesign) {
+        close();
+        return;
+    }
+    if (m_runOutcome == DesignOutcome::Designed) m_messages.ShowMessage(kDesignedMessage);
+}
+
+void CMainFrame::OnExportFasta() {
+    const SnapshotPtr& snapshot = m_results->Snapshot();
+    if (!snapshot || IsDesignRunning()) return;
+    CExportDlg dialog(QFile::decodeName((snapshot->strInputPath + ".probes.fa").c_str()), this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    OutputFile file;
+    const std::string strPath = QFile::encodeName(dialog.Path()).toStdString();
+    if (file.Open(strPath)) {
+        file.Write(SelectedProbesFasta(snapshot->vGenes, snapshot->result.vProbes, snapshot->params.iProbeLength,
+                                       dialog.Strand()));
+        if (file.Commit()) {
+            m_statusText->setText("Probes written to " + QDir::toNativeSeparators(dialog.Path()));
+            return;
+        }
+    }
+    m_messages.ShowMessage(file.Error());
 }
 
 void CMainFrame::OnParameters() {
@@ -311,10 +433,15 @@ void CMainFrame::OnAbout() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    // The run owns the document until it ends; the window closes then.
+    // The run owns the document until it ends; the window closes when the stopped run has ended.
     if (IsDesignRunning()) {
-        m_bCloseAfterDesign = true;
         event->ignore();
+        if (m_bCloseAfterDesign ||
+            QMessageBox::question(this, QApplication::applicationDisplayName(),
+                                  "A design is running. Stop the design and exit?") != QMessageBox::Yes)
+            return;
+        m_bCloseAfterDesign = true;
+        OnStop();
         return;
     }
     writeSettings();

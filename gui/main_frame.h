@@ -2,8 +2,10 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
+#include <memory>
 
 #include "design/kestrel_doc.h"
+#include "design/progress_estimate.h"
 #include "gui/qt_platform.h"
 
 class QAction;
@@ -11,12 +13,14 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QThread;
+class QTimer;
 class QToolBar;
 class QToolButton;
 
 namespace kestrel {
 
 class CKestrelView;
+class CResultsArea;
 
 // The settings store of the recent-file list.
 inline constexpr const char* kSettingsOrganization = "Local AppWizard-Generated Applications";
@@ -38,6 +42,7 @@ public:
 
     CKestrelDoc& Document() { return m_doc; }
     CKestrelView& View() { return *m_view; }
+    CResultsArea& Results() { return *m_results; }
     const QStringList& RecentFiles() const { return m_recentFiles; }
     bool IsDesignRunning() const { return m_designThread != nullptr; }
 
@@ -45,6 +50,9 @@ public slots:
     void OnFileNew();
     void OnFileOpen();
     void OnDesign();
+    // Asks a running design to end at its next unit of work; it writes nothing then.
+    void OnStop();
+    void OnExportFasta();
     void OnParameters();
     void OnAbout();
 
@@ -54,6 +62,7 @@ protected:
 private slots:
     void onProgress(int iCurrentGene);
     void onDesignFinished();
+    void showRunStatus();
 
 private:
     void createActions();
@@ -66,14 +75,18 @@ private:
     void readSettings();
     void writeSettings() const;
     void openRecentFile(int iIndex);
-    void showInputWarnings();
+    void updateInputWarnings();
     void showWarningDetails();
 
     CGuiThreadMessageSink m_messages;
     CKestrelDoc m_doc;
     CProgressRelay m_progress;
     CKestrelView* m_view = nullptr;
+    CResultsArea* m_results = nullptr;
     QThread* m_designThread = nullptr;
+    DesignOutcome m_runOutcome = DesignOutcome::NoGenes;  // written by the run, read once it has ended
+    std::unique_ptr<ProgressEstimate> m_estimate;
+    QTimer* m_runClock = nullptr;
     int m_nRunGenes = 0;
     bool m_bCloseAfterDesign = false;
     QStringList m_recentFiles;
@@ -86,7 +99,10 @@ private:
     QAction* m_copyAct = nullptr;
     QAction* m_pasteAct = nullptr;
     QAction* m_printAct = nullptr;
+    QAction* m_undoAct = nullptr;
+    QAction* m_exportAct = nullptr;
     QAction* m_designAct = nullptr;
+    QAction* m_stopAct = nullptr;
     QAction* m_parametersAct = nullptr;
     QAction* m_toolBarAct = nullptr;
     QAction* m_statusBarAct = nullptr;
@@ -94,6 +110,7 @@ private:
     QAction* m_noRecentAct = nullptr;
     std::array<QAction*, kRecentFileCount> m_recentFileActs{};
     QToolBar* m_toolBar = nullptr;
+    QLabel* m_statusText = nullptr;
     QProgressBar* m_progressBar = nullptr;
     QToolButton* m_warningsButton = nullptr;  // shown while the input has warnings; opens their details
     QStringList m_warnings;

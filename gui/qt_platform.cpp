@@ -7,7 +7,7 @@
 
 namespace kestrel {
 namespace {
-Q_LOGGING_CATEGORY(lcTrace, "kestrel.trace")
+Q_LOGGING_CATEGORY(lcTrace, "kestrel.trace", QtInfoMsg)
 }
 
 void CMessageBoxSink::ShowMessage(const std::string& strText) {

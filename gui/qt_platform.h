@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <atomic>
 
 #include "host/design_observer.h"
 #include "host/messages.h"
@@ -24,16 +25,24 @@ private:
 };
 
 // Turns the design run's progress into a signal that may cross threads, and its trace into
-// debug output of the category "kestrel.trace".
+// debug output of the category "kestrel.trace", which is off unless a developer turns it on
+// (QT_LOGGING_RULES="kestrel.trace.debug=true"). Holds the user's request to stop the run.
 class CProgressRelay : public QObject, public IDesignObserver {
     Q_OBJECT
 public:
     using QObject::QObject;
     void OnProgress(int iCurrentGene) override { emit progressChanged(iCurrentGene); }
     void Trace(const std::string& strText) override;
+    bool StopRequested() const override { return m_bStop; }
+
+    void RequestStop() { m_bStop = true; }
+    void ClearStop() { m_bStop = false; }
 
 signals:
     void progressChanged(int iCurrentGene);
+
+private:
+    std::atomic<bool> m_bStop = false;
 };
 
 }  // namespace kestrel

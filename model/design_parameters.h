@@ -1,4 +1,6 @@
 #pragma once
+#include <span>
+#include <variant>
 
 namespace kestrel {
 
@@ -59,5 +61,14 @@ struct DerivedValues {
 };
 
 DerivedValues DeriveValues(const DesignParameters& params, int nGenes);
+
+// One field of DesignParameters by its name, for files that record a parameter set.
+struct ParameterField {
+    const char* pszName;
+    std::variant<int DesignParameters::*, double DesignParameters::*, bool DesignParameters::*> member;
+};
+
+// Every field of DesignParameters, in declaration order.
+std::span<const ParameterField> ParameterFields();
 
 }  // namespace kestrel

@@ -29,7 +29,9 @@ struct DesignResult {
     std::vector<ProbeRecord> vProbes;         // every record of the search, ranked per gene; bSelected marks the picks
     std::vector<std::uint8_t> vbyProbeFlags;  // per gene; nonzero: the gene has probes
     std::vector<GeneWindowCounts> vGeneCounts;  // per target gene of the range, in gene order; Kept: selected
-    int iTotalLength = 0;                       // summed length of all genes
+    double dTmWindowFrom = 0.0;                 // the Tm interval the melting-temperature step kept
+    double dTmWindowTo = 0.0;
+    int iTotalLength = 0;  // summed length of all genes
     SummaryStatistics summary;
     std::string strTimeCreated;
     std::string strTimeStarted;

@@ -13,4 +13,11 @@ struct Gene {
     bool operator==(const Gene&) const = default;
 };
 
+// The summed length of the genes, in the int the report prints it from.
+inline int TotalLength(const std::vector<Gene>& vGenes) {
+    int iTotal = 0;
+    for (const Gene& gene : vGenes) iTotal += static_cast<int>(gene.vSeq.size());
+    return iTotal;
+}
+
 }  // namespace kestrel

@@ -30,6 +30,16 @@ inline std::string DecodeBases(const std::uint8_t* pCodes, std::size_t n) {
     return str;
 }
 
+// Letters of the reverse complement of a coded stretch; N stays N.
+inline std::string DecodeReverseComplement(const std::uint8_t* pCodes, std::size_t n) {
+    std::string str(n, 'N');
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t by = pCodes[n - 1 - i];
+        if (by < kBaseN) str[i] = kCodeLetters[by ^ 1];  // A<->T, G<->C
+    }
+    return str;
+}
+
 inline int GcCount(const std::uint8_t* pCodes, int n) {
     int nGc = 0;
     for (int i = 0; i < n; ++i) nGc += pCodes[i] == kBaseG || pCodes[i] == kBaseC;

@@ -4,8 +4,8 @@
 set -eu
 
 PACKAGES="cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-qt6-base-dev libgl-dev libedlib-dev primer3 python3 zlib1g-dev \
-clang libclang-rt-14-dev"
+qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libedlib-dev primer3 python3 locales \
+zlib1g-dev clang libclang-rt-14-dev"
 
 missing=""
 for p in $PACKAGES; do
@@ -13,12 +13,19 @@ for p in $PACKAGES; do
         missing="$missing $p"
     fi
 done
-[ -z "$missing" ] && exit 0
-
-echo "Installing missing packages:$missing"
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-# shellcheck disable=SC2086
-$SUDO apt-get install -y -qq --no-install-recommends $missing >/dev/null
+
+if [ -n "$missing" ]; then
+    echo "Installing missing packages:$missing"
+    export DEBIAN_FRONTEND=noninteractive
+    $SUDO apt-get update -qq
+    # shellcheck disable=SC2086
+    $SUDO apt-get install -y -qq --no-install-recommends $missing >/dev/null
+fi
+
+# The dialog tests run under a comma-decimal locale.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+    echo "Generating the de_DE.UTF-8 locale"
+    $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi

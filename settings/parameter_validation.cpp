@@ -4,7 +4,6 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <type_traits>
 #include <utility>
@@ -388,10 +387,11 @@ std::optional<double> ParseReal(std::string_view strText) {
     return value;
 }
 
+// "%.15g" of the C locale, whatever locale the program runs under: the texts read back with a point.
 std::string FormatReal(double d) {
     char szText[32];
-    std::snprintf(szText, sizeof szText, "%.15g", d);
-    return szText;
+    const auto result = std::to_chars(szText, szText + sizeof szText, d, std::chars_format::general, 15);
+    return std::string(szText, result.ptr);
 }
 
 }  // namespace kestrel

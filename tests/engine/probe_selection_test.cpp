@@ -45,11 +45,18 @@ TEST(SelectBestTmWindow, KeepsTheWindowServingMostGenesThenMostCells) {
         std::vector<int> vbExpectSelected;
         std::vector<int> vExpectFlags;  // genes were flagged 1, 0, 1 before the step
         bool bChanged;
+        double dExpectFrom;  // the window kept: dExpectFrom .. dExpectFrom + dTmRange
     } cases[] = {
         // 70 (70, 71, 79) is best with cells 0; 71 (71, 79) replaces it with 2 cells; 79 (79, 85) ties.
-        {"WorkedExample", 10.0, {{0, 0, 70}, {0, 40, 71}, {1, 0, 79}, {2, 0, 85}}, {0, 1, 1, 0}, {1, 1, 0}, true},
-        {"AllWithinRange", 10.0, {{0, 0, 70}, {2, 0, 80}}, {1, 1}, {1, 0, 1}, false},
-        {"DeselectedRecordsDoNotCount", 10.0, {{0, 0, 70}, {2, 0, 80}, {1, 0, 95, false}}, {1, 1, 0}, {1, 0, 1}, false},
+        {"WorkedExample", 10.0, {{0, 0, 70}, {0, 40, 71}, {1, 0, 79}, {2, 0, 85}}, {0, 1, 1, 0}, {1, 1, 0}, true, 71},
+        {"AllWithinRange", 10.0, {{0, 0, 70}, {2, 0, 80}}, {1, 1}, {1, 0, 1}, false, 70},
+        {"DeselectedRecordsDoNotCount",
+         10.0,
+         {{0, 0, 70}, {2, 0, 80}, {1, 0, 95, false}},
+         {1, 1, 0},
+         {1, 0, 1},
+         false,
+         70},
         // One gene throughout: 50 is best unmeasured, 60 (three probes, one cell) replaces it,
         // 70 (two probes, two cells) replaces that.
         {"CellsNotProbes",
@@ -57,9 +64,10 @@ TEST(SelectBestTmWindow, KeepsTheWindowServingMostGenesThenMostCells) {
          {{0, 100, 50}, {0, 0, 60}, {0, 2, 60}, {0, 4, 60}, {0, 8, 70}, {0, 16, 70}},
          {0, 0, 0, 0, 1, 1},
          {1, 0, 0},
-         true},
+         true,
+         70},
         // The window from 60 reaches 70 exactly and serves two genes; the one from 70 serves one.
-        {"UpperBoundInWindow", 10.0, {{0, 0, 60}, {1, 0, 70}, {1, 40, 75}}, {1, 1, 0}, {1, 1, 0}, true},
+        {"UpperBoundInWindow", 10.0, {{0, 0, 60}, {1, 0, 70}, {1, 40, 75}}, {1, 1, 0}, {1, 1, 0}, true, 60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szName);
@@ -68,7 +76,9 @@ TEST(SelectBestTmWindow, KeepsTheWindowServingMostGenesThenMostCells) {
         std::vector<std::uint8_t> vbyProbeFlags{1, 0, 1};
         std::vector<ProbeRecord> vRecords = MakeTmRecords(c.vProbes);
         RecordingObserver observer;
-        SelectBestTmWindow(vRecords, vGenes, vbyProbeFlags, c.dTmRange, observer);
+        const TmInterval window = SelectBestTmWindow(vRecords, vGenes, vbyProbeFlags, c.dTmRange, observer);
+        EXPECT_EQ(window.dFrom, c.dExpectFrom);
+        EXPECT_EQ(window.dTo, c.dExpectFrom + c.dTmRange);
         for (std::size_t i = 0; i < vRecords.size(); ++i) EXPECT_EQ(vRecords[i].bSelected, c.vbExpectSelected[i]) << i;
         for (int g = 0; g < 3; ++g) EXPECT_EQ(vbyProbeFlags[g], c.vExpectFlags[g]) << g;
         const std::vector<std::string> vExpectTrace =

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <set>
+#include <string>
 
 namespace kestrel {
 namespace {
@@ -69,6 +71,36 @@ TEST(DeriveValues, LargestStoredValuesGiveExactProducts) {
     const DerivedValues derived = DeriveValues(params, 1);
     EXPECT_EQ(derived.dMinProbeDistance, 0.0);
     EXPECT_EQ(derived.iMaxSingleBaseCount, INT_MAX);
+}
+
+// Converts to any field type: an aggregate takes as many of these as it has fields.
+struct AnyField {
+    template <class T>
+    operator T() const {
+        return T{};
+    }
+};
+
+template <class T, class... Given>
+constexpr std::size_t FieldCount() {
+    if constexpr (requires { T{Given{}..., AnyField{}}; })
+        return FieldCount<T, Given..., AnyField>();
+    else
+        return sizeof...(Given);
+}
+
+TEST(ParameterFields, NameEveryFieldOnce) {
+    ASSERT_EQ(ParameterFields().size(), FieldCount<DesignParameters>());
+    std::set<std::string> names;
+    DesignParameters changed;
+    for (const ParameterField& field : ParameterFields()) {
+        SCOPED_TRACE(field.pszName);
+        EXPECT_TRUE(names.insert(field.pszName).second);
+        // Each entry reaches a field of its own: changing it changes the set.
+        DesignParameters before = changed;
+        std::visit([&](auto pMember) { changed.*pMember = changed.*pMember == 0 ? 1 : 0; }, field.member);
+        EXPECT_FALSE(changed == before);
+    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "cli/probe_tables.h"
+#include "report/probe_tables.h"
 
 #include "model/nucleotide.h"
 #include "report/number_format.h"
@@ -23,14 +23,33 @@ struct ProbeFacts {
 
 }  // namespace
 
-std::string SelectedProbesFasta(const std::vector<Gene>& vGenes, const std::vector<ProbeRecord>& vProbes, int L) {
+std::string SelectedProbesFasta(const std::vector<Gene>& vGenes, const std::vector<ProbeRecord>& vProbes, int L,
+                                ProbeStrand strand) {
+    const bool bAntisense = strand == ProbeStrand::Antisense;
     std::string str;
     for (const ProbeRecord& probe : vProbes) {
         if (!probe.bSelected) continue;
         const ProbeFacts facts(vGenes, probe, L);
+        const std::uint8_t* pBases = facts.gene.vSeq.data() + probe.iStart;
         str += ">" + facts.gene.strName + "_" + std::to_string(probe.iStart + 1) + " Tm=" + FormatFixed(probe.dTm, 2) +
-               " GC=" + std::to_string(GcPercent(facts.gene.vSeq.data() + probe.iStart, L)) +
-               "% similarity=" + FormatFixed(facts.dSimilarity, 2) + "\n" + facts.strSequence + "\n";
+               " GC=" + std::to_string(GcPercent(pBases, L)) + "% similarity=" + FormatFixed(facts.dSimilarity, 2) +
+               (bAntisense ? " strand=antisense\n" + DecodeReverseComplement(pBases, static_cast<std::size_t>(L))
+                           : " strand=sense\n" + facts.strSequence) +
+               "\n";
+    }
+    return str;
+}
+
+std::string GeneSummaryTable(const std::vector<Gene>& vGenes, const std::vector<GeneWindowCounts>& vCounts, int L) {
+    std::string str = "gene\tlength\twindows";
+    for (int i = 1; i < kWindowStepCount; ++i) str += std::string("\t") + kWindowStepNames[i].pszColumn;
+    str += std::string("\t") + kWindowStepNames[0].pszColumn + "\n";
+    for (const GeneWindowCounts& counts : vCounts) {
+        const Gene& gene = vGenes[counts.iGene];
+        const int t = static_cast<int>(gene.vSeq.size());
+        str += gene.strName + "\t" + std::to_string(t) + "\t" + std::to_string(WindowCount(t, L));
+        for (int i = 1; i < kWindowStepCount; ++i) str += "\t" + std::to_string(counts.aCount[i]);
+        str += "\t" + std::to_string(counts.aCount[0]) + "\n";
     }
     return str;
 }

@@ -1,0 +1,30 @@
+#pragma once
+#include <QDialog>
+
+#include "report/probe_tables.h"
+
+class QLineEdit;
+class QRadioButton;
+
+namespace kestrel {
+
+// Asks where to write the selected probes as FASTA and on which strand.
+class CExportDlg : public QDialog {
+    Q_OBJECT
+public:
+    CExportDlg(const QString& strPath, QWidget* parent = nullptr);
+
+    QString Path() const;
+    ProbeStrand Strand() const;
+    QLineEdit* PathEdit() const { return m_path; }
+    QRadioButton* AntisenseButton() const { return m_antisense; }
+
+private:
+    void browse();
+
+    QLineEdit* m_path = nullptr;
+    QRadioButton* m_sense = nullptr;
+    QRadioButton* m_antisense = nullptr;
+};
+
+}  // namespace kestrel

@@ -1,0 +1,51 @@
+#pragma once
+#include <QSplitter>
+
+#include "gui/results_models.h"
+
+class QLineEdit;
+class QSortFilterProxyModel;
+class QTableView;
+class QTabWidget;
+
+namespace kestrel {
+
+class CResultCharts;
+
+// The results of the last finished design below the view: the selected probes (sortable,
+// filtered by a gene-name box, rows copied as tab-separated text), the per-gene table and the
+// charts. Selecting a row in either table shows that gene's probe positions.
+class CResultsArea : public QSplitter {
+    Q_OBJECT
+public:
+    explicit CResultsArea(QWidget* parent = nullptr);
+
+    void SetSnapshot(SnapshotPtr snapshot);
+    const SnapshotPtr& Snapshot() const { return m_snapshot; }
+
+    QTableView* ProbeTable() const { return m_probeTable; }
+    QTableView* GeneTable() const { return m_geneTable; }
+    QLineEdit* GeneFilter() const { return m_geneFilter; }
+    CResultCharts* Charts() const { return m_charts; }
+    QTabWidget* Tabs() const { return m_tabs; }
+
+    // The selected rows of the probe table, in view order, as tab-separated lines.
+    QString SelectedProbeRows() const;
+
+private:
+    QWidget* createProbePage();
+    void showGeneOfRow(const QModelIndex& index);
+
+    SnapshotPtr m_snapshot;
+    CProbeTableModel* m_probeModel = nullptr;
+    QSortFilterProxyModel* m_probeProxy = nullptr;
+    CGeneTableModel* m_geneModel = nullptr;
+    QSortFilterProxyModel* m_geneProxy = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    QLineEdit* m_geneFilter = nullptr;
+    QTableView* m_probeTable = nullptr;
+    QTableView* m_geneTable = nullptr;
+    CResultCharts* m_charts = nullptr;
+};
+
+}  // namespace kestrel

@@ -1,0 +1,294 @@
+// The desktop program's results, progress and stop, driven through the main window.
+#include <QAction>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTableView>
+#include <QToolBar>
+#include <QtCharts/QChart>
+#include <QtTest>
+#include <random>
+
+#include "gui/export_dlg.h"
+#include "gui/kestrel_view.h"
+#include "gui/main_frame.h"
+#include "gui/result_charts.h"
+#include "gui/results_area.h"
+#include "ui_test_support.h"
+
+using namespace kestrel;
+using namespace kestrel::test;
+
+namespace {
+
+QStringList FileLines(const QString& strPath) {
+    QFile file(strPath);
+    if (!file.open(QIODevice::ReadOnly)) return {"cannot read " + strPath};
+    return QString::fromLatin1(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+QByteArray FileBytes(const QString& strPath) {
+    QFile file(strPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("cannot read");
+}
+
+// The report's probe rows as the probe table shows them: gene, start, GC %, similarity, free
+// energy, contiguous match, sequence.
+QStringList ReportProbeRows(const QString& strReport) {
+    QStringList rows;
+    bool bInside = false;
+    for (QString strLine : FileLines(strReport)) {
+        strLine.remove('\r');
+        if (strLine == "End Unique Probes") break;
+        if (bInside && !strLine.startsWith("GeneID")) {
+            const QStringList f = strLine.split('\t');
+            rows << QStringList{f[0], f[1], f[6], f[3], f[4], f[8], f[9]}.join('\t');
+        }
+        bInside |= strLine == "Begin Unique Probes";
+    }
+    return rows;
+}
+
+QStringList TableRows(const QAbstractItemModel& model, const QList<int>& columns) {
+    QStringList rows;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        QStringList fields;
+        for (int c : columns) fields << model.index(r, c).data().toString();
+        rows << fields.join('\t');
+    }
+    return rows;
+}
+
+// Enough random genes that a design takes many seconds.
+QString WriteLargeGeneFile(const ScratchDir& dir) {
+    std::mt19937 rng(3);
+    QByteArray text;
+    for (int g = 0; g < 150; ++g) {
+        text += ">gene" + QByteArray::number(g) + "\n";
+        for (int i = 0; i < 2000; ++i) text += "ACGT"[rng() % 4];
+        text += "\n";
+    }
+    const QString strPath = FilePath(dir, "large.fa");
+    QFile file(strPath);
+    file.open(QIODevice::WriteOnly);
+    file.write(text);
+    return strPath;
+}
+
+QString StatusText(CMainFrame& frame) { return frame.findChild<QLabel*>("statusText")->text(); }
+
+}  // namespace
+
+class ResultsTest : public QObject {
+    Q_OBJECT
+
+    ScratchDir m_filesDir;
+    RecordingMessages m_messages;
+
+    void design(CMainFrame& frame) {
+        frame.OnDesign();
+        QTRY_VERIFY_WITH_TIMEOUT(!frame.IsDesignRunning(), 120000);
+    }
+
+private slots:
+    static void initMain() { UseTestSettings(); }
+    void initTestCase() { QLoggingCategory::setFilterRules("kestrel.trace.debug=false"); }
+    void init() { m_messages.vMessages.clear(); }
+
+    void tablesAndChartsShowTheReportsDesign() {
+        const QString strGenes = CopyExample(m_filesDir);
+        CMainFrame frame(m_messages);
+        frame.show();
+        QVERIFY(frame.OpenDocumentFile(strGenes));
+        design(frame);
+        QCOMPARE(m_messages.vMessages, std::vector<std::string>{"Probes designed."});
+        QCOMPARE(StatusText(frame), "Report: " + QDir::toNativeSeparators(strGenes + ".out"));
+
+        CResultsArea& results = frame.Results();
+        QAbstractItemModel& probes = *results.ProbeTable()->model();
+        const QStringList reportRows = ReportProbeRows(strGenes + ".out");
+        QVERIFY(reportRows.size() > 10);
+        QCOMPARE(TableRows(probes, {0, 1, 3, 4, 5, 6, 8}), reportRows);
+
+        // Per gene: the probes column is the gene's report rows and the step columns add up.
+        QAbstractItemModel& genes = *results.GeneTable()->model();
+        QCOMPARE(genes.rowCount(), 12);
+        for (int r = 0; r < genes.rowCount(); ++r) {
+            const QString strGene = genes.index(r, CGeneTableModel::ColGene).data().toString();
+            int nSum = genes.index(r, CGeneTableModel::ColProbes).data().toInt();
+            for (int c = CGeneTableModel::ColFirstStep; c < genes.columnCount(); ++c)
+                nSum += genes.index(r, c).data().toInt();
+            QCOMPARE(nSum, genes.index(r, CGeneTableModel::ColWindows).data().toInt());
+            QCOMPARE(genes.index(r, CGeneTableModel::ColProbes).data().toInt(),
+                     reportRows.filter(QRegularExpression("^" + strGene + "\t")).size());
+            QCOMPARE(genes.index(r, CGeneTableModel::ColLastStep).data().toString().isEmpty(),
+                     genes.index(r, CGeneTableModel::ColProbes).data().toInt() > 0);
+        }
+
+        // The filter keeps one gene's rows; sorting by Tm orders them by number.
+        results.GeneFilter()->setText("famA2");
+        QVERIFY(probes.rowCount() > 0);
+        for (int r = 0; r < probes.rowCount(); ++r) QCOMPARE(probes.index(r, 0).data().toString(), QString("famA2"));
+        results.ProbeTable()->sortByColumn(CProbeTableModel::ColTm, Qt::AscendingOrder);
+        for (int r = 1; r < probes.rowCount(); ++r)
+            QVERIFY(probes.index(r - 1, 2).data(kSortRole).toDouble() <= probes.index(r, 2).data(kSortRole).toDouble());
+
+        // Copy: the selected rows as tab-separated lines.
+        results.ProbeTable()->setFocus();
+        results.ProbeTable()->selectRow(0);
+        results.ProbeTable()->selectionModel()->select(probes.index(1, 0),
+                                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        results.ProbeTable()->findChild<QAction*>("copyProbeRows")->trigger();
+        const QStringList copied = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(copied.size(), 2);
+        QCOMPARE(copied[0], TableRows(probes, {0, 1, 2, 3, 4, 5, 6, 7, 8}).at(0));
+
+        // Charts: the Tm histogram and the bars are drawn; a row shows its gene's positions.
+        QVERIFY(!results.Charts()->TmChart()->series().isEmpty());
+        QVERIFY(!results.Charts()->GeneChart()->series().isEmpty());
+        results.ProbeTable()->setCurrentIndex(probes.index(0, 0));
+        QVERIFY(results.Charts()->PositionChart()->title().contains("famA2"));
+        QCOMPARE(results.Charts()->PositionChart()->series().size(), 1 + probes.rowCount());
+
+        frame.grab().save(KESTREL_BINARY_DIR "/results_window.png");
+    }
+
+    void exportWritesTheSameFastaAsTheHeadlessProgram_data() {
+        QTest::addColumn<bool>("antisense");
+        QTest::newRow("sense") << false;
+        QTest::newRow("antisense") << true;
+    }
+    void exportWritesTheSameFastaAsTheHeadlessProgram() {
+        QFETCH(bool, antisense);
+        const QString strGenes = CopyExample(m_filesDir);
+        CMainFrame frame(m_messages);
+        QVERIFY(!frame.findChild<QAction*>("exportFasta")->isEnabled());
+        QVERIFY(frame.OpenDocumentFile(strGenes));
+        design(frame);
+        QVERIFY(frame.findChild<QAction*>("exportFasta")->isEnabled());
+        const QString strWindowFasta = FilePath(m_filesDir, "window.fa");
+        WhenModal<CExportDlg>([&](CExportDlg& dialog) {
+            dialog.PathEdit()->setText(strWindowFasta);
+            dialog.AntisenseButton()->setChecked(antisense);
+            dialog.accept();
+        });
+        frame.OnExportFasta();
+        QStringList args{
+            "--quiet", "--fasta", FilePath(m_filesDir, "cli.fa"), "--output", FilePath(m_filesDir, "cli.out"),
+            strGenes};
+        if (antisense) args.prepend("--antisense");
+        QCOMPARE(QProcess::execute(KESTREL_DESIGN_BIN, args), 0);
+        QCOMPARE(FileBytes(strWindowFasta), FileBytes(FilePath(m_filesDir, "cli.fa")));
+        QVERIFY(FileBytes(strWindowFasta).contains(antisense ? " strand=antisense\n" : " strand=sense\n"));
+    }
+
+    void progressRunsInOrderToTheTotalWithTheStatusSayingSo() {
+        CMainFrame frame(m_messages);
+        QVERIFY(frame.OpenDocumentFile(CopyExample(m_filesDir)));
+        auto* bar = frame.findChild<QProgressBar*>("designProgress");
+        QList<int> values;
+        QStringList texts;
+        connect(bar, &QProgressBar::valueChanged, this, [&](int iValue) {
+            values << iValue;
+            texts << StatusText(frame);
+        });
+        design(frame);
+        QVERIFY(values.size() >= 12);
+        for (int i = 1; i < values.size(); ++i) QVERIFY(values[i - 1] <= values[i]);
+        QCOMPARE(values.last(), bar->maximum());
+        QCOMPARE(bar->maximum(), 12);
+        QVERIFY2(texts.filter(QRegularExpression("^Designing: searching gene 1 of 12 \\(famA1\\), 0:00:0\\d elapsed"))
+                         .size() == 1,
+                 qPrintable(texts.join(" | ")));
+    }
+
+    void stopLeavesTheOlderReportAndWritesNothing() {
+        const ScratchDir dir;
+        const QString strGenes = WriteLargeGeneFile(dir);
+        const QByteArray older = "an older report\r\n";
+        QFile report(strGenes + ".out");
+        QVERIFY(report.open(QIODevice::WriteOnly));
+        report.write(older);
+        report.close();
+
+        CMainFrame frame(m_messages);
+        QVERIFY(frame.OpenDocumentFile(strGenes));
+        auto* stop = frame.findChild<QAction*>("stop");
+        QVERIFY(!stop->isEnabled());
+        QCOMPARE(stop->shortcut(), QKeySequence(Qt::Key_Escape));
+        QVERIFY(frame.findChild<QToolBar*>("toolBar")->actions().contains(stop));
+        connect(frame.findChild<QProgressBar*>("designProgress"), &QProgressBar::valueChanged, stop, &QAction::trigger);
+        design(frame);
+        QCOMPARE(StatusText(frame), QString("Design stopped; nothing was written."));
+        QCOMPARE(frame.View().Text(), QString());
+        QVERIFY(m_messages.vMessages.empty());
+        QCOMPARE(FileBytes(strGenes + ".out"), older);
+        QCOMPARE(QDir(FilePath(dir, "")).entryList(QDir::Files).size(), 2);
+        QVERIFY(!stop->isEnabled());
+        QVERIFY(frame.findChild<QAction*>("design")->isEnabled());
+    }
+
+    void closingDuringARunAsksThenStopsAndExits() {
+        const ScratchDir dir;
+        const QString strGenes = WriteLargeGeneFile(dir);
+        CMainFrame frame(m_messages);
+        frame.show();
+        QVERIFY(frame.OpenDocumentFile(strGenes));
+        frame.OnDesign();
+        WhenModal<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
+        QVERIFY(!frame.close());
+        QVERIFY(frame.IsDesignRunning());
+        WhenModal<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
+        QVERIFY(!frame.close());
+        QTRY_VERIFY_WITH_TIMEOUT(!frame.isVisible(), 20000);
+        QVERIFY(!frame.IsDesignRunning());
+        QVERIFY(!QFile::exists(strGenes + ".out"));
+        QVERIFY(m_messages.vMessages.empty());
+    }
+
+    void commandsWithoutHandlerAreDisabledAndTheirKeysDoNothing() {
+        CMainFrame frame(m_messages);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        QCOMPARE(frame.findChild<QAction*>("design")->shortcut(), QKeySequence(Qt::Key_F5));
+        for (const char* pszAction : {"cut", "copy", "paste", "print", "undo"}) {
+            auto* act = frame.findChild<QAction*>(pszAction);
+            QVERIFY2(!act->isEnabled(), pszAction);
+            QSignalSpy triggered(act, &QAction::triggered);
+            for (const QKeySequence& keys : act->shortcuts())
+                QTest::keyClick(&frame.View(), keys[0].key(), keys[0].keyboardModifiers());
+            QVERIFY2(triggered.isEmpty(), pszAction);
+        }
+    }
+
+    void relativeCommandLinePathIsOpenedThroughItsFullPath() {
+        const QString strGenes = CopyExample(m_filesDir, "relative.fa");
+        const QString strFormer = QDir::currentPath();
+        QDir::setCurrent(FilePath(m_filesDir, ""));
+        CMainFrame frame(m_messages);
+        const bool bOpened = frame.ProcessCommandLine({"kestrel", "relative.fa"});
+        QDir::setCurrent(strFormer);
+        QVERIFY(bOpened);
+        QCOMPARE(QString::fromStdString(frame.Document().strInputPath), QFileInfo(strGenes).absoluteFilePath());
+        QCOMPARE(frame.RecentFiles().first(), QFileInfo(strGenes).absoluteFilePath());
+    }
+
+    void traceIsOffByDefault() {
+        QLoggingCategory::setFilterRules(QString());
+        static QStringList messages;
+        const QtMessageHandler former = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& strText) { messages << strText; });
+        CProgressRelay relay;
+        relay.Trace("G1=0");
+        qInstallMessageHandler(former);
+        QLoggingCategory::setFilterRules("kestrel.trace.debug=false");
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+    }
+};
+
+QTEST_MAIN(ResultsTest)
+#include "results_test.moc"
