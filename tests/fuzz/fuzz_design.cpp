@@ -1,10 +1,7 @@
 // A whole design of a tiny gene file: the first two bytes pick the probe length, the largest
 // shared stretch and the target range; the rest is the file. Single-threaded and multithreaded
 // runs must select the same probes.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -12,6 +9,7 @@
 #include "design/design_run.h"
 #include "design/gene_file.h"
 #include "design/input_warnings.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -40,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     doc.params.iSeqFrom = 1 + (pData[1] >> 5) % 3;
     doc.params.iSeqTo = doc.params.iSeqFrom + pData[0] % 4;
     kestrel::InputWarnings(doc);
-    const std::string strReport = "/tmp/kestrel_fuzz_design_" + std::to_string(::getpid()) + ".out";
+    static const kestrel::testing::ScratchDir dir;
+    const std::string strReport = dir.File("fuzz.fa.out");
     if (kestrel::RunDesign(doc, quiet, {strReport, 1, {}}) != kestrel::DesignOutcome::Designed && !doc.vGenes.empty())
         std::abort();
     const std::vector<kestrel::ProbeRecord> vSingle = doc.result.vProbes;
@@ -50,6 +49,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         if (vSingle[i].iGene != doc.result.vProbes[i].iGene || vSingle[i].iStart != doc.result.vProbes[i].iStart ||
             vSingle[i].bSelected != doc.result.vProbes[i].bSelected)
             std::abort();
-    std::remove(strReport.c_str());
     return 0;
 }
