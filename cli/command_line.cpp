@@ -225,7 +225,8 @@ private:
         if (!bShard) return std::nullopt;
         for (const auto& [pPath, pszName] :
              {std::pair{&options.strOutputPath, "--output"}, std::pair{&options.strFastaPath, "--fasta"},
-              std::pair{&options.strCandidatesPath, "--candidates"}})
+              std::pair{&options.strCandidatesPath, "--candidates"},
+              std::pair{&options.strGeneSummaryPath, "--gene-summary"}})
             if (!pPath->empty()) return std::string(pszName) + ": a shard writes no report; give it to --merge";
         return std::nullopt;
     }

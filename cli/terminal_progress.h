@@ -17,11 +17,13 @@ public:
 
     void OnProgress(int iCurrentGene) override;
     void Trace(const std::string&) override {}
+    void OnSelectionProgress(int iRecordsDone, int nRecords) override;
 
 private:
     using Clock = std::chrono::steady_clock;
 
     void Show(const std::string& strLine);
+    bool DueForRedraw() const;
     void Clear();
 
     ProgressEstimate m_estimate;

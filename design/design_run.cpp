@@ -21,6 +21,9 @@ public:
         m_host.OnProgress(iCurrentGene);
     }
     void Trace(const std::string& strText) override { m_host.Trace(strText); }
+    void OnSelectionProgress(int iRecordsDone, int nRecords) override {
+        m_host.OnSelectionProgress(iRecordsDone, nRecords);
+    }
     bool StopRequested() const override { return m_host.StopRequested(); }
 
 private:
@@ -40,7 +43,7 @@ void CountTmStep(DesignResult& result) {
         if (!probe.bSelected) CountRemoved(result, probe.iGene, WindowStep::TmWindow, 1);
 }
 
-void SelectPerTarget(const CKestrelDoc& doc, DesignResult& result) {
+void SelectPerTarget(const CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress) {
     std::vector<ProbeRecord>& vProbes = result.vProbes;
     const int nProbes = static_cast<int>(vProbes.size());
     for (int iFirst = 0; iFirst < nProbes;) {
@@ -51,6 +54,7 @@ void SelectPerTarget(const CKestrelDoc& doc, DesignResult& result) {
             SelectTargetProbes(vProbes, iFirst, iEnd, doc.vGenes[iGene], doc.params, result.derived.dMinProbeDistance);
         CountRemoved(result, iGene, WindowStep::TooClose, counts.iTooClose);
         CountRemoved(result, iGene, WindowStep::OverLimit, counts.iOverLimit);
+        progress.OnSelectionProgress(iEnd, nProbes);
         iFirst = iEnd;
     }
 }
@@ -84,7 +88,7 @@ bool Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, c
         result.dTmWindowTo = doc.params.dTmTo;
     }
     CountTmStep(result);
-    SelectPerTarget(doc, result);
+    SelectPerTarget(doc, result, progress);
     return true;
 }
 

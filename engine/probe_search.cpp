@@ -11,31 +11,57 @@
 #include "engine/filters.h"
 #include "engine/free_energy.h"
 #include "engine/melting_temperature.h"
-#include "engine/screening_kernel.h"
+#include "engine/screening_candidates.h"
 
 namespace kestrel {
 
 namespace {
 
-// Hands out target genes in ascending order and reports each one as it is taken, so that the
-// trace and the progress values come in gene order and one at a time whatever the thread count.
-class TargetQueue {
-public:
-    TargetQueue(int iFirst, int iEnd, IDesignObserver& observer, std::mutex& mutex)
-        : m_iNext(iFirst), m_iEnd(iEnd), m_observer(observer), m_mutex(mutex) {}
+// A unit of work: the windows starting at [iBegin, iEnd) of target gene g. Units smaller than
+// a gene keep every worker busy to the end of the search.
+struct WindowBlock {
+    int g;
+    int iBegin;
+    int iEnd;
+};
 
-    bool Take(int& g) {
+constexpr int kBlockWindows = 512;
+
+// The blocks of the target genes in gene and start order; a gene without windows has one empty
+// block, so that it is still reported.
+std::vector<WindowBlock> MakeBlocks(const std::vector<Gene>& vGenes, int iFirst, int iEnd, int L) {
+    std::vector<WindowBlock> vBlocks;
+    for (int g = iFirst; g < iEnd; ++g) {
+        const int nWindows = WindowCount(static_cast<int>(vGenes[g].vSeq.size()), L);
+        vBlocks.push_back({g, 0, std::min(nWindows, kBlockWindows)});
+        for (int s = kBlockWindows; s < nWindows; s += kBlockWindows)
+            vBlocks.push_back({g, s, std::min(nWindows, s + kBlockWindows)});
+    }
+    return vBlocks;
+}
+
+// Hands out the blocks in order and reports each target gene as its first block is taken, so
+// that the trace and the progress values come in gene order and one at a time whatever the
+// thread count.
+class BlockQueue {
+public:
+    BlockQueue(const std::vector<WindowBlock>& vBlocks, IDesignObserver& observer, std::mutex& mutex)
+        : m_vBlocks(vBlocks), m_observer(observer), m_mutex(mutex) {}
+
+    bool Take(std::size_t& iBlock) {
         std::lock_guard lock(m_mutex);
-        if (m_iNext >= m_iEnd || m_observer.StopRequested()) return false;
-        g = m_iNext++;
-        DesignTrace(m_observer, "G1=%d", g);
-        m_observer.OnProgress(g);
+        if (m_iNext >= m_vBlocks.size() || m_observer.StopRequested()) return false;
+        iBlock = m_iNext++;
+        if (m_vBlocks[iBlock].iBegin == 0) {
+            DesignTrace(m_observer, "G1=%d", m_vBlocks[iBlock].g);
+            m_observer.OnProgress(m_vBlocks[iBlock].g);
+        }
         return true;
     }
 
 private:
-    int m_iNext;
-    const int m_iEnd;
+    const std::vector<WindowBlock>& m_vBlocks;
+    std::size_t m_iNext = 0;
     IDesignObserver& m_observer;
     std::mutex& m_mutex;
 };
@@ -62,92 +88,71 @@ struct SearchInputs {
     FilterLimits limits;
     IMessageSink& messages;
     IDesignObserver& observer;
-    SimdPath path;
+    ScreenSettings settings;
 };
 
-struct ScreenedCandidate {
-    int iDistance;
-    int iHitGene;  // -1: there is no other gene
-    int iStart;
+struct BlockResult {
+    std::vector<ProbeRecord> vRecords;
+    GeneWindowCounts counts;
+    long long nAligned = 0;     // pairs of candidate and other gene aligned
+    long long nCandidates = 0;  // candidates screened
 };
 
-// One worker's search of target genes; its scratch is reused from gene to gene.
+// One worker's search of window blocks; its scratch is reused from block to block.
 class TargetSearch {
 public:
     explicit TargetSearch(const SearchInputs& in) : m_in(in) {}
 
-    std::vector<ProbeRecord> Run(int g, GeneWindowCounts& counts) {
-        std::vector<ProbeRecord> vRecords;
+    void Run(const WindowBlock& block, BlockResult& out) {
+        const int g = block.g;
         const Gene& target = m_in.vGenes[g];
-        const int L = m_in.params.iProbeLength;
-        const int t = static_cast<int>(target.vSeq.size());
-        counts.iGene = g;
-        if (t < L) return vRecords;
-        Screen(g, counts);
-        for (const ScreenedCandidate& c : m_vScreened) {
-            const AlignmentEnergy energy = EnergyWithClosest(target.vSeq.data() + c.iStart, c.iHitGene);
-            if (energy.dFreeEnergy < m_in.params.dMinFreeEnergy) {
-                ++counts[WindowStep::FreeEnergy];
+        out.counts.iGene = g;
+        if (block.iBegin == block.iEnd) return;
+        CollectCandidates(block, out.counts);
+        m_screen.Run(m_in.vGenes, g, m_vStarts, m_in.settings, [this] { return m_in.observer.StopRequested(); });
+        out.nAligned = m_screen.AlignedPairs();
+        out.nCandidates = static_cast<long long>(m_vStarts.size());
+        const std::span<const CandidateVerdict> vVerdicts = m_screen.Verdicts();
+        for (std::size_t k = 0; k < m_vStarts.size(); ++k) {
+            const CandidateVerdict& verdict = vVerdicts[k];
+            if (verdict.bRejected) {
+                ++out.counts[WindowStep::Similarity];
                 continue;
             }
-            vRecords.push_back(MakeRecord(g, c, energy));
+            const AlignmentEnergy energy = EnergyWithClosest(target.vSeq.data() + m_vStarts[k], verdict.iHitGene);
+            if (energy.dFreeEnergy < m_in.params.dMinFreeEnergy) {
+                ++out.counts[WindowStep::FreeEnergy];
+                continue;
+            }
+            out.vRecords.push_back(MakeRecord(g, m_vStarts[k], verdict, energy));
         }
-        counts[WindowStep::Kept] = static_cast<int>(vRecords.size());
-        return vRecords;
+        out.counts[WindowStep::Kept] = static_cast<int>(out.vRecords.size());
     }
 
 private:
-    // Fills m_vScreened with every considered start that no other gene comes too close to. The
-    // non-targets are walked in the outer loop: each candidate still sees them in ascending order
-    // and stops at the first one that is too close, while one pass over a non-target serves every
-    // candidate still alive. Counts every window of the gene that does not reach the list.
-    void Screen(int g, GeneWindowCounts& counts) {
-        const Gene& target = m_in.vGenes[g];
+    // Fills m_vStarts with the block's windows that pass the masks and the 3' limit and counts
+    // the others at the step that removes them.
+    void CollectCandidates(const WindowBlock& block, GeneWindowCounts& counts) {
+        const Gene& target = m_in.vGenes[block.g];
         const int L = m_in.params.iProbeLength;
         const int t = static_cast<int>(target.vSeq.size());
-        const int n = static_cast<int>(m_in.vGenes.size());
-        m_vScreened.clear();
-        m_vScreened.reserve(t - L);
-        m_vProbes.clear();
-        m_vProbes.reserve(t - L);
-        const std::vector<WindowStep> vFilterVerdicts = FilterVerdicts(target, m_in.limits);
-        const std::vector<bool> vbContigPass = m_in.index.ContigMask(g, m_in.params.iMaxContigMatch, L);
+        if (m_iMaskGene != block.g) {
+            m_vFilterVerdicts = FilterVerdicts(target, m_in.limits);
+            m_vbContigPass = m_in.index.ContigMask(block.g, m_in.params.iMaxContigMatch, L);
+            m_iMaskGene = block.g;
+        }
         const int s0 = FirstCandidateStart(t, m_in.params);
-        for (int s = 0; s <= t - L; ++s) {
-            if (vFilterVerdicts[s] != WindowStep::Kept) {
-                ++counts[vFilterVerdicts[s]];
-            } else if (s < s0 || s == t - L) {
+        m_vStarts.clear();
+        for (int s = block.iBegin; s < block.iEnd; ++s) {
+            if (m_vFilterVerdicts[s] != WindowStep::Kept)
+                ++counts[m_vFilterVerdicts[s]];
+            else if (s < s0 || s == t - L)
                 ++counts[WindowStep::ThreePrime];
-            } else if (!vbContigPass[s]) {
+            else if (!m_vbContigPass[s])
                 ++counts[WindowStep::ContigMatch];
-            } else {
-                m_vProbes.emplace_back(target.vSeq.data() + s, L);
-                m_vScreened.push_back({INT_MAX, -1, s});
-            }
+            else
+                m_vStarts.push_back(s);
         }
-        const std::size_t nConsidered = m_vScreened.size();
-        m_vDistance.resize(m_vProbes.size());
-        for (int h = 0; h < n && !m_vScreened.empty() && !m_in.observer.StopRequested(); ++h)
-            if (h != g) ScreenAgainst(h);
-        counts[WindowStep::Similarity] = static_cast<int>(nConsidered - m_vScreened.size());
-    }
-
-    // Updates the closest gene of every alive candidate with h and drops those that h rejects,
-    // keeping the survivors in ascending start.
-    void ScreenAgainst(int h) {
-        const std::vector<std::uint8_t>& vOther = m_in.vGenes[h].vSeq;
-        ScreenDistances(m_vProbes, vOther.data(), static_cast<int>(vOther.size()), m_vDistance.data(), m_in.path);
-        std::size_t iKept = 0;
-        for (std::size_t k = 0; k < m_vScreened.size(); ++k) {
-            const int d = m_vDistance[k];
-            if (d < m_in.derived.dMinMismatches) continue;
-            ScreenedCandidate c = m_vScreened[k];
-            if (d < c.iDistance) c = {d, h, c.iStart};
-            m_vScreened[iKept] = c;
-            m_vProbes[iKept++] = m_vProbes[k];
-        }
-        m_vScreened.erase(m_vScreened.begin() + iKept, m_vScreened.end());
-        m_vProbes.erase(m_vProbes.begin() + iKept, m_vProbes.end());
     }
 
     // Without another gene, or against an empty one, no alignment exists and no duplex forms.
@@ -160,28 +165,30 @@ private:
         return EvaluateAlignment(pProbe, L, vOther.data(), n, m_aligner, m_in.messages);
     }
 
-    ProbeRecord MakeRecord(int g, const ScreenedCandidate& c, const AlignmentEnergy& energy) const {
+    ProbeRecord MakeRecord(int g, int s, const CandidateVerdict& verdict, const AlignmentEnergy& energy) const {
         const int L = m_in.params.iProbeLength;
         ProbeRecord r;
-        r.iMisMatch = c.iHitGene < 0 ? L : c.iDistance;
+        r.iMisMatch = verdict.iHitGene < 0 ? L : verdict.iDistance;
         r.iScreenScore = r.iMisMatch;
         r.iHitPos = -1;
-        r.iHitGene = c.iHitGene;
-        r.iStart = c.iStart;
+        r.iHitGene = verdict.iHitGene;
+        r.iStart = s;
         r.iGene = g;
         r.dFreeEnergy = energy.dFreeEnergy;
-        r.iContigMatch = m_in.index.LongestContigMatch(g, c.iStart, L, m_in.params.iMaxContigMatch);
+        r.iContigMatch = m_in.index.LongestContigMatch(g, s, L, m_in.params.iMaxContigMatch);
         r.iAvgDev = static_cast<std::int32_t>(std::floor(energy.dDeviation + 0.5));
         r.bSelected = 1;
-        r.dTm = ProbeTm(m_in.vGenes[g], c.iStart, L);
+        r.dTm = ProbeTm(m_in.vGenes[g], s, L);
         return r;
     }
 
     const SearchInputs& m_in;
     Aligner m_aligner;
-    std::vector<ScreenedCandidate> m_vScreened;
-    std::vector<ScreeningProbe> m_vProbes;  // the prepared probes of m_vScreened, entry by entry
-    std::vector<int> m_vDistance;
+    CandidateScreen m_screen;
+    std::vector<int> m_vStarts;  // the candidates of the block at hand
+    int m_iMaskGene = -1;        // the gene whose masks follow
+    std::vector<WindowStep> m_vFilterVerdicts;
+    std::vector<bool> m_vbContigPass;
 };
 
 }  // namespace
@@ -202,22 +209,22 @@ int ResolveThreadCount(int iThreads) {
 
 SearchResult SearchUniqueProbes(const std::vector<Gene>& vGenes, const WordIndex& index, const DesignParameters& params,
                                 const DerivedValues& derived, IDesignObserver& observer, IMessageSink& messages,
-                                int iThreads, SimdPath path) {
+                                int iThreads, SimdPath path, bool bSkipBounded) {
     std::mutex mutex;
     SerialMessages serialMessages(messages, mutex);
-    const SearchInputs in{vGenes, index, params, derived, MakeFilterLimits(params), serialMessages, observer, path};
+    const ScreenSettings settings{params.iProbeLength, derived.dMinMismatches, path, bSkipBounded};
+    const SearchInputs in{vGenes, index, params, derived, MakeFilterLimits(params), serialMessages, observer, settings};
     const int iFirst = derived.iFirstGene;
     const int iEnd = std::max(derived.iEndGene, iFirst);
-    TargetQueue queue(iFirst, iEnd, observer, mutex);
-    std::vector<std::vector<ProbeRecord>> vPerGene(iEnd - iFirst);
-    SearchResult result;
-    result.vCounts.resize(iEnd - iFirst);
+    const std::vector<WindowBlock> vBlocks = MakeBlocks(vGenes, iFirst, iEnd, params.iProbeLength);
+    BlockQueue queue(vBlocks, observer, mutex);
+    std::vector<BlockResult> vResults(vBlocks.size());
 
     const auto work = [&] {
         TargetSearch search(in);
-        for (int g; queue.Take(g);) vPerGene[g - iFirst] = search.Run(g, result.vCounts[g - iFirst]);
+        for (std::size_t i; queue.Take(i);) search.Run(vBlocks[i], vResults[i]);
     };
-    iThreads = std::min(ResolveThreadCount(iThreads), iEnd - iFirst);
+    iThreads = std::min(ResolveThreadCount(iThreads), static_cast<int>(vBlocks.size()));
     if (iThreads <= 1) {
         work();
     } else {
@@ -225,8 +232,16 @@ SearchResult SearchUniqueProbes(const std::vector<Gene>& vGenes, const WordIndex
         for (int i = 0; i < iThreads; ++i) vWorkers.emplace_back(work);
     }
 
-    for (std::vector<ProbeRecord>& vRecords : vPerGene)
-        result.vProbes.insert(result.vProbes.end(), vRecords.begin(), vRecords.end());
+    SearchResult result;
+    result.vCounts.resize(iEnd - iFirst);
+    for (BlockResult& block : vResults) {
+        GeneWindowCounts& counts = result.vCounts[block.counts.iGene - iFirst];
+        counts.iGene = block.counts.iGene;
+        for (int i = 0; i < kWindowStepCount; ++i) counts.aCount[i] += block.counts.aCount[i];
+        result.vProbes.insert(result.vProbes.end(), block.vRecords.begin(), block.vRecords.end());
+        result.nAlignedPairs += block.nAligned;
+        result.nCandidatePairs += block.nCandidates * (static_cast<long long>(vGenes.size()) - 1);
+    }
     return result;
 }
 

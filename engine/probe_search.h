@@ -17,6 +17,8 @@ struct SearchResult {
     // One entry per target gene, in gene order: the windows each search step removed; Kept
     // counts the records.
     std::vector<GeneWindowCounts> vCounts;
+    long long nAlignedPairs = 0;    // pairs of candidate and other gene that the screen aligned
+    long long nCandidatePairs = 0;  // candidates times other genes
 };
 
 // Finds, for every target gene in [derived.iFirstGene, derived.iEndGene), the windows that pass
@@ -24,13 +26,14 @@ struct SearchResult {
 // gene and form no duplex below dMinFreeEnergy with the closest one. Returns their records, genes
 // ascending and starts ascending within a gene; the index must be built over vGenes.
 // Before each target it traces "G1=<g>" and reports progress g. Once the observer asks to stop,
-// the search ends after the non-target at hand and takes no further gene; its result is then
-// incomplete. Genes are spread over iThreads
-// workers (see ResolveThreadCount); the distance screen runs on the given SIMD path. The result
-// depends on neither.
+// the search ends after the non-target at hand and takes no further block of windows; its result
+// is then incomplete. Blocks of a gene's windows are spread over iThreads workers (see
+// ResolveThreadCount); the distance screen runs on the given SIMD path and, unless bSkipBounded
+// is false, skips the pairs that its bounds settle (see CandidateScreen). The result depends on
+// none of these.
 SearchResult SearchUniqueProbes(const std::vector<Gene>& vGenes, const WordIndex& index, const DesignParameters& params,
                                 const DerivedValues& derived, IDesignObserver& observer, IMessageSink& messages,
-                                int iThreads = 0, SimdPath path = DefaultSimdPath());
+                                int iThreads = 0, SimdPath path = DefaultSimdPath(), bool bSkipBounded = true);
 
 // The number of search workers for a requested count: 0 means one per core.
 int ResolveThreadCount(int iThreads);

@@ -194,9 +194,12 @@ SelectionCounts SelectTargetProbes(std::vector<ProbeRecord>& vProbes, int iFirst
     const int t = static_cast<int>(gene.vSeq.size());
     std::vector<std::uint8_t> vMarks(t, kFree);
     std::vector<int> vPicked;  // starts of the picks so far, in pick order
-    for (int i = iFirst; i < iEnd; ++i) {
-        const int s = vProbes[i].iStart;
-        if (vMarks[s] != kFree || !vProbes[i].bSelected) continue;
+    // Picks only ever block later records, so once the limit is reached nothing after changes
+    // which records are kept: the walk stops there, and the selection is linear in the records.
+    int iStop = iFirst;
+    for (; iStop < iEnd && static_cast<int>(vPicked.size()) < params.iMaxProbesPerTarget; ++iStop) {
+        const int s = vProbes[iStop].iStart;
+        if (vMarks[s] != kFree || !vProbes[iStop].bSelected) continue;
         if (TooCloseToPicked(gene, s, vPicked, L, dMinProbeDistance)) {
             vMarks[s] = kBlocked;
             continue;
@@ -209,19 +212,11 @@ SelectionCounts SelectTargetProbes(std::vector<ProbeRecord>& vProbes, int iFirst
     }
 
     SelectionCounts counts;
-    int k = 0;
     for (int i = iFirst; i < iEnd; ++i) {
         ProbeRecord& r = vProbes[i];
-        if (!r.bSelected) continue;
-        if (vMarks[r.iStart] != kPicked) {
-            ++counts.iTooClose;
-            r.bSelected = 0;
-        } else if (k < params.iMaxProbesPerTarget) {
-            ++k;
-        } else {
-            ++counts.iOverLimit;
-            r.bSelected = 0;
-        }
+        if (!r.bSelected || (i < iStop && vMarks[r.iStart] == kPicked)) continue;
+        ++(i < iStop ? counts.iTooClose : counts.iOverLimit);
+        r.bSelected = 0;
     }
     return counts;
 }

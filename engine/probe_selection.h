@@ -32,7 +32,7 @@ double ScoreCurve(double dFair, double dGood, double dBest, double x, const Desi
 // The selected records that a per-target selection deselected, by reason.
 struct SelectionCounts {
     int iTooClose = 0;   // within dMinProbeDistance bases or edits of a better pick
-    int iOverLimit = 0;  // pickable, but beyond iMaxProbesPerTarget
+    int iOverLimit = 0;  // ranked after the iMaxProbesPerTarget-th pick
 };
 
 // Ranks the records [iFirst, iEnd) of one target gene in place, best first, and keeps selected

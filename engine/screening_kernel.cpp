@@ -143,32 +143,41 @@ private:
     int m_iFilled = 0;
 };
 
-}  // namespace
-
-void ScreenDistances(std::span<const ScreeningProbe> probes, const std::uint8_t* target, int n, int* aDistance,
-                     SimdPath path) {
-    ScreenDistances(probes, {}, target, n, aDistance, path);
-}
-
-void ScreenDistances(std::span<const ScreeningProbe> probes, std::span<const int> vWhich, const std::uint8_t* target,
-                     int n, int* aDistance, SimdPath path) {
+// aDistance[k] = probeAt(k).Distance(target, n) for k < nProbes.
+template <class ProbeAt>
+void ScreenEach(int nProbes, ProbeAt&& probeAt, const std::uint8_t* target, int n, int* aDistance, SimdPath path) {
     assert(SimdPathAvailable(path));
     const std::span<const Kernel> narrowKernels = KernelsFor(path, 1);
     const std::span<const Kernel> wideKernels = KernelsFor(path, 2);
     LaneFiller narrow(narrowKernels, target, n, aDistance);
     LaneFiller wide(wideKernels, target, n, aDistance);
-    const int nProbes = static_cast<int>(vWhich.empty() ? probes.size() : vWhich.size());
     for (int k = 0; k < nProbes; ++k) {
-        const ScreeningProbe& probe = vWhich.empty() ? probes[k] : probes[vWhich[k]];
-        if (probe.iLength <= kWordBits && !narrowKernels.empty())
-            narrow.Add(probe.sNarrow, k);
-        else if (probe.iLength > kWordBits && probe.iLength <= kMaxProbeBases && !wideKernels.empty())
-            wide.Add(probe.sWide, k);
+        const ScreeningProbe& probe = probeAt(k);
+        if (probe.Length() <= kWordBits && !narrowKernels.empty())
+            narrow.Add(probe.Narrow(), k);
+        else if (probe.Length() > kWordBits && probe.Length() <= kMaxProbeBases && !wideKernels.empty())
+            wide.Add(probe.Wide(), k);
         else
             aDistance[k] = probe.Distance(target, n);
     }
     narrow.Flush();
     wide.Flush();
+}
+
+}  // namespace
+
+void ScreenDistances(std::span<const ScreeningProbe> probes, const std::uint8_t* target, int n, int* aDistance,
+                     SimdPath path) {
+    ScreenEach(
+        static_cast<int>(probes.size()), [&](int k) -> const ScreeningProbe& { return probes[k]; }, target, n,
+        aDistance, path);
+}
+
+void ScreenDistances(std::span<const ScreeningProbe> probes, std::span<const int> vWhich, const std::uint8_t* target,
+                     int n, int* aDistance, SimdPath path) {
+    ScreenEach(
+        static_cast<int>(vWhich.size()), [&](int k) -> const ScreeningProbe& { return probes[vWhich[k]]; }, target, n,
+        aDistance, path);
 }
 
 }  // namespace kestrel

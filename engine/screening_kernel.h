@@ -20,10 +20,12 @@ public:
     // (codes 0..4); m when n = 0; -1 when the probe is longer than 128 bases.
     int Distance(const std::uint8_t* target, int n) const;
 
-private:
-    friend void ScreenDistances(std::span<const ScreeningProbe>, std::span<const int>, const std::uint8_t*, int, int*,
-                                SimdPath);
+    int Length() const { return iLength; }
+    // The masks that the batched kernels copy into their lanes.
+    const bit_parallel::MatchMasks<std::uint64_t>& Narrow() const { return sNarrow; }
+    const bit_parallel::MatchMasks<bit_parallel::Word128>& Wide() const { return sWide; }
 
+private:
     int iLength;
     bit_parallel::MatchMasks<std::uint64_t> sNarrow;        // probes of up to 64 bases
     bit_parallel::MatchMasks<bit_parallel::Word128> sWide;  // probes of 65 to 128 bases
@@ -44,7 +46,6 @@ void ScreenDistances(std::span<const ScreeningProbe> probes, const std::uint8_t*
                      SimdPath path);
 
 // The same for the listed probes only: aDistance[k] = probes[vWhich[k]].Distance(target, n).
-// An empty list means every probe.
 void ScreenDistances(std::span<const ScreeningProbe> probes, std::span<const int> vWhich, const std::uint8_t* target,
                      int n, int* aDistance, SimdPath path);
 

@@ -11,6 +11,9 @@ public:
     virtual ~IDesignObserver() = default;
     virtual void OnProgress(int iCurrentGene) = 0;
     virtual void Trace(const std::string& strText) = 0;
+    // During the per-target selection (progress n), after each gene: its records and those of
+    // the genes before it are done, of nRecords.
+    virtual void OnSelectionProgress(int /*iRecordsDone*/, int /*nRecords*/) {}
     // May be asked from several search workers at once.
     virtual bool StopRequested() const { return false; }
 };

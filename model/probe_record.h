@@ -19,6 +19,8 @@ struct ProbeRecord {
     double dCombinedScore = 0.0;
     double dScore = 0.0;
     std::int32_t iNeighbourDistance = 0;
+
+    bool operator==(const ProbeRecord&) const = default;
 };
 
 }  // namespace kestrel

@@ -1,11 +1,16 @@
 #!/bin/sh
 # Installs the Debian packages that building, running and testing Kestrel need,
 # only those that are missing, and says which ones it installs.
+# usage: scripts/install-deps.sh [--cluster]
 set -eu
 
 PACKAGES="cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libedlib-dev primer3 python3 locales \
+qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libedlib-dev primer3 python3 locales snakemake \
 zlib1g-dev clang libclang-rt-14-dev"
+# --cluster: also what the workflow test on a local Slurm cluster starts.
+if [ "${1:-}" = "--cluster" ]; then
+    PACKAGES="$PACKAGES slurmctld slurmd slurm-client munge"
+fi
 
 missing=""
 for p in $PACKAGES; do

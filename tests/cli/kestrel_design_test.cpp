@@ -626,7 +626,8 @@ TEST_F(KestrelDesignTest, HelpListsEveryOptionWithItsDefault) {
 std::map<std::string, std::string> DesignOutputs(const fs::path& dir) {
     return {{"report", WithoutClockLines(ReadFile(dir / "genes.fa.out"))},
             {"fasta", ReadFile(dir / "p.fa")},
-            {"candidates", ReadFile(dir / "c.tsv")}};
+            {"candidates", ReadFile(dir / "c.tsv")},
+            {"gene summary", ReadFile(dir / "g.tsv")}};
 }
 
 TEST_F(KestrelDesignTest, ShardsMergeIntoTheReportOfOneRun) {
@@ -639,15 +640,18 @@ TEST_F(KestrelDesignTest, ShardsMergeIntoTheReportOfOneRun) {
     for (const std::vector<std::string>& vParameters : parameterSets) {
         SCOPED_TRACE(::testing::PrintToString(vParameters));
         std::vector<std::string> vOneRun = vParameters;
-        vOneRun.insert(vOneRun.end(), {"--fasta", "p.fa", "--candidates", "c.tsv", "genes.fa"});
+        vOneRun.insert(vOneRun.end(),
+                       {"--fasta", "p.fa", "--candidates", "c.tsv", "--gene-summary", "g.tsv", "genes.fa"});
         const RunResult one = Run(vOneRun);
         ASSERT_EQ(one.iExit, 0) << one.strErr;
         const std::map<std::string, std::string> expected = DesignOutputs(m_dir);
         ASSERT_NE(expected.at("fasta"), "");
+        ASSERT_NE(expected.at("gene summary"), "");
 
         for (int n : {1, 2, 3, 9}) {  // 9: more shards than genes
             SCOPED_TRACE("shards " + std::to_string(n));
-            std::vector<std::string> vMerge = {"--merge", "--fasta", "p.fa", "--candidates", "c.tsv", "genes.fa"};
+            std::vector<std::string> vMerge = {"--merge", "--fasta",        "p.fa",  "--candidates",
+                                               "c.tsv",   "--gene-summary", "g.tsv", "genes.fa"};
             // Options given to the merge again agree with the shards'; without them it takes the shards'.
             if (n == 2) vMerge.insert(vMerge.begin() + 1, vParameters.begin(), vParameters.end());
             for (int k = n; k >= 1; --k) {

@@ -73,6 +73,14 @@ TEST_F(DesignRunTest, ProgressAndTraceFollowTheRunOrder) {
     EXPECT_EQ(doc.iCurrentGene, 7);
     EXPECT_TRUE(messages.vMessages.empty());
     EXPECT_FALSE(doc.result.vProbes.empty());
+    // The selection reports each gene's run of records as it finishes, up to all of them.
+    const int nRecords = static_cast<int>(doc.result.vProbes.size());
+    ASSERT_FALSE(observer.vSelectionProgress.empty());
+    for (std::size_t i = 0; i < observer.vSelectionProgress.size(); ++i) {
+        EXPECT_EQ(observer.vSelectionProgress[i].second, nRecords);
+        if (i > 0) EXPECT_GT(observer.vSelectionProgress[i].first, observer.vSelectionProgress[i - 1].first);
+    }
+    EXPECT_EQ(observer.vSelectionProgress.back().first, nRecords);
 }
 
 TEST_F(DesignRunTest, ReportDoesNotDependOnThreadsOrOnRepetition) {

@@ -183,12 +183,6 @@ TEST_F(ProbeSearch, ShortGenesAndTheRangeStillReportProgress) {
     for (const ProbeRecord& r : vRecords) EXPECT_EQ(r.iGene, 3);
 }
 
-bool SameRecord(const ProbeRecord& a, const ProbeRecord& b) {
-    return a.iScreenScore == b.iScreenScore && a.iHitPos == b.iHitPos && a.iHitGene == b.iHitGene &&
-           a.iStart == b.iStart && a.iGene == b.iGene && a.iMisMatch == b.iMisMatch && a.dFreeEnergy == b.dFreeEnergy &&
-           a.iContigMatch == b.iContigMatch && a.iAvgDev == b.iAvgDev && a.bSelected == b.bSelected && a.dTm == b.dTm;
-}
-
 TEST_F(ProbeSearch, ThreadCountChangesNothing) {
     // Genes cut from one pool with scattered substitutions: some windows are close to other
     // genes, some share long stretches, most are free.
@@ -212,7 +206,7 @@ TEST_F(ProbeSearch, ThreadCountChangesNothing) {
         SCOPED_TRACE(iThreads);
         const std::vector<ProbeRecord> vMany = Run(iThreads);
         ASSERT_EQ(vMany.size(), vSingle.size());
-        for (std::size_t i = 0; i < vMany.size(); ++i) EXPECT_TRUE(SameRecord(vMany[i], vSingle[i])) << i;
+        for (std::size_t i = 0; i < vMany.size(); ++i) EXPECT_TRUE(vMany[i] == vSingle[i]) << i;
         EXPECT_EQ(observer.vProgress, single.vProgress);
         EXPECT_EQ(observer.vTrace, single.vTrace);
     }
@@ -292,9 +286,57 @@ TEST_F(ProbeSearch, ScreenWalksEachCandidateThroughTheNonTargetsInOrderOnEveryPa
             SCOPED_TRACE(SimdPathName(path));
             const std::vector<ProbeRecord> vPath = Run(1, path);
             ASSERT_EQ(vPath.size(), vScalar.size());
-            for (std::size_t i = 0; i < vPath.size(); ++i) EXPECT_TRUE(SameRecord(vPath[i], vScalar[i])) << i;
+            for (std::size_t i = 0; i < vPath.size(); ++i) EXPECT_TRUE(vPath[i] == vScalar[i]) << i;
         }
     }
+}
+
+// Families of genes at several divergences from shared pools, unrelated genes and runs of N in
+// targets and non-targets, long enough to span several blocks of windows: the bounded screen,
+// on one worker and on two, gives every record and every count of the plain screen.
+TEST_F(ProbeSearch, BoundedScreenEqualsThePlainScreen) {
+    std::vector<std::string> vLetters;
+    for (int iFamily = 0; iFamily < 2; ++iFamily) {
+        const std::string strPool = RandomBases(rng, 1500);
+        for (const double dRate : {0.04, 0.30, 0.10, 0.18, 0.07})
+            vLetters.push_back(Diverged(rng, strPool.substr(60 * vLetters.size() % 300, 1200), dRate));
+    }
+    vLetters.push_back(RandomBases(rng, 900));
+    for (const int g : {1, 6, 10})
+        for (int iRun = 0; iRun < 4; ++iRun) {
+            std::string& str = vLetters[g];
+            str.replace(std::uniform_int_distribution<std::size_t>(0, str.size() - 60)(rng), 5 + 12 * iRun,
+                        5 + 12 * iRun, 'N');
+        }
+    vGenes = MakeGenes(vLetters);
+    params.dMinFreeEnergy = -1e9;  // every screened candidate becomes a record
+    params.b3PrimeByPercent = true;
+    params.iWithin3PrimePercent = 100;
+    index.Build(vGenes);
+    for (const int L : {50, 70})
+        for (const double dMaxSimilarity : {85.0, 72.0}) {
+            SCOPED_TRACE(std::to_string(L) + " bases, similarity " + std::to_string(dMaxSimilarity));
+            params.iProbeLength = L;
+            params.dMaxSimilarity = dMaxSimilarity;
+            const DerivedValues run = DeriveValues(params, static_cast<int>(vGenes.size()));
+            const SearchResult plain =
+                SearchUniqueProbes(vGenes, index, params, run, observer, messages, 1, DefaultSimdPath(), false);
+            ASSERT_GT(plain.vProbes.size(), 500u);
+            int nRejected = 0;
+            for (const GeneWindowCounts& counts : plain.vCounts) nRejected += counts[WindowStep::Similarity];
+            EXPECT_GT(nRejected, 500);
+            for (const int iThreads : {1, 2}) {
+                SCOPED_TRACE(iThreads);
+                const SearchResult bounded =
+                    SearchUniqueProbes(vGenes, index, params, run, observer, messages, iThreads, DefaultSimdPath());
+                EXPECT_TRUE(bounded.vProbes == plain.vProbes);
+                ASSERT_EQ(bounded.vCounts.size(), plain.vCounts.size());
+                for (std::size_t g = 0; g < plain.vCounts.size(); ++g)
+                    EXPECT_EQ(bounded.vCounts[g].aCount, plain.vCounts[g].aCount) << g;
+                EXPECT_EQ(bounded.nCandidatePairs, plain.nCandidatePairs);
+                EXPECT_LT(bounded.nAlignedPairs, plain.nAlignedPairs);
+            }
+        }
 }
 
 }  // namespace

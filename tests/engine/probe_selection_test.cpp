@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <random>
 #include <string>
@@ -244,6 +246,68 @@ TEST_F(TargetSelection, EqualScoresKeepTheirSearchOrder) {
     SelectTargetProbes(vRecords, 0, static_cast<int>(vRecords.size()), gene, params, 8.0);
     EXPECT_EQ(vRecords[0].iStart, 170);
     for (std::size_t i = 2; i < vRecords.size(); ++i) EXPECT_LT(vRecords[i - 1].iStart, vRecords[i].iStart) << i;
+}
+
+// Random rankings of the windows of a gene built from mutated copies of one unit, so that many
+// windows lie close in sequence: under each limit the selection keeps exactly the first picks of
+// the full greedy pick (run with a limit it never reaches), in the same ranked order, and counts
+// every other selected record as too close before the limit's last pick and over the limit after.
+TEST(TargetSelectionLimit, StoppingAtTheLimitKeepsTheFullGreedyPicks) {
+    std::mt19937 rng(23);
+    const std::string strUnit = RandomBases(rng, 180);
+    std::string str;
+    for (int k = 0; k < 12; ++k) {
+        std::string strCopy = strUnit;
+        for (int e = 0; e < 2 * k; ++e) strCopy[rng() % strCopy.size()] = "ACGT"[rng() % 4];
+        str += strCopy;
+    }
+    const Gene gene = MakeGene(str);
+    const int L = 50;
+    for (int iRound = 0; iRound < 40; ++iRound) {
+        SCOPED_TRACE(iRound);
+        DesignParameters params;
+        params.iProbeLength = L;
+        params.bCombinedScore = iRound % 3 == 0;
+        params.iSortOrder = iRound % 6;
+        const double dMinProbeDistance = std::array<double, 4>{0.0, 3.0, 8.0, 20.0}[iRound % 4];
+        std::vector<ProbeRecord> vRecords;
+        for (int s = 0; s + L < static_cast<int>(str.size()); s += 1 + static_cast<int>(rng() % 4)) {
+            ProbeRecord r;
+            r.iStart = s;
+            r.iMisMatch = 8 + static_cast<int>(rng() % 5);
+            r.dFreeEnergy = -static_cast<double>(rng() % 4);
+            r.iContigMatch = static_cast<int>(rng() % 3) * 5;
+            r.bSelected = rng() % 8 != 0;
+            vRecords.push_back(r);
+        }
+        std::vector<bool> vbWasSelected(str.size());
+        for (const ProbeRecord& r : vRecords) vbWasSelected[r.iStart] = r.bSelected;
+        const int nSelected = static_cast<int>(std::count(vbWasSelected.begin(), vbWasSelected.end(), true));
+        std::vector<ProbeRecord> vFull = vRecords;
+        params.iMaxProbesPerTarget = INT_MAX;
+        SelectTargetProbes(vFull, 0, static_cast<int>(vFull.size()), gene, params, dMinProbeDistance);
+        for (const int iLimit : {1, 3, 20, 200}) {
+            SCOPED_TRACE(iLimit);
+            std::vector<ProbeRecord> vLimited = vRecords;
+            params.iMaxProbesPerTarget = iLimit;
+            const SelectionCounts counts =
+                SelectTargetProbes(vLimited, 0, static_cast<int>(vLimited.size()), gene, params, dMinProbeDistance);
+            int nKept = 0;
+            int iLastKept = -1;
+            for (std::size_t i = 0; i < vFull.size(); ++i) {
+                ASSERT_EQ(vLimited[i].iStart, vFull[i].iStart) << i;
+                const bool bKept = vFull[i].bSelected && nKept < iLimit;
+                EXPECT_EQ(vLimited[i].bSelected, bKept) << i;
+                if (bKept) iLastKept = static_cast<int>(i);
+                nKept += bKept;
+            }
+            int nOverLimit = 0;
+            if (nKept == iLimit)
+                for (std::size_t i = iLastKept + 1; i < vFull.size(); ++i) nOverLimit += vbWasSelected[vFull[i].iStart];
+            EXPECT_EQ(counts.iOverLimit, nOverLimit);
+            EXPECT_EQ(counts.iTooClose + counts.iOverLimit + nKept, nSelected);
+        }
+    }
 }
 
 }  // namespace

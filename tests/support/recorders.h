@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/design_observer.h"
@@ -14,13 +15,17 @@ public:
     std::vector<std::string> vMessages;
 };
 
-// Keeps every progress value and trace line of a design run.
+// Keeps every progress value, trace line and selection step of a design run.
 class RecordingObserver : public IDesignObserver {
 public:
     void OnProgress(int iCurrentGene) override { vProgress.push_back(iCurrentGene); }
     void Trace(const std::string& strText) override { vTrace.push_back(strText); }
+    void OnSelectionProgress(int iRecordsDone, int nRecords) override {
+        vSelectionProgress.emplace_back(iRecordsDone, nRecords);
+    }
     std::vector<int> vProgress;
     std::vector<std::string> vTrace;
+    std::vector<std::pair<int, int>> vSelectionProgress;
 };
 
 }  // namespace kestrel::testing

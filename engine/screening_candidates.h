@@ -1,0 +1,63 @@
+#pragma once
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "engine/screening_kernel.h"
+#include "model/gene.h"
+
+namespace kestrel {
+
+// The distance screen of one target's candidate windows against every other gene.
+struct CandidateVerdict {
+    int iDistance = INT_MAX;  // to the closest other gene; INT_MAX when there is none
+    int iHitGene = -1;        // the closest other gene, the lowest index among equally close ones
+    bool bRejected = false;   // some other gene lies closer than the rejection threshold
+};
+
+struct ScreenSettings {
+    int iProbeLength = 0;
+    double dMinMismatches = 0.0;  // a distance below this rejects the candidate
+    SimdPath path = SimdPath::Scalar;
+    bool bSkipBounded = true;  // false: align every pair, the plain twin of the bounded screen
+};
+
+// Screens candidates in the order of the plain rule (other genes in ascending index, a candidate
+// stops at the first one that rejects it), so the verdicts equal the plain screen's. The other
+// genes are walked in the outer loop: one pass over a gene serves every candidate still alive.
+//
+// Windows that move by k bases differ in distance to any sequence by at most k (k bases leave, k
+// enter), so an aligned window bounds its neighbours from below. A pair whose bound reaches both
+// the rejection threshold and the candidate's closest distance so far cannot change the verdict
+// (the other genes come in ascending order, so an equal distance keeps the earlier gene) and is not
+// aligned. Against each other gene the candidates are aligned in rounds of finer strides, each
+// round bounded by the ones before: every 8th candidate first, then every 2nd, then the rest.
+class CandidateScreen {
+public:
+    // Screens the windows of settings.iProbeLength bases at vStarts (ascending) of gene g against
+    // every other gene of vGenes. Between other genes it asks stopRequested and ends early (with
+    // incomplete verdicts) once that says so.
+    void Run(const std::vector<Gene>& vGenes, int g, std::span<const int> vStarts, const ScreenSettings& settings,
+             const std::function<bool()>& stopRequested);
+
+    // One verdict per start of the last run.
+    std::span<const CandidateVerdict> Verdicts() const { return m_vVerdicts; }
+    // Pairs of candidate and other gene that the last run aligned.
+    long long AlignedPairs() const { return m_nAligned; }
+
+private:
+    void ScreenAgainst(const Gene& other, int h, std::span<const int> vStarts, const ScreenSettings& settings);
+    bool Settled(std::size_t k, int iBound, double dMinMismatches) const;
+
+    std::vector<ScreeningProbe> m_vProbes;
+    std::vector<CandidateVerdict> m_vVerdicts;
+    std::vector<int> m_vBound;  // per candidate, against the gene at hand: its distance or a lower bound
+    std::vector<int> m_vTodo;
+    std::vector<int> m_vDistance;
+    long long m_nAligned = 0;
+    std::size_t m_nAlive = 0;  // candidates not rejected yet
+};
+
+}  // namespace kestrel

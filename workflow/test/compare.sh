@@ -1,0 +1,26 @@
+# Sourced by the workflow tests. Runs the workflow on examples/genes.fa with 3 shards in the
+# folder $WORK (snakemake's extra arguments given to run_workflow) and compares its report with
+# the report of one kestrel-design run: they must be the same apart from the three clock lines.
+# Needs REPO, KESTREL (the kestrel-design to use) and WORK.
+
+GENES="$REPO/examples/genes.fa"
+
+without_clock() {
+    sed -E 's/^(Creation Time|Time Started|Time Finished)\t.*$/\1\tTIME/' "$1"
+}
+
+run_workflow() {
+    "$KESTREL" --quiet --output "$WORK/one-run.out" "$GENES"
+    # A job that can never start would keep snakemake waiting: the run has ten minutes.
+    timeout -k 30 600 snakemake -s "$REPO/workflow/Snakefile" --directory "$WORK" \
+        --config genes="$GENES" shards=3 outdir="$WORK/out" kestrel="$KESTREL" "$@"
+    report="$WORK/out/$(basename "$GENES").out"
+    without_clock "$WORK/one-run.out" >"$WORK/one-run.timeless"
+    without_clock "$report" >"$WORK/workflow.timeless"
+    if ! cmp -s "$WORK/one-run.timeless" "$WORK/workflow.timeless"; then
+        echo "FAIL: the workflow's report differs from the one-run report:" >&2
+        diff "$WORK/one-run.timeless" "$WORK/workflow.timeless" | head -20 >&2
+        return 1
+    fi
+    echo "The workflow's report equals the one-run report apart from the times: $report"
+}

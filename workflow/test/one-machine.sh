@@ -1,0 +1,10 @@
+#!/bin/sh
+# The workflow on this machine (snakemake --cores 2, 3 shards) gives the one-run report.
+# usage: workflow/test/one-machine.sh [KESTREL_DESIGN]   (default: build/kestrel-design)
+set -eu
+REPO=$(cd "$(dirname "$0")/../.." && pwd)
+KESTREL=$(realpath "${1:-$REPO/build/kestrel-design}")
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/kestrel-workflow.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+. "$REPO/workflow/test/compare.sh"
+run_workflow --cores 2 --quiet
