@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     }
     std::istringstream in(strText);
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<kestrel::Gene> vGenes = kestrel::ReadGenes(in);
+    const std::vector<kestrel::Gene> vGenes = kestrel::ReadGenes(in).vGenes;
     const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::size_t nBases = 0;
     for (const kestrel::Gene& gene : vGenes) nBases += gene.vSeq.size();

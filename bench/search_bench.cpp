@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     }
     if (vArgs.size() == 1) {
         std::ifstream in(vArgs[0], std::ios::binary);
-        bench.vGenes = ReadGenes(in);
+        bench.vGenes = ReadGenes(in).vGenes;
     } else {
         bench.vGenes = SyntheticGenes(vArgs.size() > 0 ? std::atoi(vArgs[0].c_str()) : 40,
                                       vArgs.size() > 1 ? std::atoi(vArgs[1].c_str()) : 1500);

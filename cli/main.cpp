@@ -11,12 +11,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "cli/help_text.h"
+#include "cli/output_clash.h"
 #include "cli/run_statistics.h"
 #include "cli/terminal_progress.h"
 #include "design/design_run.h"
+#include "design/input_warnings.h"
 #include "design/kestrel_doc.h"
 #include "design/sha256.h"
 #include "design/shard_file.h"
@@ -35,6 +38,9 @@ constexpr int kUsageError = 2;
 void PrintError(const std::string& strText) {
     std::fprintf(stderr, "%skestrel-design: %s\n", ::isatty(STDERR_FILENO) ? "\r\033[K" : "", strText.c_str());
 }
+
+// Warnings go to standard error whatever --quiet says: they tell of input the user hardly meant.
+void PrintWarning(const std::string& strText) { PrintError("warning: " + strText); }
 
 // The document's messages go to standard error.
 class HeadlessMessages : public IMessageSink {
@@ -63,6 +69,24 @@ bool CheckGeneFile(const std::string& strPath) {
     return false;
 }
 
+std::string ReportPath(const ToolOptions& options) {
+    return options.strOutputPath.empty() ? DefaultReportPath(options.strGenePath) : options.strOutputPath;
+}
+
+// Every file a run writes, by the name the user gave it; an output that joins here is checked
+// against the gene file and the others before any work.
+std::vector<NamedOutput> Outputs(const ToolOptions& options) {
+    if (options.shard.nShards > 0) return {{"--shard-output", options.strShardOutputPath}};
+    std::vector<NamedOutput> vOutputs = {
+        {options.strOutputPath.empty() ? "the report" : "--output", ReportPath(options)},
+        {"--fasta", options.strFastaPath},
+        {"--candidates", options.strCandidatesPath},
+        {"--gene-summary", options.strGeneSummaryPath},
+    };
+    std::erase_if(vOutputs, [](const NamedOutput& output) { return output.strPath.empty(); });
+    return vOutputs;
+}
+
 // Opens the extra outputs and makes sure the report can be created, before any work.
 bool OpenOutputs(const ToolOptions& options, const std::string& strReportPath, OutputFile& fasta,
                  OutputFile& candidates, OutputFile& geneSummary) {
@@ -84,12 +108,15 @@ bool CommitOutput(OutputFile& file, const std::string& strText) {
     return false;
 }
 
-// Reads the gene file into the document; on failure the message is out.
+// Reads the gene file into the document and warns of what it holds that was hardly meant; on
+// failure the message is out.
 bool LoadGenes(const ToolOptions& options, CKestrelDoc& doc) {
     for (int iSignal : {SIGINT, SIGTERM, SIGHUP}) std::signal(iSignal, OnInterrupt);
     if (!CheckGeneFile(options.strGenePath) || !doc.OnOpenDocument(options.strGenePath)) return false;
+    for (const std::string& strWarning : InputWarnings(doc)) PrintWarning(strWarning);
     if (doc.GeneCount() > 0) return true;
     PrintError(options.strGenePath + ": No Valid Gene File Loaded.");
+    PrintError(NoGenesReason(doc));
     return false;
 }
 
@@ -107,8 +134,7 @@ std::unique_ptr<IDesignObserver> MakeObserver(const ToolOptions& options, const 
 
 // The design of the loaded genes, searched here or, for a merge, from the shards' records.
 int Design(const ToolOptions& options, CKestrelDoc& doc, const SearchResult* pSearched) {
-    const std::string strReportPath =
-        options.strOutputPath.empty() ? DefaultReportPath(options.strGenePath) : options.strOutputPath;
+    const std::string strReportPath = ReportPath(options);
     OutputFile fasta, candidates, geneSummary;
     if (!OpenOutputs(options, strReportPath, fasta, candidates, geneSummary)) return kRunFailed;
 
@@ -217,6 +243,11 @@ int main(int argc, char* argv[]) {
         case CommandLine::Kind::Version: std::puts("kestrel-design " KESTREL_VERSION); return 0;
         case CommandLine::Kind::Error: kestrel::PrintError(cmd.strError); return kestrel::kUsageError;
         case CommandLine::Kind::Run: break;
+    }
+    const std::string strClash = kestrel::FindOutputClash(cmd.options.strGenePath, kestrel::Outputs(cmd.options));
+    if (!strClash.empty()) {
+        kestrel::PrintError(strClash);
+        return kestrel::kUsageError;
     }
     if (cmd.options.shard.nShards > 0) return kestrel::RunShard(cmd.options);
     if (cmd.options.bMerge) return kestrel::RunMerge(cmd.options);

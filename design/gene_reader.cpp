@@ -1,5 +1,6 @@
 #include "design/gene_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstring>
@@ -10,6 +11,7 @@ namespace kestrel {
 namespace {
 
 constexpr std::uint8_t kBlank = 0xFF;
+constexpr std::uint8_t kOdd = 0x80;  // marks a character other than A, C, G, T, N; the low bits hold its code
 
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
@@ -18,7 +20,8 @@ constexpr std::array<std::uint8_t, 256> kResidueCode = [] {
     std::array<std::uint8_t, 256> table{};
     for (int b = 0; b < 256; ++b) {
         const char c = static_cast<char>(b);
-        table[b] = IsBlank(c) ? kBlank : EncodeBase(c);
+        const bool bOdd = EncodeBase(c) == kBaseN && c != 'N' && c != 'n';
+        table[b] = IsBlank(c) ? kBlank : bOdd ? kOdd | kBaseN : EncodeBase(c);
     }
     return table;
 }();
@@ -26,9 +29,18 @@ constexpr std::array<std::uint8_t, 256> kResidueCode = [] {
 // Turns buffers of any size into genes; a line may span any number of buffers.
 class GeneParser {
 public:
-    explicit GeneParser(std::vector<Gene>& vGenes) : m_vGenes(vGenes) {}
+    explicit GeneParser(GeneText& text) : m_vGenes(text.vGenes), m_notes(text.notes) {}
 
-    void Feed(const char* p, const char* pEnd) {
+    // False once a NUL byte has been met: the text ends before it.
+    bool Feed(const char* p, const char* pEnd) {
+        const char* pNul = static_cast<const char*>(std::memchr(p, '\0', pEnd - p));
+        if (pNul) {
+            m_notes.iFirstNulLine = m_iLine + static_cast<int>(std::count(p, pNul, '\n'));
+            pEnd = pNul;
+        }
+        m_notes.nBytes += pEnd - p;
+        m_notes.bCarriageReturn = m_notes.bCarriageReturn || std::memchr(p, '\r', pEnd - p);
+        m_notes.bLineFeed = m_notes.bLineFeed || std::memchr(p, '\n', pEnd - p);
         while (p < pEnd) {
             switch (m_state) {
                 case State::LineStart: p = StartLine(p, pEnd); break;
@@ -37,16 +49,18 @@ public:
                 case State::SkipLine: p = SkipLine(p, pEnd); break;
             }
         }
+        return pNul == nullptr;
     }
 
 private:
     enum class State { LineStart, HeaderName, Sequence, SkipLine };
 
     const char* StartLine(const char* p, const char* pEnd) {
-        while (p < pEnd && IsBlank(*p)) ++p;
+        for (; p < pEnd && IsBlank(*p); ++p) m_iLine += *p == '\n';
         if (p == pEnd) return p;
         if (*p == '>') {
             m_vGenes.emplace_back();
+            m_notes.viHeaderLine.push_back(m_iLine);
             m_state = State::HeaderName;
             return p + 1;
         }
@@ -71,14 +85,18 @@ private:
         const std::size_t nOld = vSeq.size();
         vSeq.resize(nOld + (pStop - p));
         std::uint8_t* pOut = vSeq.data() + nOld;
-        for (; p < pStop; ++p) {
-            const std::uint8_t byCode = kResidueCode[static_cast<unsigned char>(*p)];
-            *pOut = byCode;
+        long long nOdd = 0;
+        for (const char* q = p; q < pStop; ++q) {
+            const std::uint8_t byCode = kResidueCode[static_cast<unsigned char>(*q)];
+            *pOut = byCode & ~kOdd;
             pOut += byCode != kBlank;
+            nOdd += byCode == (kOdd | kBaseN);
         }
         vSeq.resize(pOut - vSeq.data());
+        if (nOdd > 0) NoteOddResidues(p, pStop, nOdd);
         if (!pNewline) return pEnd;
         m_state = State::LineStart;
+        ++m_iLine;
         return pNewline + 1;
     }
 
@@ -86,27 +104,38 @@ private:
         const char* pNewline = static_cast<const char*>(std::memchr(p, '\n', pEnd - p));
         if (!pNewline) return pEnd;
         m_state = State::LineStart;
+        ++m_iLine;
         return pNewline + 1;
     }
 
+    void NoteOddResidues(const char* p, const char* pStop, long long nOdd) {
+        if (m_notes.nOddResidues == 0) {
+            m_notes.iFirstOddLine = m_iLine;
+            m_notes.cFirstOdd = *std::find_if(
+                p, pStop, [](char c) { return kResidueCode[static_cast<unsigned char>(c)] == (kOdd | kBaseN); });
+        }
+        m_notes.nOddResidues += nOdd;
+    }
+
     std::vector<Gene>& m_vGenes;
+    GeneFileNotes& m_notes;
     State m_state = State::LineStart;
+    int m_iLine = 1;
 };
 
 }  // namespace
 
-std::vector<Gene> ReadGenes(std::istream& in, std::size_t nBufferBytes) {
+GeneText ReadGenes(std::istream& in, std::size_t nBufferBytes) {
     assert(nBufferBytes > 0);
-    std::vector<Gene> vGenes;
-    GeneParser parser(vGenes);
+    GeneText text;
+    GeneParser parser(text);
     std::vector<char> vBuffer(nBufferBytes);
     while (in) {
         in.read(vBuffer.data(), static_cast<std::streamsize>(vBuffer.size()));
         const std::streamsize n = in.gcount();
-        if (n <= 0) break;
-        parser.Feed(vBuffer.data(), vBuffer.data() + n);
+        if (n <= 0 || !parser.Feed(vBuffer.data(), vBuffer.data() + n)) break;
     }
-    return vGenes;
+    return text;
 }
 
 }  // namespace kestrel

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "design/gene_reader.h"
 #include "host/messages.h"
 #include "model/design_parameters.h"
 #include "model/design_result.h"
@@ -14,7 +15,8 @@ class CKestrelDoc {
 public:
     explicit CKestrelDoc(IMessageSink& messages) : m_messages(messages) {}
 
-    // Reads a gene file; on failure shows "File Open Failed" and keeps the genes.
+    // Reads a gene file, plain or gzip-compressed; on failure shows "File Open Failed" (or why a
+    // file that opened is no gene file) and keeps the genes.
     bool OnOpenDocument(const std::string& strPath);
     // A new document keeps the genes and the input path.
     void OnNewDocument() {}
@@ -23,6 +25,7 @@ public:
     IMessageSink& Messages() { return m_messages; }
 
     std::vector<Gene> vGenes;
+    GeneFileNotes fileNotes;  // what the reader met in the file of vGenes
     std::string strInputPath;
     int iCurrentGene = -1;
     DesignParameters params;

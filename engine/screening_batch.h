@@ -40,25 +40,28 @@ std::span<const Kernel> Avx2Kernels(int iWords);
 std::span<const Kernel> Avx512Kernels(int iWords);
 
 // Three-input logic: one instruction on 512-bit vectors (AVX-512's ternary logic, which the
-// compiler finds for two-level expressions only), plain operators on narrower ones.
+// compiler finds for two-level expressions only), plain operators on narrower ones. Vectors pass
+// by reference: clang refuses 512-bit vectors by value in a caller compiled without AVX-512.
 template <class Bits>
-[[gnu::always_inline]] inline Bits XorOr(Bits a, Bits b, Bits c) {  // (a ^ b) | c
-    return (a ^ b) | c;
+[[gnu::always_inline]] inline void XorOr(Bits& out, const Bits& a, const Bits& b, const Bits& c) {  // (a ^ b) | c
+    out = (a ^ b) | c;
 }
 template <class Bits>
-[[gnu::always_inline]] inline Bits OrNotOr(Bits a, Bits b, Bits c) {  // a | ~(b | c)
-    return a | ~(b | c);
+[[gnu::always_inline]] inline void OrNotOr(Bits& out, const Bits& a, const Bits& b, const Bits& c) {  // a | ~(b | c)
+    out = a | ~(b | c);
 }
 #if defined(__x86_64__)
 template <class Bits>
-requires(sizeof(Bits) == 64) [[gnu::target("avx512f")]] inline Bits XorOr(Bits a, Bits b, Bits c) {
-    return reinterpret_cast<Bits>(_mm512_ternarylogic_epi64(reinterpret_cast<__m512i>(a), reinterpret_cast<__m512i>(b),
-                                                            reinterpret_cast<__m512i>(c), 0xBE));
+requires(sizeof(Bits) == 64)
+    [[gnu::target("avx512f")]] inline void XorOr(Bits& out, const Bits& a, const Bits& b, const Bits& c) {
+    out = reinterpret_cast<Bits>(_mm512_ternarylogic_epi64(reinterpret_cast<__m512i>(a), reinterpret_cast<__m512i>(b),
+                                                           reinterpret_cast<__m512i>(c), 0xBE));
 }
 template <class Bits>
-requires(sizeof(Bits) == 64) [[gnu::target("avx512f")]] inline Bits OrNotOr(Bits a, Bits b, Bits c) {
-    return reinterpret_cast<Bits>(_mm512_ternarylogic_epi64(reinterpret_cast<__m512i>(a), reinterpret_cast<__m512i>(b),
-                                                            reinterpret_cast<__m512i>(c), 0xF1));
+requires(sizeof(Bits) == 64)
+    [[gnu::target("avx512f")]] inline void OrNotOr(Bits& out, const Bits& a, const Bits& b, const Bits& c) {
+    out = reinterpret_cast<Bits>(_mm512_ternarylogic_epi64(reinterpret_cast<__m512i>(a), reinterpret_cast<__m512i>(b),
+                                                           reinterpret_cast<__m512i>(c), 0xF1));
 }
 #endif
 
@@ -96,8 +99,8 @@ template <int kBytes, int kVectors, int kWords>
             }
             Bits hp[kWords], hn[kWords], d0[kWords];
             for (int w = 0; w < kWords; ++w) {
-                d0[w] = XorOr(sum[w], vp[w][v], e[w] | vn[w][v]);
-                hp[w] = OrNotOr(vn[w][v], d0[w], vp[w][v]);
+                XorOr(d0[w], sum[w], vp[w][v], e[w] | vn[w][v]);
+                OrNotOr(hp[w], vn[w][v], d0[w], vp[w][v]);
                 hn[w] = vp[w][v] & d0[w];
             }
             score[v] += reinterpret_cast<Score>(hp[kTop] >> 63) - reinterpret_cast<Score>(hn[kTop] >> 63);
@@ -112,7 +115,7 @@ template <int kBytes, int kVectors, int kWords>
             }
             for (int w = 0; w < kWords; ++w) {
                 vn[w][v] = x[w] & d0[w];
-                vp[w][v] = OrNotOr(y[w], x[w], d0[w]);
+                OrNotOr(vp[w][v], y[w], x[w], d0[w]);
             }
         }
     }

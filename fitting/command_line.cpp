@@ -7,6 +7,8 @@
 namespace fitting {
 namespace {
 
+constexpr int kRefusedStatus = 2;  // a run refused for missing parameters is no success
+
 // The title block opens every run and the help text.
 constexpr const char* kTitle[] = {
     "Lumarra Parameter Estimator",
@@ -37,6 +39,7 @@ constexpr const char* kUsage[] = {
     "     maximize coverage (sensitiivity)",
     "     -d c",
     "     Use of cross validation.",
+    "-r SEED  repeatable cross-validation folds from this seed (else the clock seeds them)",
     "",
     "Example:",
     "fitting -f dataset.txt -n 0.95 -t 0.05 -o a >FittingResults.txt",
@@ -160,7 +163,7 @@ int RunFitting(const std::vector<std::string>& vArgs, std::ostream& out, std::os
                "optimization option and one or at least one cutoff value for fnr or "
                "sensitivity.\n"
             << std::flush;
-        return 0;
+        return kRefusedStatus;
     }
     ParameterEstimator estimator(MakeSettings(commandLine));
     try {

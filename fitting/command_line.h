@@ -34,7 +34,8 @@ EstimatorSettings MakeSettings(const CommandLine& commandLine);
 void PrintBanner(std::ostream& out);
 void PrintHelp(std::ostream& out);
 
-// The whole program; returns its exit status.
+// The whole program; returns its exit status: 0 after a run or the help text, 1 when the
+// dataset cannot be read, 2 when the run is refused for missing parameters.
 int RunFitting(const std::vector<std::string>& vArgs, std::ostream& out, std::ostream& err);
 
 }  // namespace fitting

@@ -1,6 +1,8 @@
 #include "fitting/dataset.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -30,14 +32,15 @@ std::string Where(const std::string& strName, int iLine, int iField) {
     return out.str();
 }
 
-// Ordinary stream extraction: the leading number counts, the rest of the field is ignored.
+// Ordinary stream extraction: the leading number counts, the rest of the field is ignored. A
+// failed extraction that stored a value other than zero met a number beyond the type's range.
 template <typename T>
 T ReadNumber(const std::vector<std::string>& vFields, int iField, const std::string& strName, int iLine) {
     std::istringstream in(vFields[iField]);
     T value{};
-    if (!(in >> value))
-        throw DatasetError(Where(strName, iLine, iField) + " \"" + vFields[iField] + "\" does not begin with a number");
-    return value;
+    if (in >> value) return value;
+    const char* szWhy = value != T{} ? "is out of range" : "does not begin with a number";
+    throw DatasetError(Where(strName, iLine, iField) + " \"" + vFields[iField] + "\" " + szWhy);
 }
 
 }  // namespace
@@ -63,12 +66,16 @@ Dataset ReadDataset(std::istream& in, const std::string& strName) {
 }
 
 Dataset ReadDatasetFile(const std::string& strPath) {
-    const char* szCannotOpen = "file not found or can not open";
+    const auto cannotOpen = [&strPath](int iErrno) {
+        return DatasetError("file not found or can not open\n" + strPath + ": " + std::strerror(iErrno));
+    };
+    errno = 0;
     std::ifstream in(strPath, std::ios::binary);
-    if (!in) throw DatasetError(szCannotOpen);
+    if (!in) throw cannotOpen(errno != 0 ? errno : ENOENT);
+    errno = 0;
     Dataset data = ReadDataset(in, strPath);
     // A folder opens as a stream here but fails at its first read.
-    if (in.bad()) throw DatasetError(szCannotOpen);
+    if (in.bad()) throw cannotOpen(errno != 0 ? errno : EIO);
     return data;
 }
 

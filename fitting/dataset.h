@@ -21,7 +21,8 @@ struct Dataset {
     std::vector<float> vCriteria;
 };
 
-// A dataset that cannot be opened or holds a malformed line; what() is the user's message.
+// A dataset that cannot be opened or holds a malformed line; what() is the user's message,
+// "file not found or can not open" with a second line naming the path and the reason.
 class DatasetError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -29,7 +30,7 @@ public:
 
 // The first line is a header. Any number of records; blank lines are skipped; a line with
 // fewer than six fields or a selector, signal or criterion that does not begin with a number
-// throws. strName names the source in error messages.
+// or is out of range for its type throws. strName names the source in error messages.
 Dataset ReadDataset(std::istream& in, const std::string& strName);
 Dataset ReadDatasetFile(const std::string& strPath);
 

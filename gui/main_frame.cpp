@@ -19,8 +19,10 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "design/design_run.h"
+#include "design/input_warnings.h"
 #include "engine/probe_search.h"
 #include "gui/about_dlg.h"
 #include "gui/export_dlg.h"
@@ -33,6 +35,10 @@
 #include "settings/parameter_forms.h"
 
 namespace kestrel {
+
+namespace {
+constexpr int kWarningMessageMs = 15000;  // how long opening a file shows its first warning
+}  // namespace
 namespace {
 
 constexpr char kReady[] = "Ready";
@@ -215,6 +221,15 @@ void CMainFrame::createStatusBar() {
     m_progressBar->setMaximumWidth(160);
     m_progressBar->hide();
     statusBar()->addPermanentWidget(m_progressBar);
+    m_warningsButton = new QToolButton;
+    m_warningsButton->setObjectName("inputWarnings");
+    m_warningsButton->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    m_warningsButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_warningsButton->setAutoRaise(true);
+    m_warningsButton->setToolTip("Show what the input holds that a design reads as written but hardly meant");
+    m_warningsButton->hide();
+    connect(m_warningsButton, &QToolButton::clicked, this, &CMainFrame::showWarningDetails);
+    statusBar()->addPermanentWidget(m_warningsButton);
     // The lock keys' state is not portable to query; the indicators show it as off.
     for (const char* pszIndicator : {"CAP", "NUM", "SCRL"}) {
         auto* indicator = new QLabel(pszIndicator);
@@ -284,7 +299,28 @@ bool CMainFrame::OpenDocumentFile(const QString& strPath) {
     while (m_recentFiles.size() > kRecentFileCount) m_recentFiles.removeLast();
     updateRecentFileActions();
     writeSettings();
+    updateInputWarnings();
+    if (!m_warnings.isEmpty()) statusBar()->showMessage("Warning: " + m_warnings.first(), kWarningMessageMs);
     return true;
+}
+
+// The input's warnings stay in the status bar without stopping the user: a button that counts
+// them and shows them all; opening a file also shows the first one for a while.
+void CMainFrame::updateInputWarnings() {
+    m_warnings.clear();
+    for (const std::string& strWarning : InputWarnings(m_doc)) m_warnings << QString::fromStdString(strWarning);
+    m_warningsButton->setVisible(!m_warnings.isEmpty());
+    m_warningsButton->setText(m_warnings.size() == 1 ? "1 warning" : QString("%1 warnings").arg(m_warnings.size()));
+}
+
+void CMainFrame::showWarningDetails() {
+    auto* box = new QMessageBox(QMessageBox::Warning, "Kestrel",
+                                m_warningsButton->text() + " about the input:", QMessageBox::Ok, this);
+    box->setObjectName("inputWarningDetails");
+    box->setInformativeText(m_warnings.join("\n\n"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
 }
 
 void CMainFrame::openRecentFile(int iIndex) {
@@ -307,6 +343,7 @@ void CMainFrame::OnFileOpen() {
 void CMainFrame::OnDesign() {
     if (IsDesignRunning()) return;
     m_nRunGenes = m_doc.GeneCount();
+    updateInputWarnings();  // the parameters may have changed since the file was opened
     m_progress.ClearStop();
     m_estimate =
         std::make_unique<ProgressEstimate>(m_doc, DesignTargets(m_doc.params, m_nRunGenes), ResolveThreadCount(0));

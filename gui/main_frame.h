@@ -15,6 +15,7 @@ class QProgressBar;
 class QThread;
 class QTimer;
 class QToolBar;
+class QToolButton;
 
 namespace kestrel {
 
@@ -74,6 +75,8 @@ private:
     void readSettings();
     void writeSettings() const;
     void openRecentFile(int iIndex);
+    void updateInputWarnings();
+    void showWarningDetails();
 
     CGuiThreadMessageSink m_messages;
     CKestrelDoc m_doc;
@@ -109,6 +112,8 @@ private:
     QToolBar* m_toolBar = nullptr;
     QLabel* m_statusText = nullptr;
     QProgressBar* m_progressBar = nullptr;
+    QToolButton* m_warningsButton = nullptr;  // shown while the input has warnings; opens their details
+    QStringList m_warnings;
 };
 
 }  // namespace kestrel

@@ -9,6 +9,8 @@ namespace kestrel {
 struct Gene {
     std::string strName;
     std::vector<std::uint8_t> vSeq;  // nucleotide codes, file order
+
+    bool operator==(const Gene&) const = default;
 };
 
 // The summed length of the genes, in the int the report prints it from.

@@ -7,7 +7,9 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 
 namespace kestrel {
 namespace {
@@ -29,6 +31,39 @@ void UnregisterTempPath(const char* pszPath) {
     }
 }
 
+constexpr char kTempMark[] = ".part-";
+
+std::string TempPath(const std::string& strPath, unsigned uTry) {
+    return strPath + kTempMark + std::to_string(::getpid()) + "-" + std::to_string(uTry);
+}
+
+// The process id in a temporary name "<target>.part-<pid>-<try>", or 0.
+pid_t TempOwner(const std::string& strName, const std::string& strPrefix) {
+    if (!strName.starts_with(strPrefix)) return 0;
+    const std::string strRest = strName.substr(strPrefix.size());
+    const std::size_t iDash = strRest.find('-');
+    const auto isNumber = [](const std::string& str) {
+        return !str.empty() && str.size() < 10 && str.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (iDash == std::string::npos || !isNumber(strRest.substr(0, iDash)) || !isNumber(strRest.substr(iDash + 1)))
+        return 0;
+    return static_cast<pid_t>(std::stol(strRest.substr(0, iDash)));
+}
+
+// A run killed outright (SIGKILL, a power cut) leaves its temporary file beside the target;
+// once its process is gone nothing else would ever remove it.
+void RemoveStaleTempFiles(const std::string& strPath) {
+    namespace fs = std::filesystem;
+    const fs::path target(strPath);
+    const std::string strPrefix = target.filename().string() + kTempMark;
+    std::error_code error;
+    for (fs::directory_iterator it(target.has_parent_path() ? target.parent_path() : ".", error), end;
+         !error && it != end; it.increment(error)) {
+        const pid_t pid = TempOwner(it->path().filename().string(), strPrefix);
+        if (pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
+    }
+}
+
 }  // namespace
 
 void RemoveUnfinishedOutputs() noexcept {
@@ -43,9 +78,10 @@ bool OutputFile::Open(const std::string& strPath) {
     m_strError.clear();
     struct stat st {};
     if (::stat(strPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Fail("cannot write", EISDIR);
+    RemoveStaleTempFiles(strPath);
     int fd = -1;
     for (unsigned uTry = 0; fd < 0 && uTry < 100; ++uTry) {
-        m_strTempPath = strPath + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(uTry);
+        m_strTempPath = TempPath(strPath, uTry);
         fd = ::open(m_strTempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }

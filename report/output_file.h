@@ -5,8 +5,9 @@
 
 namespace kestrel {
 
-// A file written under a temporary name beside its path and renamed over the path only when
-// complete, so a failed run leaves neither a partial file nor a damaged older one.
+// A file written under a temporary name beside its path ("<path>.part-<pid>-<n>") and renamed
+// over the path only when complete, so a failed run leaves neither a partial file nor a damaged
+// older one. Opening removes the temporary files of the same path whose process no longer exists.
 class OutputFile {
 public:
     OutputFile() = default;

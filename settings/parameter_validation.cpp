@@ -13,12 +13,8 @@ namespace {
 
 template <class Form, class T>
 constexpr FieldSpec<Form> Field(typename Form::ControlId id, const char* pszKey, FieldKind kind, T Form::*pValue) {
-    FieldSpec<Form> field{};
-    field.id = id;
-    field.pszKey = pszKey;
-    field.kind = kind;
-    field.value = pValue;
-    return field;
+    // The variant is built in place: clang rejects assigning to it in a constant expression.
+    return FieldSpec<Form>{.id = id, .pszKey = pszKey, .kind = kind, .value = pValue, .radio = std::nullopt};
 }
 template <class Form, class T>
 constexpr FieldSpec<Form> Field(typename Form::ControlId id, const char* pszKey, FieldKind kind, T Form::*pValue,

@@ -105,6 +105,7 @@ struct Refusal {
     std::vector<std::string> vArgs;
     int iExit;
     std::string strError;
+    int nErrorLines = 1;
 };
 
 class KestrelDesignTest : public ::testing::Test {
@@ -145,12 +146,12 @@ protected:
 
     // The run ends with the status, one message line holding strError and no file changed.
     void ExpectRefusal(const std::vector<std::string>& vArgs, int iExit, const std::string& strError,
-                       const std::set<std::string>& filesBefore) const {
+                       const std::set<std::string>& filesBefore, int nErrorLines = 1) const {
         SCOPED_TRACE(::testing::PrintToString(vArgs));
         const RunResult result = Run(vArgs);
         EXPECT_EQ(result.iExit, iExit);
         EXPECT_NE(result.strErr.find(strError), std::string::npos) << result.strErr;
-        EXPECT_EQ(std::count(result.strErr.begin(), result.strErr.end(), '\n'), 1) << result.strErr;
+        EXPECT_EQ(std::count(result.strErr.begin(), result.strErr.end(), '\n'), nErrorLines) << result.strErr;
         EXPECT_EQ(result.strOut, "");
         EXPECT_EQ(WorkFiles(), filesBefore);
     }
@@ -171,9 +172,15 @@ protected:
 TEST_F(KestrelDesignTest, FailuresNameTheirCauseAndWriteNothing) {
     WriteFile(m_dir / "empty.fa", "just text, no gene\n");
     WriteFile(m_dir / "plain", "a file where a folder is expected\n");
+    WriteFile(m_dir / "binary.fa", std::string(">a\nAC\0GT\n", 10));
     const Refusal cases[] = {
         {{"missing.fa"}, 1, "missing.fa"},
-        {{"empty.fa"}, 1, "empty.fa: No Valid Gene File Loaded."},
+        {{"empty.fa"},
+         1,
+         "kestrel-design: empty.fa: No Valid Gene File Loaded.\n"
+         "kestrel-design: no line of empty.fa starts with '>', which begins each gene\n",
+         2},
+        {{"binary.fa"}, 1, "kestrel-design: binary.fa: not a text gene file (a NUL byte on line 2)\n"},
         {{}, 2, "missing the gene file"},
         {{"--probe-length", "7", "genes.fa"}, 2, "--probe-length: Please enter an integer between 8 and 128.\n"},
         {{"--max-contig-match=9", "genes.fa"}, 2, "--max-contig-match: Please enter an integer between 10 and 128.\n"},
@@ -222,7 +229,65 @@ TEST_F(KestrelDesignTest, FailuresNameTheirCauseAndWriteNothing) {
         {{"--shard", "1/2", "--shard-output", "plain/s.shard", "genes.fa"}, 1, "cannot create plain/s.shard"},
     };
     const std::set<std::string> before = WorkFiles();
-    for (const Refusal& c : cases) ExpectRefusal(c.vArgs, c.iExit, c.strError, before);
+    for (const Refusal& c : cases) ExpectRefusal(c.vArgs, c.iExit, c.strError, before, c.nErrorLines);
+}
+
+TEST_F(KestrelDesignTest, RefusesOutputsThatAreTheGeneFileOrEachOther) {
+    fs::create_symlink("genes.fa", m_dir / "link.fa");
+    fs::create_directory(m_dir / "sub");
+    const std::string strGenes = ReadFile(GenePath());
+    struct Case {
+        std::vector<std::string> vArgs;
+        std::string strError;
+    } const cases[] = {
+        {{"--output", "genes.fa", "genes.fa"}, "--output genes.fa is the gene file genes.fa"},
+        {{"--fasta", "./genes.fa", "genes.fa"}, "--fasta ./genes.fa is the gene file genes.fa"},
+        {{"--candidates", "sub/../genes.fa", "genes.fa"}, "--candidates sub/../genes.fa is the gene file genes.fa"},
+        {{"--output", "link.fa", "genes.fa"}, "--output link.fa is the gene file genes.fa"},
+        {{"--fasta", "genes.fa", "link.fa"}, "--fasta genes.fa is the gene file link.fa"},
+        {{"--fasta", (m_dir / "genes.fa").string(), "genes.fa"}, "is the gene file genes.fa"},
+        {{"--fasta", "p.fa", "--candidates", "./p.fa", "genes.fa"},
+         "--candidates ./p.fa is the same file as --fasta p.fa"},
+        {{"--output", "r.out", "--fasta", "r.out", "genes.fa"}, "--fasta r.out is the same file as --output r.out"},
+        {{"--fasta", "genes.fa.out", "genes.fa"}, "--fasta genes.fa.out is the same file as the report genes.fa.out"},
+        {{"--gene-summary", "./genes.fa", "genes.fa"}, "--gene-summary ./genes.fa is the gene file genes.fa"},
+        {{"--shard", "1/2", "--shard-output", "link.fa", "genes.fa"},
+         "--shard-output link.fa is the gene file genes.fa"},
+    };
+    const std::set<std::string> before = WorkFiles();
+    for (const Case& c : cases) ExpectRefusal(c.vArgs, 2, c.strError, before);
+    EXPECT_EQ(ReadFile(GenePath()), strGenes);
+}
+
+TEST_F(KestrelDesignTest, GzipCopyGivesTheSameReport) {
+    const std::string strExample = std::string(KESTREL_SOURCE_DIR) + "/examples/genes.fa";
+    fs::copy_file(strExample, m_dir / "example.fa");
+    ASSERT_EQ(std::system(("gzip -c " + strExample + " > " + (m_dir / "example.fa.gz").string()).c_str()), 0);
+    ASSERT_EQ(Run({"--quiet", "example.fa"}).iExit, 0);
+    const RunResult result = Run({"--quiet", "example.fa.gz"});
+    ASSERT_EQ(result.iExit, 0) << result.strErr;
+    EXPECT_EQ(result.strErr, "");
+    std::string strPlain = kestrel::testing::WithoutClockLines(ReadFile(m_dir / "example.fa.out"));
+    const std::string strGzip = kestrel::testing::WithoutClockLines(ReadFile(m_dir / "example.fa.gz.out"));
+    const std::string strInputLine = "Input file name\texample.fa\r\n";
+    ASSERT_NE(strPlain.find(strInputLine), std::string::npos);
+    strPlain.replace(strPlain.find(strInputLine), strInputLine.size(), "Input file name\texample.fa.gz\r\n");
+    EXPECT_EQ(strGzip, strPlain);
+}
+
+TEST_F(KestrelDesignTest, WarningsReachStandardErrorEvenWhenQuiet) {
+    WriteFile(m_dir / "odd.fa", FastaText(m_genes) + ">alpha\nACGTRY\n");
+    const RunResult result = Run({"--quiet", "odd.fa"});
+    EXPECT_EQ(result.iExit, 0);
+    EXPECT_EQ(result.strOut, "");
+    const std::vector<std::string> vLines = SplitLines(result.strErr);
+    ASSERT_EQ(vLines.size(), 3u) << result.strErr;
+    EXPECT_TRUE(vLines[0].starts_with("kestrel-design: warning: odd.fa, line ")) << vLines[0];
+    EXPECT_TRUE(vLines[0].ends_with(": 2 sequence characters other than A, C, G, T and N (first 'R'), read as N"));
+    EXPECT_TRUE(
+        vLines[1].ends_with("1 gene named like an earlier one (first \"alpha\", as on line 1): the report "
+                            "cannot tell their probes apart"));
+    EXPECT_TRUE(vLines[2].ends_with("1 gene shorter than the probe length 50, so without probes"));
 }
 
 TEST_F(KestrelDesignTest, FailedRunLeavesTheOlderReportAsItWas) {

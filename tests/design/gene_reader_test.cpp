@@ -29,7 +29,7 @@ NamedSequences Summarise(const std::vector<Gene>& vGenes) {
 
 NamedSequences Read(const std::string& strText, std::size_t nBufferBytes = kGeneReadBufferBytes) {
     std::istringstream in(strText);
-    return Summarise(ReadGenes(in, nBufferBytes));
+    return Summarise(ReadGenes(in, nBufferBytes).vGenes);
 }
 
 // Small buffers split headers, names and line ends across reads.
@@ -136,8 +136,35 @@ TEST(GeneReader, ReadErrorKeepsTheGenesReadSoFar) {
     // Whole pieces fill whole reads, so no text is lost with the failing read.
     FailingBuffer buffer(">a\nAC\n>b\nTTTT\n", 7);
     std::istream in(&buffer);
-    EXPECT_EQ(Summarise(ReadGenes(in, 7)), (NamedSequences{{"a", "AC"}, {"b", "TTTT"}}));
+    EXPECT_EQ(Summarise(ReadGenes(in, 7).vGenes), (NamedSequences{{"a", "AC"}, {"b", "TTTT"}}));
     EXPECT_TRUE(in.bad());
+}
+
+TEST(GeneReader, NotesTheLinesOfHeadersOddCharactersAndTheFirstNul) {
+    const std::string strText = "junk\n>a\nACGT\n\n >b x\nAC\nGRT-u\nYY\n>c\n";
+    for (std::size_t nBuffer : kBufferSizes) {
+        SCOPED_TRACE(nBuffer);
+        std::istringstream in(strText);
+        const GeneFileNotes notes = ReadGenes(in, nBuffer).notes;
+        EXPECT_EQ(notes.viHeaderLine, (std::vector<int>{2, 5, 9}));
+        EXPECT_EQ(notes.nOddResidues, 5);  // R, -, u, Y, Y; N and n are no odd characters
+        EXPECT_EQ(notes.iFirstOddLine, 7);
+        EXPECT_EQ(notes.cFirstOdd, 'R');
+        EXPECT_EQ(notes.iFirstNulLine, 0);
+        EXPECT_EQ(notes.nBytes, static_cast<long long>(strText.size()));
+        EXPECT_TRUE(notes.bLineFeed);
+        EXPECT_FALSE(notes.bCarriageReturn);
+
+        std::istringstream nul(">a\nAC\n>b\nG" + std::string(1, '\0') + "T\n>c\nA\n");
+        const GeneText text = ReadGenes(nul, nBuffer);
+        EXPECT_EQ(text.notes.iFirstNulLine, 4);
+        EXPECT_EQ(Summarise(text.vGenes), (NamedSequences{{"a", "AC"}, {"b", "G"}})) << "reading stops at the NUL";
+    }
+    std::istringstream mac(">a\rACGT\r");
+    const GeneText text = ReadGenes(mac);
+    EXPECT_TRUE(text.notes.bCarriageReturn);
+    EXPECT_FALSE(text.notes.bLineFeed);
+    EXPECT_EQ(Summarise(text.vGenes), (NamedSequences{{"a", ""}})) << "read as written: one line";
 }
 
 }  // namespace

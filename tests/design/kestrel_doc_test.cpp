@@ -65,5 +65,13 @@ TEST_F(KestrelDocOpen, FailedOpenStoresThePathAndKeepsTheGenes) {
     }
 }
 
+TEST_F(KestrelDocOpen, FileWithNulBytesIsRefusedAndKeepsTheGenes) {
+    ASSERT_TRUE(doc.OnOpenDocument(WriteFile("genes.fa", ">a\nACGT\n")));
+    const std::string strBinary = WriteFile("image.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    EXPECT_FALSE(doc.OnOpenDocument(strBinary));
+    EXPECT_EQ(sink.vMessages, std::vector<std::string>{strBinary + ": not a text gene file (a NUL byte on line 3)"});
+    EXPECT_EQ(GeneNames(), std::vector<std::string>{"a"});
+}
+
 }  // namespace
 }  // namespace kestrel

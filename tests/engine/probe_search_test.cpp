@@ -128,7 +128,8 @@ TEST_F(ProbeSearch, EqualDistancesGoToTheLowerGeneAndItsFreeEnergy) {
 TEST_F(ProbeSearch, FreeEnergyEqualToTheBoundPasses) {
     const std::string strTarget = RandomBases(rng, 200);
     vGenes = MakeGenes({strTarget, RandomBases(rng, 60) + MutatedCopy(strTarget, 100, 8) + RandomBases(rng, 60)});
-    const ProbeRecord* pFirst = Find(Run(), 0, 100);
+    const std::vector<ProbeRecord> vFirst = Run();
+    const ProbeRecord* pFirst = Find(vFirst, 0, 100);
     ASSERT_NE(pFirst, nullptr);
     const double dEnergy = pFirst->dFreeEnergy;
     params.dMinFreeEnergy = dEnergy;

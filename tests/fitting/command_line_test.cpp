@@ -138,7 +138,7 @@ TEST(Program, NoArgumentsRefusesTheRun) {
     const Output output = RunProgram("");
     EXPECT_EQ(output.strOut, Banner() + "Paramaters:\t\n" + kRefusal);
     EXPECT_EQ(output.strErr, "");
-    EXPECT_EQ(output.iStatus, 0);
+    EXPECT_EQ(output.iStatus, 2);
 }
 
 TEST(Program, HelpEndsTheRunBeforeAnythingIsRead) {
@@ -147,7 +147,9 @@ TEST(Program, HelpEndsTheRunBeforeAnythingIsRead) {
     PrintHelp(help);
     EXPECT_EQ(output.strOut, Banner() + help.str());
     EXPECT_NE(help.str().find("     maximize coverage (sensitiivity)\n     -d c\n"
-                              "     Use of cross validation.\n\nExample:\n"
+                              "     Use of cross validation.\n"
+                              "-r SEED  repeatable cross-validation folds from this seed (else the clock seeds them)\n"
+                              "\nExample:\n"
                               "fitting -f dataset.txt -n 0.95 -t 0.05 -o a >FittingResults.txt\n"),
               std::string::npos);
     EXPECT_EQ(output.strErr, "");
@@ -157,7 +159,7 @@ TEST(Program, HelpEndsTheRunBeforeAnythingIsRead) {
 TEST(Program, RefusedRunShowsEveryArgument) {
     const Output output = RunProgram("-f /no/such/file -t abc -o a -n 0.9 stray");
     EXPECT_EQ(output.strOut, Banner() + "Paramaters:\t -f /no/such/file -t abc -o a -n 0.9 stray\n" + kRefusal);
-    EXPECT_EQ(output.iStatus, 0);
+    EXPECT_EQ(output.iStatus, 2);
 }
 
 TEST(Program, UnreadableDatasetsEndWithStatusOne) {
@@ -168,8 +170,9 @@ TEST(Program, UnreadableDatasetsEndWithStatusOne) {
         std::string strError;
     };
     const Case kCases[] = {
-        {"/no/such/file", "file not found or can not open\n"},
-        {dir.Path().string(), "file not found or can not open\n"},  // a folder is no file
+        {"/no/such/file", "file not found or can not open\n/no/such/file: No such file or directory\n"},
+        {dir.Path().string(),  // a folder is no file
+         "file not found or can not open\n" + dir.Path().string() + ": Is a directory\n"},
         {strBad, strBad + ", line 3: field 3 (signal) \"low\" does not begin with a number\n"},
     };
     for (const Case& c : kCases) {

@@ -66,6 +66,10 @@ TEST(DatasetReader, MalformedLineNamesFileLineAndField) {
         {"p\t1\t0.1\tx0.5\t10\t-1", "data.tsv, line 3: field 4 (similarity) \"x0.5\" does not begin with a number"},
         {"p\t1\t0.1\t0.5\t-\t-1", "data.tsv, line 3: field 5 (stretch) \"-\" does not begin with a number"},
         {"p\t1\t0.1\t0.5\t10\t\r", "data.tsv, line 3: field 6 (free energy) \"\r\" does not begin with a number"},
+        {"p\t99999999999\t0.1\t0.5\t10\t-1", "data.tsv, line 3: field 2 (selector) \"99999999999\" is out of range"},
+        {"p\t-3000000000\t0.1\t0.5\t10\t-1", "data.tsv, line 3: field 2 (selector) \"-3000000000\" is out of range"},
+        {"p\t1\t1e300\t0.5\t10\t-1", "data.tsv, line 3: field 3 (signal) \"1e300\" is out of range"},
+        {"p\t1\t0.1\t0.5\t10\t-1e39x", "data.tsv, line 3: field 6 (free energy) \"-1e39x\" is out of range"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.szLine);
@@ -93,7 +97,8 @@ TEST(DatasetReader, FileOpenFailureAndFileNameInMessages) {
         ReadDatasetFile(dir.File("no_such_dataset.tsv"));
         ADD_FAILURE() << "opened";
     } catch (const DatasetError& error) {
-        EXPECT_STREQ(error.what(), "file not found or can not open");
+        EXPECT_EQ(std::string(error.what()),
+                  "file not found or can not open\n" + dir.File("no_such_dataset.tsv") + ": No such file or directory");
     }
     const std::string strPath = dir.Write("bad.tsv", "h\np\t1\n");
     try {

@@ -1,6 +1,9 @@
 #include "gui/main_frame.h"
 
 #include <QAction>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include "gui/kestrel_view.h"
@@ -70,6 +73,22 @@ private slots:
         QVERIFY(!frame.ProcessCommandLine({"kestrel", FilePath(m_filesDir, "missing.fa")}));
         QCOMPARE(m_messages.vMessages, std::vector<std::string>{"File Open Failed"});
         QVERIFY(frame.RecentFiles().isEmpty());
+    }
+
+    void inputWarningsShowInTheStatusBarWithTheirDetails() {
+        CMainFrame frame(m_messages);
+        auto* button = frame.findChild<QToolButton*>("inputWarnings");
+        QVERIFY(frame.OpenDocumentFile(CopyExample(m_filesDir)));
+        QVERIFY(button->isHidden());
+        QVERIFY(frame.OpenDocumentFile(QString::fromStdString(m_filesDir.Write("dup.fa", ">a\nACGT\n>a\nACGT\n"))));
+        QVERIFY(!button->isHidden());
+        QCOMPARE(button->text(), QString("2 warnings"));
+        QVERIFY(frame.statusBar()->currentMessage().contains("line 3: 1 gene named like an earlier one"));
+        button->click();
+        auto* details = frame.findChild<QMessageBox*>("inputWarningDetails");
+        QVERIFY(details && details->isVisible() && !details->isModal());
+        QVERIFY(details->informativeText().contains("2 genes shorter than the probe length 50"));
+        QVERIFY(m_messages.vMessages.empty());
     }
 
     void recentFilesKeepTheLatestFourOnce() {
