@@ -78,7 +78,9 @@ TEST_F(DesignRunTest, ProgressAndTraceFollowTheRunOrder) {
     ASSERT_FALSE(observer.vSelectionProgress.empty());
     for (std::size_t i = 0; i < observer.vSelectionProgress.size(); ++i) {
         EXPECT_EQ(observer.vSelectionProgress[i].second, nRecords);
-        if (i > 0) EXPECT_GT(observer.vSelectionProgress[i].first, observer.vSelectionProgress[i - 1].first);
+        if (i > 0) {
+            EXPECT_GT(observer.vSelectionProgress[i].first, observer.vSelectionProgress[i - 1].first);
+        }
     }
     EXPECT_EQ(observer.vSelectionProgress.back().first, nRecords);
 }
