@@ -73,17 +73,24 @@ std::string ReportPath(const ToolOptions& options) {
     return options.strOutputPath.empty() ? DefaultReportPath(options.strGenePath) : options.strOutputPath;
 }
 
+// Every file a run reads: no output may replace one of them.
+std::vector<NamedFile> Inputs(const ToolOptions& options) {
+    std::vector<NamedFile> vInputs = {{"the gene file", options.strGenePath}};
+    for (const std::string& strPath : options.vShardPaths) vInputs.push_back({"the shard file", strPath});
+    return vInputs;
+}
+
 // Every file a run writes, by the name the user gave it; an output that joins here is checked
-// against the gene file and the others before any work.
-std::vector<NamedOutput> Outputs(const ToolOptions& options) {
+// against the inputs and the others before any work.
+std::vector<NamedFile> Outputs(const ToolOptions& options) {
     if (options.shard.nShards > 0) return {{"--shard-output", options.strShardOutputPath}};
-    std::vector<NamedOutput> vOutputs = {
+    std::vector<NamedFile> vOutputs = {
         {options.strOutputPath.empty() ? "the report" : "--output", ReportPath(options)},
         {"--fasta", options.strFastaPath},
         {"--candidates", options.strCandidatesPath},
         {"--gene-summary", options.strGeneSummaryPath},
     };
-    std::erase_if(vOutputs, [](const NamedOutput& output) { return output.strPath.empty(); });
+    std::erase_if(vOutputs, [](const NamedFile& output) { return output.strPath.empty(); });
     return vOutputs;
 }
 
@@ -244,7 +251,7 @@ int main(int argc, char* argv[]) {
         case CommandLine::Kind::Error: kestrel::PrintError(cmd.strError); return kestrel::kUsageError;
         case CommandLine::Kind::Run: break;
     }
-    const std::string strClash = kestrel::FindOutputClash(cmd.options.strGenePath, kestrel::Outputs(cmd.options));
+    const std::string strClash = kestrel::FindOutputClash(kestrel::Inputs(cmd.options), kestrel::Outputs(cmd.options));
     if (!strClash.empty()) {
         kestrel::PrintError(strClash);
         return kestrel::kUsageError;

@@ -31,13 +31,16 @@ bool IsSameFile(const FileIdentity& a, const FileIdentity& b) {
 
 }  // namespace
 
-std::string FindOutputClash(const std::string& strGenePath, const std::vector<NamedOutput>& vOutputs) {
-    const FileIdentity gene = Identify(strGenePath);
+std::string FindOutputClash(const std::vector<NamedFile>& vInputs, const std::vector<NamedFile>& vOutputs) {
+    std::vector<FileIdentity> vInputIds;
+    for (const NamedFile& input : vInputs) vInputIds.push_back(Identify(input.strPath));
     std::vector<FileIdentity> vSeen;
     for (std::size_t i = 0; i < vOutputs.size(); ++i) {
         const FileIdentity output = Identify(vOutputs[i].strPath);
         const std::string strOutput = vOutputs[i].strName + " " + vOutputs[i].strPath;
-        if (IsSameFile(output, gene)) return strOutput + " is the gene file " + strGenePath;
+        for (std::size_t k = 0; k < vInputs.size(); ++k)
+            if (IsSameFile(output, vInputIds[k]))
+                return strOutput + " is " + vInputs[k].strName + " " + vInputs[k].strPath;
         for (std::size_t j = 0; j < i; ++j)
             if (IsSameFile(output, vSeen[j]))
                 return strOutput + " is the same file as " + vOutputs[j].strName + " " + vOutputs[j].strPath;

@@ -253,6 +253,8 @@ TEST_F(KestrelDesignTest, RefusesOutputsThatAreTheGeneFileOrEachOther) {
         {{"--gene-summary", "./genes.fa", "genes.fa"}, "--gene-summary ./genes.fa is the gene file genes.fa"},
         {{"--shard", "1/2", "--shard-output", "link.fa", "genes.fa"},
          "--shard-output link.fa is the gene file genes.fa"},
+        {{"--merge", "--output", "./a.shard", "genes.fa", "a.shard", "b.shard"},
+         "--output ./a.shard is the shard file a.shard"},
     };
     const std::set<std::string> before = WorkFiles();
     for (const Case& c : cases) ExpectRefusal(c.vArgs, 2, c.strError, before);

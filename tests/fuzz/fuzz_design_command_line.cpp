@@ -12,9 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     const kestrel::CommandLine cmd = kestrel::ParseCommandLine(static_cast<int>(vArgv.size()), vArgv.data());
     if (cmd.kind != kestrel::CommandLine::Kind::Run) return 0;
     const kestrel::ToolOptions& options = cmd.options;
-    std::vector<kestrel::NamedOutput> vOutputs;
+    std::vector<kestrel::NamedFile> vOutputs;
     for (const std::string& strPath : {options.strOutputPath, options.strFastaPath, options.strCandidatesPath})
         if (!strPath.empty()) vOutputs.push_back({"output", strPath});
-    kestrel::FindOutputClash(options.strGenePath, vOutputs);
+    kestrel::FindOutputClash({{"the gene file", options.strGenePath}}, vOutputs);
     return 0;
 }
