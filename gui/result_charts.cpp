@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "report/number_format.h"
+#include "model/number_text.h"
 
 namespace kestrel {
 namespace {

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "model/nucleotide.h"
-#include "report/number_format.h"
+#include "model/number_text.h"
 
 namespace kestrel {
 namespace {
