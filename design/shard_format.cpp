@@ -311,27 +311,28 @@ std::string ParseRecords(ShardParser& parser, Shard& shard) {
     return {};
 }
 
-// One line of window counts per target, in gene order, each keeping as many windows as the target
-// has records.
+// The lines of window counts, one per target in gene order, each keeping as many windows as the
+// target has records.
 std::string ParseCountLines(ShardParser& parser, Shard& shard) {
     const auto bad = [&](const std::string& strWhat) { return Corrupt(parser.LineNumber(), strWhat); };
     const int nTargets = shard.targets.iEnd - shard.targets.iFirst;
     int nCounts = 0;
     const auto fields = parser.Line("counts", 1);
     if (!fields || !ReadInt((*fields)[0], nCounts, 0, INT32_MAX)) return bad("expected the window counts");
-    if (nCounts != nTargets)
-        return bad(std::to_string(nCounts) + " lines of window counts for " + std::to_string(nTargets) + " targets");
-    std::vector<int> vRecords(nTargets);
-    for (const ProbeRecord& record : shard.search.vProbes) ++vRecords[record.iGene - shard.targets.iFirst];
-    for (int i = 0; i < nTargets; ++i) {
+    const std::vector<ProbeRecord>& vRecords = shard.search.vProbes;
+    std::size_t iRecord = 0;  // the first record of the target at hand: they come in gene order
+    for (int i = 0; i < nCounts; ++i) {
         const std::optional<std::string_view> strLine = parser.Next();
         if (!strLine) return bad("expected the window counts of a gene");
+        if (i == nTargets) return bad("more lines of window counts than targets");
         GeneWindowCounts counts;
         if (std::string strFault = ParseCounts(*strLine, shard.targets.iFirst + i, counts); !strFault.empty())
             return bad(strFault);
-        if (counts[WindowStep::Kept] != vRecords[i])
+        int nRecords = 0;
+        for (; iRecord < vRecords.size() && vRecords[iRecord].iGene == counts.iGene; ++iRecord) ++nRecords;
+        if (counts[WindowStep::Kept] != nRecords)
             return bad("gene " + std::to_string(counts.iGene) + " keeps " + std::to_string(counts[WindowStep::Kept]) +
-                       " windows but has " + std::to_string(vRecords[i]) + " records");
+                       " windows but has " + std::to_string(nRecords) + " records");
         shard.search.vCounts.push_back(counts);
     }
     return {};
@@ -344,6 +345,10 @@ std::string ParseBody(std::string_view strBody, Shard& shard) {
     if (std::string strError = ParseRecords(parser, shard); !strError.empty()) return strError;
     if (std::string strError = ParseCountLines(parser, shard); !strError.empty()) return strError;
     if (!parser.AtEnd() && parser.Next()) return Corrupt(parser.LineNumber(), "more lines than counted");
+    const int nTargets = shard.targets.iEnd - shard.targets.iFirst;
+    if (const int nCounts = static_cast<int>(shard.search.vCounts.size()); nCounts != nTargets)
+        return Corrupt(ShardCountsLine(shard, 0) - 1, std::to_string(nCounts) + " lines of window counts for " +
+                                                          std::to_string(nTargets) + " targets");
     return {};
 }
 
