@@ -100,7 +100,9 @@ void ExpectTheReadsAndTheirFaults() {
         SCOPED_TRACE(c.pszText);
         const NumberRead<long long> read = IntegerFromText(c.pszText, -100, 100);
         EXPECT_EQ(read.fault, c.fault);
-        if (read) EXPECT_EQ(read.value, c.llValue);
+        if (read) {
+            EXPECT_EQ(read.value, c.llValue);
+        }
     }
     const struct {
         const char* pszText;
@@ -119,7 +121,9 @@ void ExpectTheReadsAndTheirFaults() {
         SCOPED_TRACE(c.pszText);
         const NumberRead<double> read = RealFromText(c.pszText);
         EXPECT_EQ(read.fault, c.fault);
-        if (read) EXPECT_EQ(std::memcmp(&read.value, &c.dValue, sizeof c.dValue), 0);
+        if (read) {
+            EXPECT_EQ(std::memcmp(&read.value, &c.dValue, sizeof c.dValue), 0);
+        }
     }
 }
 
