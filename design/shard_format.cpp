@@ -29,7 +29,7 @@ int HeaderLines() { return 6 + static_cast<int>(ParameterFields().size()); }
 enum class Span {
     Target,       // a gene of the shard's targets
     Start,        // a start in the gene: at least 0 here, the rest for the merge
-    GeneOrNone,   // -1 or an index: the merge knows the genes
+    IndexOrNone,  // -1 or an index into a gene or the genes: the merge knows them
     WithinProbe,  // 0..L
     Flag,         // 0 or 1
     Whole,        // 0 or more
@@ -49,8 +49,8 @@ const RecordField kRecordFields[] = {
     {"iGene", &ProbeRecord::iGene, Span::Target},
     {"iStart", &ProbeRecord::iStart, Span::Start},
     {"iScreenScore", &ProbeRecord::iScreenScore, Span::WithinProbe},
-    {"iHitPos", &ProbeRecord::iHitPos, Span::GeneOrNone},
-    {"iHitGene", &ProbeRecord::iHitGene, Span::GeneOrNone},
+    {"iHitPos", &ProbeRecord::iHitPos, Span::IndexOrNone},
+    {"iHitGene", &ProbeRecord::iHitGene, Span::IndexOrNone},
     {"iMisMatch", &ProbeRecord::iMisMatch, Span::WithinProbe},
     {"dFreeEnergy", &ProbeRecord::dFreeEnergy, Span::Real},
     {"iContigMatch", &ProbeRecord::iContigMatch, Span::WithinProbe},
@@ -70,7 +70,7 @@ struct Bounds {
 Bounds BoundsOf(Span span, const Shard& shard) {
     switch (span) {
         case Span::Target: return {shard.targets.iFirst, shard.targets.iEnd - 1LL};
-        case Span::GeneOrNone: return {-1, INT32_MAX};
+        case Span::IndexOrNone: return {-1, INT32_MAX};
         case Span::WithinProbe: return {0, shard.params.iProbeLength};
         case Span::Flag: return {0, 1};
         default: return {0, INT32_MAX};
@@ -101,6 +101,17 @@ bool ReadInt(std::string_view str, Int& i, long long llMin, long long llMax) {
 }
 
 bool ReadInt(std::string_view str, int& i) { return ReadInt(str, i, INT32_MIN, INT32_MAX); }
+
+// The field named strName as a number within the bounds; on a failure the reason, strMalformed
+// when the field is no number at all.
+std::string ReadBounded(std::string_view str, const std::string& strName, Bounds bounds, const char* pszMalformed,
+                        long long& ll) {
+    const NumberRead<long long> read = IntegerFromText(str, LLONG_MIN, LLONG_MAX);
+    if (Malformed(read.fault)) return pszMalformed;
+    if (!read || read.value < bounds.llMin || read.value > bounds.llMax) return Outside(strName, str, bounds);
+    ll = read.value;
+    return {};
+}
 
 std::string RecordLine(const ProbeRecord& record) {
     std::string str;
@@ -135,12 +146,11 @@ std::string ParseRecord(std::string_view strLine, const Shard& shard, ProbeRecor
                         return std::string(field.pszName) + " " + std::string(vFields[i]) + " " + FaultText(read.fault);
                     record.*pMember = read.value;
                 } else {
-                    const NumberRead<long long> read = IntegerFromText(vFields[i], LLONG_MIN, LLONG_MAX);
-                    const Bounds bounds = BoundsOf(field.span, shard);
-                    if (Malformed(read.fault)) return "expected a record";
-                    if (!read || read.value < bounds.llMin || read.value > bounds.llMax)
-                        return Outside(field.pszName, vFields[i], bounds);
-                    record.*pMember = static_cast<std::remove_reference_t<decltype(record.*pMember)>>(read.value);
+                    long long ll = 0;
+                    std::string strFault =
+                        ReadBounded(vFields[i], field.pszName, BoundsOf(field.span, shard), "expected a record", ll);
+                    if (!strFault.empty()) return strFault;
+                    record.*pMember = static_cast<std::remove_reference_t<decltype(record.*pMember)>>(ll);
                 }
                 return {};
             },
@@ -167,12 +177,13 @@ std::string ParseCounts(std::string_view strLine, int iGene, GeneWindowCounts& c
                std::to_string(iGene) + " come";
     long long nWindows = 0;
     for (std::size_t i = 0; i < counts.aCount.size(); ++i) {
-        const NumberRead<long long> read = IntegerFromText(vFields[i + 1], LLONG_MIN, LLONG_MAX);
-        if (Malformed(read.fault)) return "expected the window counts of a gene";
-        if (!read || read.value < 0 || read.value > INT32_MAX)
-            return Outside(std::string("the count of ") + kWindowStepNames[i].pszColumn, vFields[i + 1],
-                           {0, INT32_MAX});
-        nWindows += counts.aCount[i] = static_cast<int>(read.value);
+        long long ll = 0;
+        if (std::string strFault =
+                ReadBounded(vFields[i + 1], std::string("the count of ") + kWindowStepNames[i].pszColumn,
+                            {0, INT32_MAX}, "expected the window counts of a gene", ll);
+            !strFault.empty())
+            return strFault;
+        nWindows += counts.aCount[i] = static_cast<int>(ll);
     }
     if (nWindows > INT32_MAX) return "the window counts add up to more than any gene has";
     return {};
