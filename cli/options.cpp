@@ -48,8 +48,10 @@ std::string OptionValue(std::string_view strName, const DesignParameters& params
     const SettingsForm settings = MakeSettingsForm(params);
     if (strName == kSortOrderOption) {
         std::string str;
-        for (SortCriterion criterion : SortItemsFromOrder(settings.iSortOrder))
-            str += (str.empty() ? "" : ",") + std::string(NameOf(criterion).pszOption);
+        for (SortCriterion criterion : SortItemsFromOrder(settings.iSortOrder)) {
+            if (!str.empty()) str += ',';
+            str += NameOf(criterion).pszOption;
+        }
         return str;
     }
     if (std::optional<std::string> str = FormValue(strName, settings)) return *str;

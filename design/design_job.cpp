@@ -175,7 +175,7 @@ JobOutcome Merge(const DesignRequest& request, IJobHost& host, CKestrelDoc& doc,
     }
     if (const std::optional<std::string> error = host.Contradiction(*merged.params, request.vShardPaths.front())) {
         host.ShowMessage(*error);
-        return {JobStatus::Refused};
+        return {JobStatus::Refused, {}, {}};
     }
     doc.params = *merged.params;
     return Design(request, host, doc, &merged.search);

@@ -416,9 +416,7 @@ void CMainFrame::OnExportFasta() {
         return;
     }
     if (QFileInfo::exists(dialog.Path()) &&
-        QMessageBox::question(this, QApplication::applicationDisplayName(),
-                              QDir::toNativeSeparators(dialog.Path()) + " already exists. Replace it?") !=
-            QMessageBox::Yes)
+        !m_messages.AskYesNo(QDir::toNativeSeparators(dialog.Path()).toStdString() + " already exists. Replace it?"))
         return;
     RunFiles files;
     files.AddOutput(RunFile::Fasta, "--fasta", strPath);

@@ -39,10 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     doc.params.iSeqFrom = 1 + (pData[1] >> 5) % 3;
     doc.params.iSeqTo = doc.params.iSeqFrom + pData[0] % 4;
     kestrel::InputWarnings(doc);
-    if (kestrel::RunDesign(doc, quiet, {nullptr, 1}) != kestrel::DesignOutcome::Designed && !doc.vGenes.empty())
+    kestrel::DesignRunOptions options;
+    options.iThreads = 1;
+    if (kestrel::RunDesign(doc, quiet, options) != kestrel::DesignOutcome::Designed && !doc.vGenes.empty())
         std::abort();
     const std::vector<kestrel::ProbeRecord> vSingle = doc.result.vProbes;
-    kestrel::RunDesign(doc, quiet, {nullptr, 3});
+    options.iThreads = 3;
+    kestrel::RunDesign(doc, quiet, options);
     if (doc.result.vProbes.size() != vSingle.size()) std::abort();
     for (std::size_t i = 0; i < vSingle.size(); ++i)
         if (vSingle[i].iGene != doc.result.vProbes[i].iGene || vSingle[i].iStart != doc.result.vProbes[i].iStart ||
