@@ -101,10 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     if (!FitsTheGenes(merged.search, fixture.vGenes, merged.params->iProbeLength)) std::abort();
     Quiet quiet;
     kestrel::CKestrelDoc doc(quiet);
-    doc.strInputPath = fixture.dir.File("genes.fa");
+    doc.strInputPath = fixture.dir.File("genes.fa");  // the report goes beside it
     doc.vGenes = fixture.vGenes;
     doc.params = *merged.params;
-    kestrel::DesignRunOptions options{fixture.dir.File("genes.fa.out"), 1, {}, &merged.search};
+    kestrel::DesignRunOptions options;
+    options.iThreads = 1;
+    options.pSearched = &merged.search;
     if (kestrel::RunDesign(doc, quiet, options) != kestrel::DesignOutcome::Designed) std::abort();
     return 0;
 }
