@@ -24,6 +24,7 @@
 #include "design/sha256.h"
 #include "design/shard_file.h"
 #include "engine/probe_search.h"
+#include "engine/simd_path.h"
 #include "report/output_file.h"
 #include "report/probe_tables.h"
 #include "report/report_writer.h"
@@ -50,7 +51,7 @@ public:
 
 class SilentObserver : public IDesignObserver {
 public:
-    void OnProgress(int) override {}
+    void OnProgress(const DesignProgress&) override {}
     void Trace(const std::string&) override {}
 };
 
@@ -133,9 +134,8 @@ std::optional<std::string> GenesSha256(const std::string& strGenePath) {
     return strSha256;
 }
 
-std::unique_ptr<IDesignObserver> MakeObserver(const ToolOptions& options, const CKestrelDoc& doc, TargetRange targets) {
-    if (!options.bQuiet && ::isatty(STDERR_FILENO))
-        return std::make_unique<TerminalProgress>(doc, targets, ResolveThreadCount(options.iThreads));
+std::unique_ptr<IDesignObserver> MakeObserver(const ToolOptions& options, const CKestrelDoc& doc) {
+    if (!options.bQuiet && ::isatty(STDERR_FILENO)) return std::make_unique<TerminalProgress>(doc);
     return std::make_unique<SilentObserver>();
 }
 
@@ -146,7 +146,7 @@ int Design(const ToolOptions& options, CKestrelDoc& doc, const SearchResult* pSe
     if (!OpenOutputs(options, strReportPath, fasta, candidates, geneSummary)) return kRunFailed;
 
     const TargetRange targets = DesignTargets(doc.params, doc.GeneCount());
-    std::unique_ptr<IDesignObserver> pObserver = MakeObserver(options, doc, targets);
+    std::unique_ptr<IDesignObserver> pObserver = MakeObserver(options, doc);
     RunStatistics stats(doc, targets);
     std::string strCandidates;
     const int L = doc.params.iProbeLength;
@@ -201,7 +201,7 @@ int RunShard(const ToolOptions& options) {
 
     const auto [k, n] = options.shard;
     Shard shard{ShardProgram(), *strSha256, doc.params, k, n, ShareOfTargets(doc.vGenes, doc.params, k, n), {}};
-    std::unique_ptr<IDesignObserver> pObserver = MakeObserver(options, doc, shard.targets);
+    std::unique_ptr<IDesignObserver> pObserver = MakeObserver(options, doc);
     RunStatistics stats(doc, shard.targets);
     std::optional<SearchResult> search = SearchTargets(doc, shard.targets, *pObserver, options.iThreads);
     pObserver.reset();
@@ -250,6 +250,10 @@ int main(int argc, char* argv[]) {
         case CommandLine::Kind::Version: std::puts("kestrel-design " KESTREL_VERSION); return 0;
         case CommandLine::Kind::Error: kestrel::PrintError(cmd.strError); return kestrel::kUsageError;
         case CommandLine::Kind::Run: break;
+    }
+    if (const std::string strSimd = kestrel::SimdEnvironmentError(); !strSimd.empty()) {
+        kestrel::PrintError(strSimd);
+        return kestrel::kUsageError;
     }
     const std::string strClash = kestrel::FindOutputClash(kestrel::Inputs(cmd.options), kestrel::Outputs(cmd.options));
     if (!strClash.empty()) {

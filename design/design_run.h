@@ -46,7 +46,7 @@ std::optional<SearchResult> SearchTargets(CKestrelDoc& doc, TargetRange targets,
 // The Design command: from the loaded genes to the finished report, which is written from the
 // run's result (left in doc.result) in one call at the end. The second half, from the search to the
 // report, is the same whether the run searched or was given the search. Messages go through the document's
-// message sink; progress changes of iCurrentGene and the trace go to the observer. On Designed
+// message sink; the run's steps (see IDesignObserver) and the trace go to the observer. On Designed
 // the report is in place; telling the user so is the host's part. When the observer asks to
 // stop, the run ends at the next unit of work with Stopped: no report is written and an older
 // one stays as it was.
