@@ -222,7 +222,8 @@ SearchResult SearchUniqueProbes(const std::vector<Gene>& vGenes, const WordIndex
     std::mutex mutex;
     SerialMessages serialMessages(messages, mutex);
     const ScreenSettings settings{params.iProbeLength, derived.dMinMismatches, path, bSkipBounded};
-    const SearchInputs in{vGenes, index, params, derived, MakeFilterLimits(params, derived), serialMessages, observer, settings};
+    const FilterLimits limits = MakeFilterLimits(params, derived);
+    const SearchInputs in{vGenes, index, params, derived, limits, serialMessages, observer, settings};
     const int iFirst = derived.iFirstGene;
     const int iEnd = std::max(derived.iEndGene, iFirst);
     const std::vector<WindowBlock> vBlocks = MakeBlocks(vGenes, iFirst, iEnd, params.iProbeLength);

@@ -236,7 +236,8 @@ TEST_F(KestrelDesignTest, RefusesASimdPathThatIsNone) {
     const std::set<std::string> before = WorkFiles();
     ::setenv("KESTREL_SIMD", "avx3", 1);
     ExpectRefusal({"genes.fa"}, 2,
-                  "kestrel-design: KESTREL_SIMD=avx3 names no SIMD path; the choices are scalar, avx2, avx512\n", before);
+                  "kestrel-design: KESTREL_SIMD=avx3 names no SIMD path; the choices are scalar, avx2, avx512\n",
+                  before);
     ::setenv("KESTREL_SIMD", "scalar", 1);
     const RunResult result = Run({"--quiet", "genes.fa"});
     ::unsetenv("KESTREL_SIMD");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -13,7 +14,9 @@ namespace {
 
 class ProgressEstimateTest : public ::testing::Test {
 protected:
-    ProgressEstimate MakeEstimate() { return ProgressEstimate(doc, [this] { return dNow; }); }
+    ProgressEstimate MakeEstimate() {
+        return ProgressEstimate(doc, [this] { return dNow; });
+    }
 
     testing::RecordingMessages messages;
     CKestrelDoc doc{messages};
@@ -110,8 +113,10 @@ void Replay(const RecordedStep& step, ProgressEstimate& estimate) {
         estimate.OnSearchWork({step.vNumbers.at(0), {step.vNumbers.begin() + 1, step.vNumbers.end()}});
 }
 
-// A run of kestrel-design on 250 yeast genes on two cores, recorded with bench/record_progress:
-// from a tenth of the run on, the time left is within a quarter of what the run really took.
+// A real run on 250 yeast genes and two cores (data/yeast_progress.txt, made with
+// bench/record_progress while the machine's load held steady): from a tenth of the run on, the
+// time left is within a quarter of what the run really took, or within the second that the
+// display shows (the selection after the search, under a second here, is not foreseen).
 TEST_F(ProgressEstimateTest, TimeLeftOfARecordedRunIsWithinAQuarter) {
     const std::vector<RecordedStep> vSteps = ReadRecording(KESTREL_SOURCE_DIR "/tests/design/data/yeast_progress.txt");
     ASSERT_FALSE(vSteps.empty());
@@ -127,7 +132,7 @@ TEST_F(ProgressEstimateTest, TimeLeftOfARecordedRunIsWithinAQuarter) {
         const ProgressState state = estimate.State();
         if (dNow < 0.1 * dEnd || state.phase != DesignPhase::Searching) continue;
         const double dTrueLeft = dEnd - dNow;
-        EXPECT_NEAR(state.dLeft, dTrueLeft, 0.25 * dTrueLeft) << "at " << dNow << " s of " << dEnd << " s";
+        EXPECT_NEAR(state.dLeft, dTrueLeft, std::max(0.25 * dTrueLeft, 1.0)) << "at " << dNow << " s of " << dEnd;
         ++nChecked;
     }
     EXPECT_GT(nChecked, 100);

@@ -151,7 +151,8 @@ TEST_F(ProbeSearch, WithoutAnAlignableNonTargetEveryMaskedCandidateIsARecord) {
         params.iWithin3PrimeNt = 100;
         const std::vector<ProbeRecord> vRecords = Run();
         std::vector<int> vExpectStarts;
-        const std::vector<bool> vbFilterPass = BuildFilterMask(vGenes[0], MakeFilterLimits(params, DeriveValues(params, 0)));
+        const std::vector<bool> vbFilterPass =
+            BuildFilterMask(vGenes[0], MakeFilterLimits(params, DeriveValues(params, 0)));
         for (int s = 899; s <= 949; ++s)
             if (vbFilterPass[s]) vExpectStarts.push_back(s);
         ASSERT_FALSE(vExpectStarts.empty());
@@ -264,7 +265,8 @@ TEST_F(ProbeSearch, ScreenWalksEachCandidateThroughTheNonTargetsInOrderOnEveryPa
         for (int g = 0; g < n; ++g) {
             const Gene& target = vGenes[g];
             const int t = static_cast<int>(target.vSeq.size());
-            const std::vector<bool> vbFilterPass = BuildFilterMask(target, MakeFilterLimits(params, DeriveValues(params, 0)));
+            const std::vector<bool> vbFilterPass =
+                BuildFilterMask(target, MakeFilterLimits(params, DeriveValues(params, 0)));
             const std::vector<bool> vbContigPass = index.ContigMask(g, params.iMaxContigMatch, L);
             for (int s = 0; s < t - L; ++s) {
                 if (!vbFilterPass[s] || !vbContigPass[s]) continue;

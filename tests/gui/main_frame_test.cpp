@@ -81,8 +81,9 @@ private slots:
         const bool bStarted = frame.ProcessCommandLine({"kestrel", CopyExample(m_filesDir)});
         qunsetenv("KESTREL_SIMD");
         QVERIFY(!bStarted);
-        QCOMPARE(m_messages.vMessages,
-                 std::vector<std::string>{"KESTREL_SIMD=avx3 names no SIMD path; the choices are scalar, avx2, avx512"});
+        QCOMPARE(
+            m_messages.vMessages,
+            std::vector<std::string>{"KESTREL_SIMD=avx3 names no SIMD path; the choices are scalar, avx2, avx512"});
         QCOMPARE(frame.Document().GeneCount(), 0);
     }
 
