@@ -17,7 +17,7 @@ double ProgressEstimate::SteadySeconds() {
 void ProgressEstimate::OnProgress(const DesignProgress& progress) { m_progress = progress; }
 
 void ProgressEstimate::OnSearchWork(const SearchWork& work) {
-    m_work = work;
+    m_iFirstGene = work.iFirstGene;
     m_vWindowsLeft = work.vWindows;
     m_nWindows = std::accumulate(work.vWindows.begin(), work.vWindows.end(), 0LL);
     m_dSearchStart = m_clock();
@@ -25,7 +25,7 @@ void ProgressEstimate::OnSearchWork(const SearchWork& work) {
 
 // A gene without windows comes as one block of none.
 void ProgressEstimate::OnWindowsSearched(int iGene, int nWindows) {
-    int& nLeft = m_vWindowsLeft.at(iGene - m_work.iFirstGene);
+    int& nLeft = m_vWindowsLeft.at(iGene - m_iFirstGene);
     nLeft -= nWindows;
     if (nLeft == 0) ++m_nGenesSearched;
     m_nWindowsSearched += nWindows;
@@ -34,16 +34,15 @@ void ProgressEstimate::OnWindowsSearched(int iGene, int nWindows) {
 ProgressState ProgressEstimate::State() const {
     ProgressState state;
     state.phase = m_progress.phase;
-    state.nGenes = static_cast<int>(m_work.vWindows.size());
+    state.nGenes = static_cast<int>(m_vWindowsLeft.size());
     const double dNow = m_clock();
     state.dElapsed = dNow - m_dStart;
     switch (m_progress.phase) {
         case DesignPhase::BuildingIndex: break;
         case DesignPhase::Searching: {
-            state.iGene = m_progress.iGene;
             state.strGeneName = m_doc.vGenes.at(m_progress.iGene).strName;
             // A gene that is done before the next one begins still shows as the one being searched.
-            state.nGenesSearched = std::min(m_nGenesSearched, m_progress.iGene - m_work.iFirstGene);
+            state.nGenesSearched = std::min(m_nGenesSearched, m_progress.iGene - m_iFirstGene);
             if (m_nWindowsSearched > 0)
                 state.dLeft = (dNow - m_dSearchStart) * static_cast<double>(m_nWindows - m_nWindowsSearched) /
                               static_cast<double>(m_nWindowsSearched);

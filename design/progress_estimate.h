@@ -11,10 +11,9 @@ namespace kestrel {
 // Where a running design stands, as a progress display shows it.
 struct ProgressState {
     DesignPhase phase = DesignPhase::BuildingIndex;
-    int iGene = -1;  // Searching: the 0-based index of the gene whose search began last
-    std::string strGeneName;
-    int nGenes = 0;          // the target genes; 0 until the search begins
-    int nGenesSearched = 0;  // targets whose every window is searched; none from iGene on
+    std::string strGeneName;  // Searching: the gene whose search began last
+    int nGenes = 0;           // the target genes; 0 until the search begins
+    int nGenesSearched = 0;   // targets whose every window is searched; the gene named not yet
     double dElapsed = 0.0;   // seconds since the estimate was made
     double dLeft = -1.0;     // estimated seconds left; negative while nothing is searched
 };
@@ -42,7 +41,7 @@ private:
     const Clock m_clock;
     const double m_dStart;
     DesignProgress m_progress;
-    SearchWork m_work;
+    int m_iFirstGene = 0;
     std::vector<int> m_vWindowsLeft;  // per target gene
     int m_nGenesSearched = 0;
     long long m_nWindows = 0;

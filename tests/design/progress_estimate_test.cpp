@@ -35,7 +35,6 @@ TEST_F(ProgressEstimateTest, FollowsTheStepsAndTheWindowsSearched) {
     estimate.OnProgress({DesignPhase::Searching, 1});
     ProgressState state = estimate.State();
     EXPECT_EQ(state.phase, DesignPhase::Searching);
-    EXPECT_EQ(state.iGene, 1);
     EXPECT_EQ(state.strGeneName, "g1");
     EXPECT_EQ(state.nGenes, 3);
     EXPECT_EQ(state.nGenesSearched, 0);
