@@ -7,11 +7,11 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/aligner.h"
-#include "engine/filters.h"
-#include "engine/free_energy.h"
-#include "engine/melting_temperature.h"
-#include "engine/screening_candidates.h"
+#include "engine/internal/aligner.h"
+#include "engine/internal/filters.h"
+#include "engine/internal/free_energy.h"
+#include "engine/internal/melting_temperature.h"
+#include "engine/internal/screening_candidates.h"
 
 namespace kestrel {
 
@@ -40,21 +40,30 @@ std::vector<WindowBlock> MakeBlocks(const std::vector<Gene>& vGenes, int iFirst,
     return vBlocks;
 }
 
+// The windows of each target gene in the blocks.
+SearchWork WorkOf(const std::vector<WindowBlock>& vBlocks, int iFirst, int iEnd) {
+    SearchWork work{iFirst, std::vector<int>(iEnd - iFirst)};
+    for (const WindowBlock& block : vBlocks) work.vWindows[block.g - iFirst] += block.iEnd - block.iBegin;
+    return work;
+}
+
 // Hands out the blocks in order and reports each target gene as its first block is taken, so
-// that the trace and the progress values come in gene order and one at a time whatever the
-// thread count.
+// that the trace and the progress steps come in gene order and one at a time whatever the
+// thread count; reports the windows of each block that a worker hands back.
 class BlockQueue {
 public:
     BlockQueue(const std::vector<WindowBlock>& vBlocks, IDesignObserver& observer, std::mutex& mutex)
         : m_vBlocks(vBlocks), m_observer(observer), m_mutex(mutex) {}
 
-    bool Take(std::size_t& iBlock) {
+    // pDone: the block the worker has just searched, if any.
+    bool Take(std::size_t& iBlock, const WindowBlock* pDone) {
         std::lock_guard lock(m_mutex);
+        if (pDone) m_observer.OnWindowsSearched(pDone->g, pDone->iEnd - pDone->iBegin);
         if (m_iNext >= m_vBlocks.size() || m_observer.StopRequested()) return false;
         iBlock = m_iNext++;
         if (m_vBlocks[iBlock].iBegin == 0) {
             DesignTrace(m_observer, "G1=%d", m_vBlocks[iBlock].g);
-            m_observer.OnProgress(m_vBlocks[iBlock].g);
+            m_observer.OnProgress({DesignPhase::Searching, m_vBlocks[iBlock].g});
         }
         return true;
     }
@@ -213,16 +222,19 @@ SearchResult SearchUniqueProbes(const std::vector<Gene>& vGenes, const WordIndex
     std::mutex mutex;
     SerialMessages serialMessages(messages, mutex);
     const ScreenSettings settings{params.iProbeLength, derived.dMinMismatches, path, bSkipBounded};
-    const SearchInputs in{vGenes, index, params, derived, MakeFilterLimits(params), serialMessages, observer, settings};
+    const FilterLimits limits = MakeFilterLimits(params, derived);
+    const SearchInputs in{vGenes, index, params, derived, limits, serialMessages, observer, settings};
     const int iFirst = derived.iFirstGene;
     const int iEnd = std::max(derived.iEndGene, iFirst);
     const std::vector<WindowBlock> vBlocks = MakeBlocks(vGenes, iFirst, iEnd, params.iProbeLength);
     BlockQueue queue(vBlocks, observer, mutex);
     std::vector<BlockResult> vResults(vBlocks.size());
+    observer.OnSearchWork(WorkOf(vBlocks, iFirst, iEnd));
 
     const auto work = [&] {
         TargetSearch search(in);
-        for (std::size_t i; queue.Take(i);) search.Run(vBlocks[i], vResults[i]);
+        const WindowBlock* pDone = nullptr;
+        for (std::size_t i; queue.Take(i, pDone); pDone = &vBlocks[i]) search.Run(vBlocks[i], vResults[i]);
     };
     iThreads = std::min(ResolveThreadCount(iThreads), static_cast<int>(vBlocks.size()));
     if (iThreads <= 1) {

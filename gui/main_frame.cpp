@@ -24,7 +24,7 @@
 #include "design/design_run.h"
 #include "design/input_warnings.h"
 #include "design/run_files.h"
-#include "engine/probe_search.h"
+#include "engine/simd_path.h"
 #include "gui/about_dlg.h"
 #include "gui/export_dlg.h"
 #include "gui/icons.h"
@@ -49,15 +49,15 @@ QString Duration(double dSeconds) { return QString::fromStdString(FormatDuration
 QString RunStatusText(const ProgressState& state) {
     const QString strElapsed = Duration(state.dElapsed) + " elapsed";
     switch (state.phase) {
-        case ProgressState::Phase::Starting: return "Designing: building the screening index, " + strElapsed;
-        case ProgressState::Phase::Searching:
-            return QString("Designing: searching gene %1 of %2 (%3), %4%5")
-                .arg(state.iGeneNumber)
+        case DesignPhase::BuildingIndex: return "Designing: building the screening index, " + strElapsed;
+        case DesignPhase::Searching:
+            return QString("Designing: %1 of %2 genes searched (now %3), %4%5")
+                .arg(state.nGenesSearched)
                 .arg(state.nGenes)
                 .arg(QString::fromStdString(state.strGeneName), strElapsed,
                      state.dLeft >= 0.0 ? ", about " + Duration(state.dLeft) + " left" : QString());
-        case ProgressState::Phase::Selecting: return "Designing: selecting probes, " + strElapsed;
-        case ProgressState::Phase::Done: return "Designing: writing the report, " + strElapsed;
+        case DesignPhase::Selecting: return "Designing: selecting probes, " + strElapsed;
+        case DesignPhase::Done: return "Designing: writing the report, " + strElapsed;
     }
     return {};
 }
@@ -88,6 +88,10 @@ CMainFrame::CMainFrame(IMessageSink& messages, QWidget* parent)
     updateTitle("Untitled");
     resize(1100, 760);
     connect(&m_progress, &CProgressRelay::progressChanged, this, &CMainFrame::onProgress, Qt::QueuedConnection);
+    connect(
+        &m_progress, &CProgressRelay::searchWorkKnown, this,
+        [this](const SearchWork& work) { m_estimate->OnSearchWork(work); }, Qt::QueuedConnection);
+    connect(&m_progress, &CProgressRelay::windowsSearched, this, &CMainFrame::onWindowsSearched, Qt::QueuedConnection);
     m_runClock->setInterval(1000);  // the elapsed time moves on while one gene takes long
     connect(m_runClock, &QTimer::timeout, this, &CMainFrame::showRunStatus);
 }
@@ -281,6 +285,10 @@ void CMainFrame::writeSettings() const {
 }
 
 bool CMainFrame::ProcessCommandLine(const QStringList& arguments) {
+    if (const std::string strSimd = SimdEnvironmentError(); !strSimd.empty()) {
+        m_messages.ShowMessage(strSimd);
+        return false;
+    }
     if (arguments.size() < 2) {
         OnFileNew();
         return true;
@@ -342,15 +350,11 @@ void CMainFrame::OnFileOpen() {
 
 void CMainFrame::OnDesign() {
     if (IsDesignRunning()) return;
-    m_nRunGenes = m_doc.GeneCount();
     updateInputWarnings();  // the parameters may have changed since the file was opened
     m_progress.ClearStop();
-    m_estimate =
-        std::make_unique<ProgressEstimate>(m_doc, DesignTargets(m_doc.params, m_nRunGenes), ResolveThreadCount(0));
+    m_estimate = std::make_unique<ProgressEstimate>(m_doc);
     m_designThread = QThread::create([this] { m_runOutcome = RunDesign(m_doc, m_progress); });
     connect(m_designThread, &QThread::finished, this, &CMainFrame::onDesignFinished);
-    m_progressBar->setRange(0, std::max(m_estimate->State().nGenes, 1));
-    m_progressBar->setValue(0);
     m_progressBar->show();
     updateActions();
     showRunStatus();
@@ -364,16 +368,24 @@ void CMainFrame::OnStop() {
     m_statusText->setText("Stopping the design ...");
 }
 
-void CMainFrame::onProgress(int iCurrentGene) {
-    m_view->SetProgress(iCurrentGene, m_nRunGenes);
-    m_estimate->OnProgress(iCurrentGene);
-    const ProgressState state = m_estimate->State();
-    m_progressBar->setValue(state.phase == ProgressState::Phase::Searching ? state.iGeneNumber : state.nGenes);
+// The status bar before the view, so that the two show the same step as the view repaints.
+void CMainFrame::onProgress(const DesignProgress& progress) {
+    m_estimate->OnProgress(progress);
+    showRunStatus();
+    m_view->SetProgress(progress);
+}
+
+void CMainFrame::onWindowsSearched(int iGene, int nWindows) {
+    m_estimate->OnWindowsSearched(iGene, nWindows);
     showRunStatus();
 }
 
 void CMainFrame::showRunStatus() {
-    if (IsDesignRunning() && !m_progress.StopRequested()) m_statusText->setText(RunStatusText(m_estimate->State()));
+    if (!IsDesignRunning() || m_progress.StopRequested()) return;
+    const ProgressState state = m_estimate->State();
+    m_statusText->setText(RunStatusText(state));
+    m_progressBar->setRange(0, std::max(state.nGenes, 1));
+    m_progressBar->setValue(state.nGenesSearched);
 }
 
 void CMainFrame::onDesignFinished() {
@@ -391,7 +403,7 @@ void CMainFrame::onDesignFinished() {
             break;
         }
         case DesignOutcome::Stopped:
-            m_view->SetProgress(-1, m_nRunGenes);  // no gene is being worked on any more
+            m_view->Clear();  // no gene is being worked on any more
             m_statusText->setText("Design stopped; nothing was written.");
             break;
         default: m_statusText->setText(kReady); break;

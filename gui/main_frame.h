@@ -36,7 +36,8 @@ public:
     ~CMainFrame() override;
 
     // The program's arguments (the program name first): a gene file to open at once, or
-    // none for a new document. False when the file cannot be opened.
+    // none for a new document. False when the file cannot be opened or KESTREL_SIMD names no
+    // SIMD path.
     bool ProcessCommandLine(const QStringList& arguments);
     bool OpenDocumentFile(const QString& strPath);
 
@@ -60,7 +61,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private slots:
-    void onProgress(int iCurrentGene);
+    void onProgress(const kestrel::DesignProgress& progress);
+    void onWindowsSearched(int iGene, int nWindows);
     void onDesignFinished();
     void showRunStatus();
 
@@ -87,7 +89,6 @@ private:
     DesignOutcome m_runOutcome = DesignOutcome::NoGenes;  // written by the run, read once it has ended
     std::unique_ptr<ProgressEstimate> m_estimate;
     QTimer* m_runClock = nullptr;
-    int m_nRunGenes = 0;
     bool m_bCloseAfterDesign = false;
     QStringList m_recentFiles;
 

@@ -26,22 +26,26 @@ private:
     IMessageSink& m_target;
 };
 
-// Turns the design run's progress into a signal that may cross threads, and its trace into
+// Turns the design run's progress into signals that may cross threads, and its trace into
 // debug output of the category "kestrel.trace", which is off unless a developer turns it on
 // (QT_LOGGING_RULES="kestrel.trace.debug=true"). Holds the user's request to stop the run.
 class CProgressRelay : public QObject, public IDesignObserver {
     Q_OBJECT
 public:
     using QObject::QObject;
-    void OnProgress(int iCurrentGene) override { emit progressChanged(iCurrentGene); }
+    void OnProgress(const DesignProgress& progress) override { emit progressChanged(progress); }
     void Trace(const std::string& strText) override;
+    void OnSearchWork(const SearchWork& work) override { emit searchWorkKnown(work); }
+    void OnWindowsSearched(int iGene, int nWindows) override { emit windowsSearched(iGene, nWindows); }
     bool StopRequested() const override { return m_bStop; }
 
     void RequestStop() { m_bStop = true; }
     void ClearStop() { m_bStop = false; }
 
 signals:
-    void progressChanged(int iCurrentGene);
+    void progressChanged(const kestrel::DesignProgress& progress);
+    void searchWorkKnown(const kestrel::SearchWork& work);
+    void windowsSearched(int iGene, int nWindows);
 
 private:
     std::atomic<bool> m_bStop = false;

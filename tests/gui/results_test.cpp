@@ -251,9 +251,12 @@ private slots:
         for (int i = 1; i < values.size(); ++i) QVERIFY(values[i - 1] <= values[i]);
         QCOMPARE(values.last(), bar->maximum());
         QCOMPARE(bar->maximum(), 12);
-        QVERIFY2(texts.filter(QRegularExpression("^Designing: searching gene 1 of 12 \\(famA1\\), 0:00:0\\d elapsed"))
-                         .size() == 1,
-                 qPrintable(texts.join(" | ")));
+        // The bar and the status bar count the same genes searched.
+        QVERIFY2(texts.filter(" genes searched (now ").size() >= 11, qPrintable(texts.join(" | ")));
+        for (int i = 0; i < values.size(); ++i)
+            if (texts[i].contains(" genes searched "))
+                QVERIFY2(texts[i].startsWith(QString("Designing: %1 of 12 genes searched (now ").arg(values[i])),
+                         qPrintable(texts[i]));
     }
 
     void stopLeavesTheOlderReportAndWritesNothing() {
