@@ -35,7 +35,7 @@ constexpr char kGenes[] =
 class Quiet : public kestrel::IMessageSink, public kestrel::IDesignObserver {
 public:
     void ShowMessage(const std::string&) override {}
-    void OnProgress(int) override {}
+    void OnProgress(const kestrel::DesignProgress&) override {}
     void Trace(const std::string&) override {}
 };
 
