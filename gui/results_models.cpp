@@ -42,6 +42,7 @@ QVariant CSnapshotTableModel::headerData(int iSection, Qt::Orientation orientati
 
 void CProbeTableModel::Rebuild() {
     m_vRecords.clear();
+    if (!m_snapshot) return;
     const std::vector<ProbeRecord>& vProbes = m_snapshot->result.vProbes;
     for (std::size_t i = 0; i < vProbes.size(); ++i)
         if (vProbes[i].bSelected) m_vRecords.push_back(static_cast<int>(i));

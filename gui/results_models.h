@@ -38,7 +38,7 @@ public:
     QVariant headerData(int iSection, Qt::Orientation orientation, int iRole = Qt::DisplayRole) const override;
 
 protected:
-    virtual void Rebuild() {}  // called with a new snapshot in place
+    virtual void Rebuild() {}  // called with a new snapshot, or none, in place
     virtual int Rows() const = 0;
     virtual int Columns() const = 0;
     virtual QString Header(int iColumn) const = 0;
