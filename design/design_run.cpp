@@ -128,6 +128,7 @@ DesignOutcome RunDesign(CKestrelDoc& doc, IDesignObserver& observer, const Desig
 
     ReportFile report(doc.Messages());
     if (!report.Open(options.strReportPath.empty() ? DefaultReportPath(doc.strInputPath) : options.strReportPath)) {
+        result.strFailure = report.Error();
         doc.Messages().ShowMessage("Output File Creation Failed.");
         return result.outcome = DesignOutcome::OutputFailed;
     }
@@ -137,8 +138,10 @@ DesignOutcome RunDesign(CKestrelDoc& doc, IDesignObserver& observer, const Desig
     if (!Design(doc, result, progress, options)) return result.outcome = DesignOutcome::Stopped;
     result.summary = ComputeSummaryStatistics(n, result);
     result.strTimeFinished = FormatLocalTimeNow();
-    if (!report.Write({doc.params, doc.strInputPath, doc.vGenes, result}))
+    if (!report.Write({doc.params, doc.strInputPath, doc.vGenes, result})) {
+        result.strFailure = report.Error();
         return result.outcome = DesignOutcome::OutputFailed;
+    }
 
     progress.OnProgress(n + 1);
     return result.outcome = DesignOutcome::Designed;

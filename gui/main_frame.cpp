@@ -35,10 +35,6 @@
 #include "settings/parameter_forms.h"
 
 namespace kestrel {
-
-namespace {
-constexpr int kWarningMessageMs = 15000;  // how long opening a file shows its first warning
-}  // namespace
 namespace {
 
 constexpr char kReady[] = "Ready";
@@ -66,7 +62,7 @@ QString RunStatusText(const ProgressState& state) {
 
 CMainFrame::CMainFrame(IMessageSink& messages, QWidget* parent)
     : QMainWindow(parent),
-      m_messages(messages),
+      m_messages(messages, [this](bool bOpen) { pauseRunClock(bOpen); }),
       m_doc(m_messages),
       m_view(new CKestrelView),
       m_results(new CResultsArea),
@@ -88,6 +84,7 @@ CMainFrame::CMainFrame(IMessageSink& messages, QWidget* parent)
     updateTitle("Untitled");
     resize(1100, 760);
     connect(&m_progress, &CProgressRelay::progressChanged, this, &CMainFrame::onProgress, Qt::QueuedConnection);
+    m_runClock->setObjectName("runClock");
     m_runClock->setInterval(1000);  // the elapsed time moves on while one gene takes long
     connect(m_runClock, &QTimer::timeout, this, &CMainFrame::showRunStatus);
 }
@@ -300,12 +297,12 @@ bool CMainFrame::OpenDocumentFile(const QString& strPath) {
     updateRecentFileActions();
     writeSettings();
     updateInputWarnings();
-    if (!m_warnings.isEmpty()) statusBar()->showMessage("Warning: " + m_warnings.first(), kWarningMessageMs);
+    clearResults();
     return true;
 }
 
 // The input's warnings stay in the status bar without stopping the user: a button that counts
-// them and shows them all; opening a file also shows the first one for a while.
+// them and shows them all.
 void CMainFrame::updateInputWarnings() {
     m_warnings.clear();
     for (const std::string& strWarning : InputWarnings(m_doc)) m_warnings << QString::fromStdString(strWarning);
@@ -333,6 +330,14 @@ void CMainFrame::openRecentFile(int iIndex) {
 void CMainFrame::OnFileNew() {
     m_doc.OnNewDocument();
     updateTitle("Untitled");
+    clearResults();
+}
+
+// The results shown are those of the document's last design: another document has none yet.
+void CMainFrame::clearResults() {
+    m_results->SetSnapshot(nullptr);
+    m_statusText->setText(kReady);
+    updateActions();
 }
 
 void CMainFrame::OnFileOpen() {
@@ -372,6 +377,14 @@ void CMainFrame::onProgress(int iCurrentGene) {
     showRunStatus();
 }
 
+// While a message of the run waits for the user, so does the run: its clock stands still.
+void CMainFrame::pauseRunClock(bool bPaused) {
+    if (bPaused)
+        m_runClock->stop();
+    else if (IsDesignRunning())
+        m_runClock->start();
+}
+
 void CMainFrame::showRunStatus() {
     if (IsDesignRunning() && !m_progress.StopRequested()) m_statusText->setText(RunStatusText(m_estimate->State()));
 }
@@ -394,10 +407,14 @@ void CMainFrame::onDesignFinished() {
             m_view->SetProgress(-1, m_nRunGenes);  // no gene is being worked on any more
             m_statusText->setText("Design stopped; nothing was written.");
             break;
+        case DesignOutcome::OutputFailed:
+            m_statusText->setText("Report not written: " + QString::fromStdString(m_doc.result.strFailure));
+            break;
         default: m_statusText->setText(kReady); break;
     }
     updateActions();
     if (m_bCloseAfterDesign) {
+        m_bCloseAfterDesign = false;
         close();
         return;
     }
@@ -433,16 +450,19 @@ void CMainFrame::OnAbout() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    // The run owns the document until it ends; the window closes when the stopped run has ended.
+    // The run owns the document until it ends; the window closes when the stopped run has ended,
+    // or at once when the run ended while the question was open.
     if (IsDesignRunning()) {
         event->ignore();
         if (m_bCloseAfterDesign ||
             QMessageBox::question(this, QApplication::applicationDisplayName(),
                                   "A design is running. Stop the design and exit?") != QMessageBox::Yes)
             return;
-        m_bCloseAfterDesign = true;
-        OnStop();
-        return;
+        if (IsDesignRunning()) {
+            m_bCloseAfterDesign = true;
+            OnStop();
+            return;
+        }
     }
     writeSettings();
     event->accept();

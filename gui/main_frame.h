@@ -77,6 +77,8 @@ private:
     void openRecentFile(int iIndex);
     void updateInputWarnings();
     void showWarningDetails();
+    void clearResults();
+    void pauseRunClock(bool bPaused);
 
     CGuiThreadMessageSink m_messages;
     CKestrelDoc m_doc;

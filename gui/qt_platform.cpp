@@ -18,10 +18,16 @@ void CMessageBoxSink::ShowMessage(const std::string& strText) {
 
 void CGuiThreadMessageSink::ShowMessage(const std::string& strText) {
     if (QThread::currentThread() == qApp->thread())
-        m_target.ShowMessage(strText);
+        show(strText);
     else
         QMetaObject::invokeMethod(
-            qApp, [&] { m_target.ShowMessage(strText); }, Qt::BlockingQueuedConnection);
+            qApp, [&] { show(strText); }, Qt::BlockingQueuedConnection);
+}
+
+void CGuiThreadMessageSink::show(const std::string& strText) {
+    if (m_onOpen) m_onOpen(true);
+    m_target.ShowMessage(strText);
+    if (m_onOpen) m_onOpen(false);
 }
 
 void CProgressRelay::Trace(const std::string& strText) {

@@ -25,6 +25,7 @@ struct SummaryStatistics {
 // What a design run produced: everything the report is written from.
 struct DesignResult {
     DesignOutcome outcome = DesignOutcome::NoGenes;
+    std::string strFailure;  // OutputFailed: the file and the reason
     DerivedValues derived;
     std::vector<ProbeRecord> vProbes;         // every record of the search, ranked per gene; bSelected marks the picks
     std::vector<std::uint8_t> vbyProbeFlags;  // per gene; nonzero: the gene has probes

@@ -36,6 +36,8 @@ public:
     // Writes the report and puts it in place; on a write error shows a message naming the file,
     // removes the temporary file and returns false.
     bool Write(const ReportContent& content);
+    // After a failed Open or Write: the file and the reason.
+    const std::string& Error() const { return m_file.Error(); }
 
 private:
     IMessageSink& m_messages;

@@ -8,7 +8,9 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTableView>
+#include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QtCharts/QChart>
 #include <QtTest>
 #include <random>
@@ -248,6 +250,111 @@ private slots:
         QVERIFY(!frame.IsDesignRunning());
         QVERIFY(!QFile::exists(strGenes + ".out"));
         QVERIFY(m_messages.vMessages.empty());
+    }
+
+    // The run ends while the exit question is open: Yes exits at once, No keeps the window, and
+    // the next design that ends leaves it open either way.
+    void exitQuestionAnsweredAfterTheRunEnded_data() {
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::newRow("Yes") << QMessageBox::Yes;
+        QTest::newRow("No") << QMessageBox::No;
+    }
+    void exitQuestionAnsweredAfterTheRunEnded() {
+        QFETCH(QMessageBox::StandardButton, answer);
+        CMainFrame frame(m_messages);
+        frame.show();
+        QVERIFY(frame.OpenDocumentFile(CopyExample(m_filesDir)));
+        frame.OnDesign();
+        WhenModal<QMessageBox>([&](QMessageBox& box) {
+            QElapsedTimer waited;
+            waited.start();
+            while (frame.IsDesignRunning() && waited.elapsed() < 120000) QApplication::processEvents();
+            box.button(answer)->click();
+        });
+        frame.close();
+        QVERIFY(!frame.IsDesignRunning());
+        QCOMPARE(frame.isVisible(), answer == QMessageBox::No);
+        if (answer == QMessageBox::Yes) return;
+        design(frame);
+        QVERIFY(frame.isVisible());
+        QCOMPARE(m_messages.vMessages, std::vector<std::string>(2, "Probes designed."));
+    }
+
+    // Another document has no results yet: the tables and charts empty, Export disabled.
+    void openingOrNewClearsTheResults_data() {
+        QTest::addColumn<bool>("open");
+        QTest::newRow("Open") << true;
+        QTest::newRow("New") << false;
+    }
+    void openingOrNewClearsTheResults() {
+        QFETCH(bool, open);
+        CMainFrame frame(m_messages);
+        QVERIFY(frame.OpenDocumentFile(CopyExample(m_filesDir)));
+        design(frame);
+        CResultsArea& results = frame.Results();
+        QVERIFY(results.ProbeTable()->model()->rowCount() > 0);
+        if (open)
+            QVERIFY(frame.OpenDocumentFile(CopyExample(m_filesDir, "other.fa")));
+        else
+            frame.OnFileNew();
+        QCOMPARE(results.ProbeTable()->model()->rowCount(), 0);
+        QCOMPARE(results.GeneTable()->model()->rowCount(), 0);
+        for (QChart* chart : {results.Charts()->TmChart(), results.Charts()->GeneChart()})
+            QVERIFY(chart->series().isEmpty());
+        QVERIFY(!frame.findChild<QAction*>("exportFasta")->isEnabled());
+        QCOMPARE(StatusText(frame), QString("Ready"));
+    }
+
+    // The report's folder is gone: the two messages as ever, the run's clock standing still
+    // behind them, then the reason in the status bar.
+    void failedReportSaysWhyInTheStatusBar() {
+        const ScratchDir dir;
+        QVERIFY(QDir(FilePath(dir, "")).mkdir("gone"));
+        const QString strGenes = CopyExample(dir, "gone/genes.fa");
+        struct : IMessageSink {
+            std::vector<std::string> vMessages;
+            QList<bool> clockStopped;
+            CMainFrame* frame = nullptr;
+            void ShowMessage(const std::string& strText) override {
+                vMessages.push_back(strText);
+                auto* clock = frame->findChild<QTimer*>("runClock");
+                clockStopped << (clock && !clock->isActive());
+            }
+        } messages;
+        CMainFrame frame(messages);
+        messages.frame = &frame;
+        QVERIFY(frame.OpenDocumentFile(strGenes));
+        QVERIFY(QDir(FilePath(dir, "gone")).removeRecursively());
+        design(frame);
+        const QString strReport = strGenes + ".out";
+        QCOMPARE(messages.vMessages, std::vector<std::string>({"Please close file" + strReport.toStdString() +
+                                                               " and try again.",
+                                                           "Output File Creation Failed."}));
+        QCOMPARE(messages.clockStopped, QList<bool>({true, true}));
+        QCOMPARE(StatusText(frame), "Report not written: cannot create " + strReport + ": No such file or directory");
+    }
+
+    // A file with a repeated gene name opened before the window shows: one text in the status
+    // bar at a time, the warnings behind their indicator.
+    void statusBarShowsOneMessageAtATime() {
+        QFile example(KESTREL_SOURCE_DIR "/examples/genes.fa");
+        QVERIFY(example.open(QIODevice::ReadOnly));
+        const QString strGenes = QString::fromStdString(
+            m_filesDir.Write("dup.fa", example.readAll().replace(">famA3 ", ">famA1 ").toStdString()));
+        CMainFrame frame(m_messages);
+        QVERIFY(frame.ProcessCommandLine({"kestrel", strGenes}));
+        frame.show();
+        auto* status = frame.findChild<QLabel*>("statusText");
+        auto* warnings = frame.findChild<QToolButton*>("inputWarnings");
+        QVERIFY(warnings->isVisible());
+        QCOMPARE(warnings->text(), QString("1 warning"));
+        QCOMPARE(frame.statusBar()->currentMessage(), QString());
+        QVERIFY(status->isVisible());
+        design(frame);
+        QCOMPARE(frame.statusBar()->currentMessage(), QString());
+        QVERIFY(status->isVisible());
+        QCOMPARE(status->text(), "Report: " + QDir::toNativeSeparators(strGenes + ".out"));
+        QVERIFY(warnings->isVisible());
     }
 
     void commandsWithoutHandlerAreDisabledAndTheirKeysDoNothing() {
