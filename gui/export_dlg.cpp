@@ -2,16 +2,20 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace kestrel {
 
-CExportDlg::CExportDlg(const QString& strPath, QWidget* parent)
+CExportDlg::CExportDlg(const QString& strPath, ProbeStrand strand, QWidget* parent)
     : QDialog(parent),
       m_path(new QLineEdit(strPath)),
       m_sense(new QRadioButton("&Sense: the gene's own strand")),
@@ -23,14 +27,16 @@ CExportDlg::CExportDlg(const QString& strPath, QWidget* parent)
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(m_path);
     pathRow->addWidget(browse);
-    m_sense->setChecked(true);
-    auto* strand = new QVBoxLayout;
-    strand->addWidget(m_sense);
-    strand->addWidget(m_antisense);
+    (strand == ProbeStrand::Antisense ? m_antisense : m_sense)->setChecked(true);
+    auto* strandColumn = new QVBoxLayout;
+    strandColumn->addWidget(m_sense);
+    strandColumn->addWidget(m_antisense);
 
     auto* form = new QFormLayout;
-    form->addRow("&File:", pathRow);
-    form->addRow("Strand:", strand);
+    auto* pathLabel = new QLabel("&File:");
+    pathLabel->setBuddy(m_path);  // a row of a layout gets no buddy of its own
+    form->addRow(pathLabel, pathRow);
+    form->addRow("Strand:", strandColumn);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -48,9 +54,21 @@ ProbeStrand CExportDlg::Strand() const {
     return m_antisense->isChecked() ? ProbeStrand::Antisense : ProbeStrand::Sense;
 }
 
+void CExportDlg::accept() {
+    const QFileInfo file(Path());
+    if (file.exists() &&
+        QMessageBox::question(this, windowTitle(),
+                              QDir::toNativeSeparators(file.absoluteFilePath()) +
+                                  " already exists.\nDo you want to replace it?") != QMessageBox::Yes)
+        return;
+    QDialog::accept();
+}
+
+// OK asks about an existing file, whichever way it was named.
 void CExportDlg::browse() {
-    const QString strPath =
-        QFileDialog::getSaveFileName(this, "Export Probes as FASTA", Path(), "FASTA (*.fa *.fasta);;All Files (*)");
+    const QString strPath = QFileDialog::getSaveFileName(this, "Export Probes as FASTA", Path(),
+                                                         "FASTA (*.fa *.fasta);;All Files (*)", nullptr,
+                                                         QFileDialog::DontConfirmOverwrite);
     if (!strPath.isEmpty()) m_path->setText(strPath);
 }
 

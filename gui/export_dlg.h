@@ -8,16 +8,20 @@ class QRadioButton;
 
 namespace kestrel {
 
-// Asks where to write the selected probes as FASTA and on which strand.
+// Asks where to write the selected probes as FASTA and on which strand; OK asks before it lets
+// an existing file be replaced.
 class CExportDlg : public QDialog {
     Q_OBJECT
 public:
-    CExportDlg(const QString& strPath, QWidget* parent = nullptr);
+    CExportDlg(const QString& strPath, ProbeStrand strand, QWidget* parent = nullptr);
 
     QString Path() const;
     ProbeStrand Strand() const;
     QLineEdit* PathEdit() const { return m_path; }
+    QRadioButton* SenseButton() const { return m_sense; }
     QRadioButton* AntisenseButton() const { return m_antisense; }
+
+    void accept() override;
 
 private:
     void browse();

@@ -38,6 +38,7 @@ namespace kestrel {
 namespace {
 
 constexpr char kReady[] = "Ready";
+constexpr char kExportStrandKey[] = "Export/Strand";  // the strand the last export was written on
 
 QString Duration(double dSeconds) { return QString::fromStdString(FormatDuration(dSeconds)); }
 
@@ -320,6 +321,16 @@ void CMainFrame::showWarningDetails() {
     box->show();
 }
 
+ProbeStrand CMainFrame::readExportStrand() const {
+    const QString strStrand = QSettings(kSettingsOrganization, kSettingsApplication).value(kExportStrandKey).toString();
+    return strStrand == "antisense" ? ProbeStrand::Antisense : ProbeStrand::Sense;
+}
+
+void CMainFrame::writeExportStrand(ProbeStrand strand) const {
+    QSettings(kSettingsOrganization, kSettingsApplication)
+        .setValue(kExportStrandKey, strand == ProbeStrand::Antisense ? "antisense" : "sense");
+}
+
 void CMainFrame::openRecentFile(int iIndex) {
     if (OpenDocumentFile(m_recentFiles.value(iIndex))) return;
     m_recentFiles.removeAt(iIndex);
@@ -424,8 +435,9 @@ void CMainFrame::onDesignFinished() {
 void CMainFrame::OnExportFasta() {
     const SnapshotPtr& snapshot = m_results->Snapshot();
     if (!snapshot || IsDesignRunning()) return;
-    CExportDlg dialog(QFile::decodeName((snapshot->strInputPath + ".probes.fa").c_str()), this);
+    CExportDlg dialog(QFile::decodeName((snapshot->strInputPath + ".probes.fa").c_str()), readExportStrand(), this);
     if (dialog.exec() != QDialog::Accepted) return;
+    writeExportStrand(dialog.Strand());
     OutputFile file;
     const std::string strPath = QFile::encodeName(dialog.Path()).toStdString();
     if (file.Open(strPath)) {

@@ -6,6 +6,7 @@
 
 #include "design/kestrel_doc.h"
 #include "design/progress_estimate.h"
+#include "report/probe_tables.h"
 #include "gui/qt_platform.h"
 
 class QAction;
@@ -78,6 +79,8 @@ private:
     void updateInputWarnings();
     void showWarningDetails();
     void clearResults();
+    ProbeStrand readExportStrand() const;
+    void writeExportStrand(ProbeStrand strand) const;
     void pauseRunClock(bool bPaused);
 
     CGuiThreadMessageSink m_messages;

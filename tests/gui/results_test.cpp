@@ -99,7 +99,10 @@ class ResultsTest : public QObject {
 private slots:
     static void initMain() { UseTestSettings(); }
     void initTestCase() { QLoggingCategory::setFilterRules("kestrel.trace.debug=false"); }
-    void init() { m_messages.vMessages.clear(); }
+    void init() {
+        m_messages.vMessages.clear();
+        QSettings(kSettingsOrganization, kSettingsApplication).clear();
+    }
 
     void tablesAndChartsShowTheReportsDesign() {
         const QString strGenes = CopyExample(m_filesDir);
@@ -172,7 +175,7 @@ private slots:
         QVERIFY(frame.OpenDocumentFile(strGenes));
         design(frame);
         QVERIFY(frame.findChild<QAction*>("exportFasta")->isEnabled());
-        const QString strWindowFasta = FilePath(m_filesDir, "window.fa");
+        const QString strWindowFasta = FilePath(m_filesDir, antisense ? "window-antisense.fa" : "window-sense.fa");
         WhenModal<CExportDlg>([&](CExportDlg& dialog) {
             dialog.PathEdit()->setText(strWindowFasta);
             dialog.AntisenseButton()->setChecked(antisense);
@@ -186,6 +189,65 @@ private slots:
         QCOMPARE(QProcess::execute(KESTREL_DESIGN_BIN, args), 0);
         QCOMPARE(FileBytes(strWindowFasta), FileBytes(FilePath(m_filesDir, "cli.fa")));
         QVERIFY(FileBytes(strWindowFasta).contains(antisense ? " strand=antisense\n" : " strand=sense\n"));
+    }
+
+    // The path's label is the edit's buddy (Alt+F), not a literal "&File:"; the strand chosen last
+    // is the one offered next, in this window and the next.
+    void exportDialogNamesItsFileAndKeepsTheStrand() {
+        CExportDlg dialog("probes.fa", ProbeStrand::Sense);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.AntisenseButton()->setFocus();
+        QTest::keyClick(&dialog, Qt::Key_F, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), dialog.PathEdit());
+        dialog.close();
+
+        const QString strGenes = CopyExample(m_filesDir);
+        QList<bool> offered;
+        for (int iWindow = 0; iWindow < 2; ++iWindow) {
+            CMainFrame frame(m_messages);
+            QVERIFY(frame.OpenDocumentFile(strGenes));
+            design(frame);
+            for (bool bAntisense : {true, false}) {
+                WhenModal<CExportDlg>([&](CExportDlg& export_) {
+                    offered << export_.AntisenseButton()->isChecked();
+                    export_.PathEdit()->setText(FilePath(m_filesDir, QString("strand%1.fa").arg(offered.size())));
+                    if (iWindow == 0) (bAntisense ? export_.AntisenseButton() : export_.SenseButton())->setChecked(true);
+                    export_.accept();
+                });
+                frame.OnExportFasta();
+                if (iWindow == 1) break;
+            }
+        }
+        QCOMPARE(offered, QList<bool>({false, true, false}));
+    }
+
+    // A file that is there already is replaced only after a Yes; after a No the dialog stays
+    // open with the file as it was.
+    void exportAsksBeforeReplacingAFile() {
+        const QString strGenes = CopyExample(m_filesDir);
+        const QString strOther = QString::fromStdString(m_filesDir.Write("other.fa", "older\n"));
+        CMainFrame frame(m_messages);
+        QVERIFY(frame.OpenDocumentFile(strGenes));
+        design(frame);
+        QStringList asked;
+        bool bOpenAfterNo = false;
+        WhenModal<CExportDlg>([&](CExportDlg& dialog) {
+            dialog.PathEdit()->setText(strOther);
+            for (QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+                WhenModal<QMessageBox>([&, answer](QMessageBox& box) {
+                    asked << box.text();
+                    box.button(answer)->click();
+                });
+                dialog.accept();
+                if (answer == QMessageBox::No) bOpenAfterNo = dialog.isVisible() && FileBytes(strOther) == "older\n";
+            }
+        });
+        frame.OnExportFasta();
+        QCOMPARE(asked, QStringList(2, QDir::toNativeSeparators(strOther) + " already exists.\nDo you want to replace it?"));
+        QVERIFY(bOpenAfterNo);
+        QVERIFY(FileBytes(strOther).startsWith(">"));
+        QCOMPARE(StatusText(frame), "Probes written to " + QDir::toNativeSeparators(strOther));
     }
 
     void progressRunsInOrderToTheTotalWithTheStatusSayingSo() {
