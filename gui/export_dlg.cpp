@@ -1,8 +1,8 @@
 #include "gui/export_dlg.h"
 
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -56,19 +56,18 @@ ProbeStrand CExportDlg::Strand() const {
 
 void CExportDlg::accept() {
     const QFileInfo file(Path());
-    if (file.exists() &&
-        QMessageBox::question(this, windowTitle(),
-                              QDir::toNativeSeparators(file.absoluteFilePath()) +
-                                  " already exists.\nDo you want to replace it?") != QMessageBox::Yes)
+    if (file.exists() && QMessageBox::question(this, windowTitle(),
+                                               QDir::toNativeSeparators(file.absoluteFilePath()) +
+                                                   " already exists.\nDo you want to replace it?") != QMessageBox::Yes)
         return;
     QDialog::accept();
 }
 
 // OK asks about an existing file, whichever way it was named.
 void CExportDlg::browse() {
-    const QString strPath = QFileDialog::getSaveFileName(this, "Export Probes as FASTA", Path(),
-                                                         "FASTA (*.fa *.fasta);;All Files (*)", nullptr,
-                                                         QFileDialog::DontConfirmOverwrite);
+    const QString strPath =
+        QFileDialog::getSaveFileName(this, "Export Probes as FASTA", Path(), "FASTA (*.fa *.fasta);;All Files (*)",
+                                     nullptr, QFileDialog::DontConfirmOverwrite);
     if (!strPath.isEmpty()) m_path->setText(strPath);
 }
 

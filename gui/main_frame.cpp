@@ -408,8 +408,10 @@ void CMainFrame::onDesignFinished() {
     m_progressBar->hide();
     switch (m_runOutcome) {
         case DesignOutcome::Designed: {
+            // The result moves to the results area: a copy of a large design's records (1.8
+            // million for 4 Mb) would hold the window for seconds and the memory twice.
             m_results->SetSnapshot(std::make_shared<CDesignSnapshot>(
-                CDesignSnapshot{m_doc.vGenes, m_doc.params, m_doc.result, m_doc.strInputPath}));
+                CDesignSnapshot{m_doc.vGenes, m_doc.params, std::move(m_doc.result), m_doc.strInputPath}));
             const QString strReport = QFile::decodeName(DefaultReportPath(m_doc.strInputPath).c_str());
             m_statusText->setText("Report: " + QDir::toNativeSeparators(strReport));
             break;

@@ -6,8 +6,8 @@
 
 #include "design/kestrel_doc.h"
 #include "design/progress_estimate.h"
-#include "report/probe_tables.h"
 #include "gui/qt_platform.h"
+#include "report/probe_tables.h"
 
 class QAction;
 class QLabel;

@@ -1,13 +1,13 @@
 // The charts of the results area: one bar per gene of the range under its own name, a
 // distribution for many genes, the selected gene highlighted, whole-number counts, and a new
 // design that replaces the old charts cleanly.
+#include <QTableView>
 #include <QtCharts/QAbstractBarSeries>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QValueAxis>
-#include <QTableView>
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
@@ -176,9 +176,7 @@ private slots:
         frame.show();
         QList<QImage> shown;
         CResultCharts& charts = *frame.Results().Charts();
-        messages.act = [&](const std::string&) {
-            shown = {Picture(charts.TmChart()), Picture(charts.GeneChart())};
-        };
+        messages.act = [&](const std::string&) { shown = {Picture(charts.TmChart()), Picture(charts.GeneChart())}; };
         for (const QString& strGenes : {strFirst, strSecond}) {
             QVERIFY(frame.OpenDocumentFile(strGenes));
             frame.OnDesign();

@@ -7,8 +7,9 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QRadioButton>
-#include <QTableView>
+#include <QSortFilterProxyModel>
 #include <QStatusBar>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtCharts/QChart>
@@ -162,6 +163,41 @@ private slots:
         frame.grab().save(KESTREL_BINARY_DIR "/results_window.png");
     }
 
+    // The tables sort and filter themselves; their rows are those of the plain way, a sort filter
+    // proxy over the sort keys, after every step of a run of sorts (ties keep the order so far).
+    void tablesSortAndFilterAsASortFilterProxyDoes() {
+        CMainFrame frame(m_messages);
+        QVERIFY(frame.OpenDocumentFile(CopyExample(m_filesDir)));
+        design(frame);
+        const SnapshotPtr snapshot = frame.Results().Snapshot();
+        CProbeTableModel probes, probeSource;
+        CGeneTableModel genes, geneSource;
+        using Pair = std::pair<CSnapshotTableModel*, CSnapshotTableModel*>;
+        for (auto [model, source] : {Pair{&probes, &probeSource}, Pair{&genes, &geneSource}}) {
+            model->SetSnapshot(snapshot);
+            source->SetSnapshot(snapshot);
+            QSortFilterProxyModel plain;
+            plain.setSourceModel(source);
+            plain.setSortRole(kSortRole);
+            plain.setFilterCaseSensitivity(Qt::CaseInsensitive);
+            QList<int> columns;
+            for (int c = 0; c < model->columnCount(); ++c) columns << c;
+            for (int c = model->columnCount() - 1; c >= -1; --c)
+                for (Qt::SortOrder order : {Qt::DescendingOrder, Qt::AscendingOrder}) {
+                    model->sort(c, order);
+                    plain.sort(c, order);
+                    QCOMPARE(TableRows(*model, columns), TableRows(plain, columns));
+                }
+            model->sort(CProbeTableModel::ColTm, Qt::DescendingOrder);
+            plain.sort(CProbeTableModel::ColTm, Qt::DescendingOrder);
+            for (const QString& strFilter : {"FAMA", "b2", ""}) {
+                model->SetGeneFilter(strFilter);
+                plain.setFilterFixedString(strFilter);
+                QCOMPARE(TableRows(*model, columns), TableRows(plain, columns));
+            }
+        }
+    }
+
     void exportWritesTheSameFastaAsTheHeadlessProgram_data() {
         QTest::addColumn<bool>("antisense");
         QTest::newRow("sense") << false;
@@ -212,7 +248,8 @@ private slots:
                 WhenModal<CExportDlg>([&](CExportDlg& export_) {
                     offered << export_.AntisenseButton()->isChecked();
                     export_.PathEdit()->setText(FilePath(m_filesDir, QString("strand%1.fa").arg(offered.size())));
-                    if (iWindow == 0) (bAntisense ? export_.AntisenseButton() : export_.SenseButton())->setChecked(true);
+                    if (iWindow == 0)
+                        (bAntisense ? export_.AntisenseButton() : export_.SenseButton())->setChecked(true);
                     export_.accept();
                 });
                 frame.OnExportFasta();
@@ -244,7 +281,8 @@ private slots:
             }
         });
         frame.OnExportFasta();
-        QCOMPARE(asked, QStringList(2, QDir::toNativeSeparators(strOther) + " already exists.\nDo you want to replace it?"));
+        QCOMPARE(asked,
+                 QStringList(2, QDir::toNativeSeparators(strOther) + " already exists.\nDo you want to replace it?"));
         QVERIFY(bOpenAfterNo);
         QVERIFY(FileBytes(strOther).startsWith(">"));
         QCOMPARE(StatusText(frame), "Probes written to " + QDir::toNativeSeparators(strOther));
@@ -389,9 +427,9 @@ private slots:
         QVERIFY(QDir(FilePath(dir, "gone")).removeRecursively());
         design(frame);
         const QString strReport = strGenes + ".out";
-        QCOMPARE(messages.vMessages, std::vector<std::string>({"Please close file" + strReport.toStdString() +
-                                                               " and try again.",
-                                                           "Output File Creation Failed."}));
+        QCOMPARE(messages.vMessages,
+                 std::vector<std::string>({"Please close file" + strReport.toStdString() + " and try again.",
+                                           "Output File Creation Failed."}));
         QCOMPARE(messages.clockStopped, QList<bool>({true, true}));
         QCOMPARE(StatusText(frame), "Report not written: cannot create " + strReport + ": No such file or directory");
     }
