@@ -44,6 +44,7 @@ CResultsArea::CResultsArea(QWidget* parent)
     addWidget(m_charts);
     setStretchFactor(0, 1);
     setStretchFactor(1, 1);
+    setSizes({1000, 1000});  // halves, whatever the charts' size hints
     for (QTableView* table : {m_probeTable, m_geneTable})
         connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this](const QModelIndex& current) { showGeneOfRow(current); });
