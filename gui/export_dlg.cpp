@@ -1,14 +1,11 @@
 #include "gui/export_dlg.h"
 
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -54,20 +51,10 @@ ProbeStrand CExportDlg::Strand() const {
     return m_antisense->isChecked() ? ProbeStrand::Antisense : ProbeStrand::Sense;
 }
 
-void CExportDlg::accept() {
-    const QFileInfo file(Path());
-    if (file.exists() && QMessageBox::question(this, windowTitle(),
-                                               QDir::toNativeSeparators(file.absoluteFilePath()) +
-                                                   " already exists.\nDo you want to replace it?") != QMessageBox::Yes)
-        return;
-    QDialog::accept();
-}
-
-// OK asks about an existing file, whichever way it was named.
 void CExportDlg::browse() {
     const QString strPath =
         QFileDialog::getSaveFileName(this, "Export Probes as FASTA", Path(), "FASTA (*.fa *.fasta);;All Files (*)",
-                                     nullptr, QFileDialog::DontConfirmOverwrite);
+                                     nullptr, QFileDialog::DontConfirmOverwrite);  // the export asks
     if (!strPath.isEmpty()) m_path->setText(strPath);
 }
 

@@ -8,8 +8,7 @@ class QRadioButton;
 
 namespace kestrel {
 
-// Asks where to write the selected probes as FASTA and on which strand; OK asks before it lets
-// an existing file be replaced.
+// Asks where to write the selected probes as FASTA and on which strand.
 class CExportDlg : public QDialog {
     Q_OBJECT
 public:
@@ -20,8 +19,6 @@ public:
     QLineEdit* PathEdit() const { return m_path; }
     QRadioButton* SenseButton() const { return m_sense; }
     QRadioButton* AntisenseButton() const { return m_antisense; }
-
-    void accept() override;
 
 private:
     void browse();

@@ -12,6 +12,7 @@ namespace kestrel {
 class CMessageBoxSink : public IMessageSink {
 public:
     void ShowMessage(const std::string& strText) override;
+    bool AskYesNo(const std::string& strQuestion) override;
 };
 
 // Passes every message to another sink on the user-interface thread; a worker thread waits
@@ -22,6 +23,7 @@ public:
     explicit CGuiThreadMessageSink(IMessageSink& target, std::function<void(bool)> onOpen = {})
         : m_target(target), m_onOpen(std::move(onOpen)) {}
     void ShowMessage(const std::string& strText) override;
+    bool AskYesNo(const std::string& strQuestion) override;
 
 private:
     void show(const std::string& strText);

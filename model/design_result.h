@@ -25,7 +25,6 @@ struct SummaryStatistics {
 // What a design run produced: everything the report is written from.
 struct DesignResult {
     DesignOutcome outcome = DesignOutcome::NoGenes;
-    std::string strFailure;  // OutputFailed: the file and the reason
     DerivedValues derived;
     std::vector<ProbeRecord> vProbes;         // every record of the search, ranked per gene; bSelected marks the picks
     std::vector<std::uint8_t> vbyProbeFlags;  // per gene; nonzero: the gene has probes
@@ -37,6 +36,7 @@ struct DesignResult {
     std::string strTimeCreated;
     std::string strTimeStarted;
     std::string strTimeFinished;
+    std::string strFailure;  // OutputFailed: the file and why
 };
 
 }  // namespace kestrel

@@ -101,7 +101,7 @@ private slots:
     static void initMain() { UseTestSettings(); }
     void initTestCase() { QLoggingCategory::setFilterRules("kestrel.trace.debug=false"); }
     void init() {
-        m_messages.vMessages.clear();
+        m_messages = RecordingMessages();
         QSettings(kSettingsOrganization, kSettingsApplication).clear();
     }
 
@@ -259,33 +259,54 @@ private slots:
         QCOMPARE(offered, QList<bool>({false, true, false}));
     }
 
-    // A file that is there already is replaced only after a Yes; after a No the dialog stays
-    // open with the file as it was.
-    void exportAsksBeforeReplacingAFile() {
+    // The export refuses the gene file and the report with the command line's message, and
+    // replaces another existing file only when the user says Yes.
+    void exportNeverReplacesAnInputAndAsksBeforeReplacingAFile() {
         const QString strGenes = CopyExample(m_filesDir);
-        const QString strOther = QString::fromStdString(m_filesDir.Write("other.fa", "older\n"));
         CMainFrame frame(m_messages);
         QVERIFY(frame.OpenDocumentFile(strGenes));
         design(frame);
-        QStringList asked;
-        bool bOpenAfterNo = false;
-        WhenModal<CExportDlg>([&](CExportDlg& dialog) {
-            dialog.PathEdit()->setText(strOther);
-            for (QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
-                WhenModal<QMessageBox>([&, answer](QMessageBox& box) {
-                    asked << box.text();
-                    box.button(answer)->click();
-                });
+        const QString strOlder = FilePath(m_filesDir, "older.fa");
+        QFile older(strOlder);
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write("older\n");
+        older.close();
+        const QByteArray genesBefore = FileBytes(strGenes), reportBefore = FileBytes(strGenes + ".out");
+        const struct {
+            QString strPath;
+            bool bYes;
+            std::string strMessage;
+            QByteArray after;
+        } cases[] = {
+            {strGenes, true, "--fasta " + strGenes.toStdString() + " is the gene file " + strGenes.toStdString(),
+             genesBefore},
+            {strGenes + ".out", true,
+             "--fasta " + (strGenes + ".out").toStdString() + " is the same file as the report " +
+                 (strGenes + ".out").toStdString(),
+             reportBefore},
+            {strOlder, false, "", "older\n"},
+        };
+        for (const auto& c : cases) {
+            m_messages.vMessages.clear();
+            m_messages.vQuestions.clear();
+            m_messages.bYes = c.bYes;
+            WhenModal<CExportDlg>([&](CExportDlg& dialog) {
+                dialog.PathEdit()->setText(c.strPath);
                 dialog.accept();
-                if (answer == QMessageBox::No) bOpenAfterNo = dialog.isVisible() && FileBytes(strOther) == "older\n";
-            }
+            });
+            frame.OnExportFasta();
+            QCOMPARE(FileBytes(c.strPath), c.after);
+            QCOMPARE(m_messages.vMessages, c.strMessage.empty() ? std::vector<std::string>{}
+                                                                : std::vector<std::string>{c.strMessage});
+            QCOMPARE(m_messages.vQuestions.size(), c.strMessage.empty() ? 1u : 0u);
+        }
+        m_messages.bYes = true;
+        WhenModal<CExportDlg>([&](CExportDlg& dialog) {
+            dialog.PathEdit()->setText(strOlder);
+            dialog.accept();
         });
         frame.OnExportFasta();
-        QCOMPARE(asked,
-                 QStringList(2, QDir::toNativeSeparators(strOther) + " already exists.\nDo you want to replace it?"));
-        QVERIFY(bOpenAfterNo);
-        QVERIFY(FileBytes(strOther).startsWith(">"));
-        QCOMPARE(StatusText(frame), "Probes written to " + QDir::toNativeSeparators(strOther));
+        QVERIFY(FileBytes(strOlder).startsWith(">"));
     }
 
     void progressRunsInOrderToTheTotalWithTheStatusSayingSo() {
@@ -341,43 +362,49 @@ private slots:
         frame.show();
         QVERIFY(frame.OpenDocumentFile(strGenes));
         frame.OnDesign();
-        WhenModal<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
+        m_messages.bYes = false;
         QVERIFY(!frame.close());
         QVERIFY(frame.IsDesignRunning());
-        WhenModal<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
+        m_messages.bYes = true;
         QVERIFY(!frame.close());
         QTRY_VERIFY_WITH_TIMEOUT(!frame.isVisible(), 20000);
         QVERIFY(!frame.IsDesignRunning());
         QVERIFY(!QFile::exists(strGenes + ".out"));
         QVERIFY(m_messages.vMessages.empty());
+        QCOMPARE(m_messages.vQuestions, std::vector<std::string>(2, "A design is running. Stop the design and exit?"));
     }
 
     // The run ends while the exit question is open: Yes exits at once, No keeps the window, and
     // the next design that ends leaves it open either way.
     void exitQuestionAnsweredAfterTheRunEnded_data() {
-        QTest::addColumn<QMessageBox::StandardButton>("answer");
-        QTest::newRow("Yes") << QMessageBox::Yes;
-        QTest::newRow("No") << QMessageBox::No;
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes") << true;
+        QTest::newRow("No") << false;
     }
     void exitQuestionAnsweredAfterTheRunEnded() {
-        QFETCH(QMessageBox::StandardButton, answer);
-        CMainFrame frame(m_messages);
+        QFETCH(bool, yes);
+        struct : RecordingMessages {
+            CMainFrame* frame = nullptr;
+            bool AskYesNo(const std::string& strQuestion) override {
+                QElapsedTimer waited;
+                waited.start();
+                while (frame->IsDesignRunning() && waited.elapsed() < 120000) QApplication::processEvents();
+                return RecordingMessages::AskYesNo(strQuestion);
+            }
+        } messages;
+        messages.bYes = yes;
+        CMainFrame frame(messages);
+        messages.frame = &frame;
         frame.show();
         QVERIFY(frame.OpenDocumentFile(CopyExample(m_filesDir)));
         frame.OnDesign();
-        WhenModal<QMessageBox>([&](QMessageBox& box) {
-            QElapsedTimer waited;
-            waited.start();
-            while (frame.IsDesignRunning() && waited.elapsed() < 120000) QApplication::processEvents();
-            box.button(answer)->click();
-        });
         frame.close();
         QVERIFY(!frame.IsDesignRunning());
-        QCOMPARE(frame.isVisible(), answer == QMessageBox::No);
-        if (answer == QMessageBox::Yes) return;
+        QCOMPARE(frame.isVisible(), !yes);
+        if (yes) return;
         design(frame);
         QVERIFY(frame.isVisible());
-        QCOMPARE(m_messages.vMessages, std::vector<std::string>(2, "Probes designed."));
+        QCOMPARE(messages.vMessages, std::vector<std::string>(2, "Probes designed."));
     }
 
     // Another document has no results yet: the tables and charts empty, Export disabled.
