@@ -10,10 +10,10 @@
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
 #include <QTableView>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <random>
 
@@ -61,14 +61,24 @@ CDesignSnapshot SyntheticDesign(int nGenes) {
     return design;
 }
 
-// Seconds that act takes, the events it causes handled and the window painted.
-double Seconds(QWidget& window, const std::function<void()>& act) {
+// Wall and processor seconds of a step; on a shared machine the processor's are the steady figure.
+struct Took {
+    double dWall = 0.0;
+    double dCpu = 0.0;
+};
+
+// What act takes, the events it causes handled and the window painted.
+Took Seconds(QWidget& window, const std::function<void()>& act) {
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
     act();
     QApplication::processEvents();
     window.grab();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC};
 }
+
+void PrintStep(const char* pszStep, Took took) { std::printf("%s\t%.3f\t%.3f\n", pszStep, took.dWall, took.dCpu); }
 
 double Seconds(const std::function<void()>& act) {
     const auto start = std::chrono::steady_clock::now();
@@ -139,22 +149,25 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     // As the main window does when a design ends: the genes copied and the result moved to the
     // results area, then the tables and charts filled.
-    const double dFill = Seconds(results, [&] {
+    const Took fill = Seconds(results, [&] {
         results.SetSnapshot(std::make_shared<CDesignSnapshot>(
             CDesignSnapshot{design.vGenes, design.params, std::move(design.result), design.strInputPath}));
     });
     std::printf("genes\trecords\tprobes\n%d\t%zu\t%d\n\n", nGenes, nRecords, results.ProbeTable()->model()->rowCount());
-    std::printf("in the window\tseconds\n");
-    std::printf("fill the tables and charts\t%.3f\n", dFill);
+    std::printf("in the window\twall s\tcpu s\n");
+    PrintStep("fill the tables and charts", fill);
     for (QTableView* table : {results.ProbeTable(), results.GeneTable()}) {
-        double dSlowest = 0.0;
-        for (int c = 0; c < table->model()->columnCount(); ++c)
-            dSlowest = std::max(dSlowest, Seconds(results, [&] { table->sortByColumn(c, Qt::DescendingOrder); }));
-        std::printf("sort the %s table, slowest column\t%.3f\n", table == results.ProbeTable() ? "probe" : "gene",
-                    dSlowest);
+        Took slowest;
+        for (int c = 0; c < table->model()->columnCount(); ++c) {
+            const Took took = Seconds(results, [&] { table->sortByColumn(c, Qt::DescendingOrder); });
+            if (took.dWall > slowest.dWall) slowest = took;
+        }
+        PrintStep(table == results.ProbeTable() ? "sort the probe table, slowest column"
+                                                : "sort the gene table, slowest column",
+                  slowest);
     }
-    std::printf("filter the probes by \"gene12\"\t%.3f\n",
-                Seconds(results, [&] { results.GeneFilter()->setText("gene12"); }));
-    std::printf("clear the filter\t%.3f\n\n", Seconds(results, [&] { results.GeneFilter()->clear(); }));
+    PrintStep("filter the probes by \"gene12\"", Seconds(results, [&] { results.GeneFilter()->setText("gene12"); }));
+    PrintStep("clear the filter", Seconds(results, [&] { results.GeneFilter()->clear(); }));
+    std::printf("\n");
     return CompareWithPlainTwin(results.Snapshot()) ? 0 : 1;
 }
