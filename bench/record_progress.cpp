@@ -58,8 +58,10 @@ int main(int argc, char* argv[]) {
     PrintedMessages messages;
     CKestrelDoc doc(messages);
     if (!doc.OnOpenDocument(argv[1])) return 1;
+    RunFiles files;
+    files.AddOutput(RunFile::Report, "the report", argv[2]);
     DesignRunOptions options;
-    options.strReportPath = argv[2];
+    options.pFiles = &files;
     options.iThreads = argc > 3 ? std::atoi(argv[3]) : 0;
     std::printf("# the progress of a design run of %s: seconds since it began, then the step\n", argv[1]);
     ProgressRecorder recorder;

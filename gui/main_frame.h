@@ -7,6 +7,7 @@
 #include "design/kestrel_doc.h"
 #include "design/progress_estimate.h"
 #include "gui/qt_platform.h"
+#include "report/probe_tables.h"
 
 class QAction;
 class QLabel;
@@ -79,6 +80,10 @@ private:
     void openRecentFile(int iIndex);
     void updateInputWarnings();
     void showWarningDetails();
+    void clearResults();
+    ProbeStrand readExportStrand() const;
+    void writeExportStrand(ProbeStrand strand) const;
+    void pauseRunClock(bool bPaused);
 
     CGuiThreadMessageSink m_messages;
     CKestrelDoc m_doc;

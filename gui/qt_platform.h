@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <atomic>
+#include <functional>
 
 #include "host/design_observer.h"
 #include "host/messages.h"
@@ -15,15 +16,20 @@ public:
 };
 
 // Passes every message to another sink on the user-interface thread; a worker thread waits
-// until the user has acknowledged it.
+// until the user has acknowledged it. onOpen, if given, is called there with true before the
+// message is shown and with false once it is acknowledged.
 class CGuiThreadMessageSink : public IMessageSink {
 public:
-    explicit CGuiThreadMessageSink(IMessageSink& target) : m_target(target) {}
+    explicit CGuiThreadMessageSink(IMessageSink& target, std::function<void(bool)> onOpen = {})
+        : m_target(target), m_onOpen(std::move(onOpen)) {}
     void ShowMessage(const std::string& strText) override;
     bool AskYesNo(const std::string& strQuestion) override;
 
 private:
+    void show(const std::string& strText);
+
     IMessageSink& m_target;
+    std::function<void(bool)> m_onOpen;
 };
 
 // Turns the design run's progress into signals that may cross threads, and its trace into

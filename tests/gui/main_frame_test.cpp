@@ -95,10 +95,10 @@ private slots:
         QVERIFY(frame.OpenDocumentFile(QString::fromStdString(m_filesDir.Write("dup.fa", ">a\nACGT\n>a\nACGT\n"))));
         QVERIFY(!button->isHidden());
         QCOMPARE(button->text(), QString("2 warnings"));
-        QVERIFY(frame.statusBar()->currentMessage().contains("line 3: 1 gene named like an earlier one"));
         button->click();
         auto* details = frame.findChild<QMessageBox*>("inputWarningDetails");
         QVERIFY(details && details->isVisible() && !details->isModal());
+        QVERIFY(details->informativeText().contains("line 3: 1 gene named like an earlier one"));
         QVERIFY(details->informativeText().contains("2 genes shorter than the probe length 50"));
         QVERIFY(m_messages.vMessages.empty());
     }
