@@ -27,6 +27,7 @@
 #include "report/output_file.h"
 #include "report/probe_tables.h"
 #include "report/report_writer.h"
+#include "kestrel_version.h"
 
 namespace kestrel {
 namespace {
@@ -247,7 +248,7 @@ int main(int argc, char* argv[]) {
     const CommandLine cmd = kestrel::ParseCommandLine(argc - 1, argv + 1);
     switch (cmd.kind) {
         case CommandLine::Kind::Help: std::fputs(kestrel::HelpText().c_str(), stdout); return 0;
-        case CommandLine::Kind::Version: std::puts("kestrel-design " KESTREL_VERSION); return 0;
+        case CommandLine::Kind::Version: std::puts("kestrel-design " KESTREL_VERSION KESTREL_COMMIT); return 0;
         case CommandLine::Kind::Error: kestrel::PrintError(cmd.strError); return kestrel::kUsageError;
         case CommandLine::Kind::Run: break;
     }

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "gui/icons.h"
+#include "kestrel_version.h"
 
 namespace kestrel {
 
