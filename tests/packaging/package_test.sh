@@ -85,7 +85,7 @@ usage_letters=$( (fitting -h | sed -nE 's/^ *-([a-z]) .*/\1/p'; printf 'l\nh\n')
 
 # The bash completion offers the options of --help, and values by their kind.
 complete_words() {
-    bash -c '. "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _kestrel_design 2>/dev/null; printf "%s\n" "${COMPREPLY[@]}"' \
+    bash -c '. "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _kestrel_design 2>/dev/null; [ ${#COMPREPLY[@]} -eq 0 ] || printf "%s\n" "${COMPREPLY[@]}"' \
         _ "$ROOT/usr/share/bash-completion/completions/kestrel-design" kestrel-design "$@" | sort
 }
 [ "$(complete_words --)" = "$(help_options kestrel-design --help)" ] ||
