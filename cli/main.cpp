@@ -27,7 +27,7 @@
 #include "report/output_file.h"
 #include "report/probe_tables.h"
 #include "report/report_writer.h"
-#include "kestrel_version.h"
+#include "kestrel_commit.h"
 
 namespace kestrel {
 namespace {

@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 
 #include "gui/icons.h"
-#include "kestrel_version.h"
 
 namespace kestrel {
 

@@ -2,7 +2,7 @@
 #include <QCommandLineParser>
 
 #include "gui/main_frame.h"
-#include "kestrel_version.h"
+#include "kestrel_commit.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

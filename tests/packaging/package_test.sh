@@ -72,8 +72,9 @@ done
 for program in kestrel-design kestrel; do
     help_option=--help
     [ "$program" = kestrel ] && help_option=--help-all
+    roff "$program" >"$WORK/$program.roff"
     for option in $(help_options "$program" "$help_option"); do
-        roff "$program" | grep -q -e "$option" || fail "man $program lacks $option"
+        grep -q -e "$option" "$WORK/$program.roff" || fail "man $program lacks $option"
     done
 done
 # fitting's page is written by hand: the options of its usage text, and -l and -h, which the

@@ -1,8 +1,7 @@
-# Run at every build (cmake -P): writes OUTPUT, a header with KESTREL_VERSION, the project
-# version, and KESTREL_COMMIT: " (git COMMIT)" when SOURCE_DIR is the top of a git checkout,
-# else "". The file is rewritten only when its text changes, so a build on the same commit
-# recompiles nothing.
-# usage: cmake -DSOURCE_DIR=... -DVERSION=... -DOUTPUT=... -P cmake/version.cmake
+# Run at every build (cmake -P): writes OUTPUT, a header that defines KESTREL_COMMIT as
+# " (git COMMIT)" when SOURCE_DIR is the top of a git checkout, else as "". The file is
+# rewritten only when its text changes, so a build on the same commit recompiles nothing.
+# usage: cmake -DSOURCE_DIR=... -DOUTPUT=... -P cmake/commit.cmake
 set(commit "")
 find_program(GIT git)
 if(GIT)
@@ -18,5 +17,4 @@ if(GIT)
     endif()
   endif()
 endif()
-file(CONFIGURE OUTPUT ${OUTPUT} @ONLY
-     CONTENT "#pragma once\n#define KESTREL_VERSION \"${VERSION}\"\n#define KESTREL_COMMIT \"${commit}\"\n")
+file(CONFIGURE OUTPUT ${OUTPUT} @ONLY CONTENT "#pragma once\n#define KESTREL_COMMIT \"${commit}\"\n")
