@@ -9,7 +9,7 @@ CCACHE := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 export CCACHE_BASEDIR ?= $(CURDIR)
 CMAKE_BUILD = env -u MAKEFLAGS -u MAKELEVEL cmake --build
 
-.PHONY: all deps build sanitize-build run test fuzz clean
+.PHONY: all deps build sanitize-build run test package fuzz clean
 
 all: build
 
@@ -32,6 +32,10 @@ test: build sanitize-build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	@cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS)
+
+# The Debian package of the build: build/kestrel_VERSION_ARCH.deb.
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB --config CPackConfig.cmake
 
 # Every fuzz harness for FUZZ_SECONDS seconds (libFuzzer, clang).
 fuzz: deps

@@ -13,6 +13,7 @@
 #include "design/design_job.h"
 #include "engine/simd_path.h"
 #include "report/output_file.h"
+#include "kestrel_commit.h"
 
 namespace kestrel {
 namespace {
@@ -86,7 +87,7 @@ int main(int argc, char* argv[]) {
     const CommandLine cmd = kestrel::ParseCommandLine(argc - 1, argv + 1);
     switch (cmd.kind) {
         case CommandLine::Kind::Help: std::fputs(kestrel::HelpText().c_str(), stdout); return 0;
-        case CommandLine::Kind::Version: std::puts("kestrel-design " KESTREL_VERSION); return 0;
+        case CommandLine::Kind::Version: std::puts("kestrel-design " KESTREL_VERSION KESTREL_COMMIT); return 0;
         case CommandLine::Kind::Error: kestrel::PrintError(cmd.strError); return kestrel::kUsageError;
         case CommandLine::Kind::Run: break;
     }

@@ -53,9 +53,21 @@ function(kestrel_internal_access target name)
   target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/include/internal/${name})
 endfunction()
 
+# The header "kestrel_commit.h" of the programs: KESTREL_COMMIT, the checkout's commit. It is
+# written anew at every build and changes only with the commit, so only the programs' main
+# files that include it compile again.
+set(KESTREL_COMMIT_DIR ${CMAKE_BINARY_DIR}/commit)
+add_custom_target(kestrel_commit
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DOUTPUT=${KESTREL_COMMIT_DIR}/kestrel_commit.h
+          -P ${CMAKE_CURRENT_LIST_DIR}/commit.cmake
+  BYPRODUCTS ${KESTREL_COMMIT_DIR}/kestrel_commit.h
+  COMMENT "")
+
 # Programs land at the top of the build folder: build/kestrel, build/kestrel-design, build/fitting.
 function(kestrel_program name)
   add_executable(${name} ${ARGN})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   target_compile_definitions(${name} PRIVATE KESTREL_VERSION="${PROJECT_VERSION}")
+  add_dependencies(${name} kestrel_commit)
+  target_include_directories(${name} PRIVATE ${KESTREL_COMMIT_DIR})
 endfunction()

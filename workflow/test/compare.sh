@@ -1,9 +1,12 @@
 # Sourced by the workflow tests. Runs the workflow on examples/genes.fa with 3 shards in the
 # folder $WORK (snakemake's extra arguments given to run_workflow) and compares its report with
 # the report of one kestrel-design run: they must be the same apart from the three clock lines.
-# Needs REPO, KESTREL (the kestrel-design to use) and WORK.
+# Needs REPO, KESTREL (the kestrel-design to use) and WORK. An installed workflow is run with
+# SNAKEFILE and GENES set to its places and KESTREL_ON_PATH=1: the workflow is not told which
+# kestrel-design to take and finds KESTREL on PATH.
 
-GENES="$REPO/examples/genes.fa"
+GENES="${GENES:-$REPO/examples/genes.fa}"
+SNAKEFILE="${SNAKEFILE:-$REPO/workflow/Snakefile}"
 
 without_clock() {
     sed -E 's/^(Creation Time|Time Started|Time Finished)\t.*$/\1\tTIME/' "$1"
@@ -12,8 +15,13 @@ without_clock() {
 run_workflow() {
     "$KESTREL" --quiet --output "$WORK/one-run.out" "$GENES"
     # A job that can never start would keep snakemake waiting: the run has ten minutes.
-    timeout -k 30 600 snakemake -s "$REPO/workflow/Snakefile" --directory "$WORK" \
-        --config genes="$GENES" shards=3 outdir="$WORK/out" kestrel="$KESTREL" "$@"
+    if [ "${KESTREL_ON_PATH:-}" = 1 ]; then
+        [ "$(command -v kestrel-design)" = "$KESTREL" ] || { echo "FAIL: $KESTREL is not PATH's kestrel-design" >&2; return 1; }
+        set -- --config genes="$GENES" shards=3 outdir="$WORK/out" "$@"
+    else
+        set -- --config genes="$GENES" shards=3 outdir="$WORK/out" kestrel="$KESTREL" "$@"
+    fi
+    timeout -k 30 600 snakemake -s "$SNAKEFILE" --directory "$WORK" "$@"
     report="$WORK/out/$(basename "$GENES").out"
     without_clock "$WORK/one-run.out" >"$WORK/one-run.timeless"
     without_clock "$report" >"$WORK/workflow.timeless"
