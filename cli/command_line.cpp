@@ -226,7 +226,7 @@ private:
         for (const auto& [pPath, pszName] :
              {std::pair{&options.strOutputPath, "--output"}, std::pair{&options.strFastaPath, "--fasta"},
               std::pair{&options.strCandidatesPath, "--candidates"},
-              std::pair{&options.strGeneSummaryPath, "--gene-summary"}})
+              std::pair{&options.strGeneSummaryPath, "--gene-summary"}, std::pair{&options.strHtmlPath, "--html"}})
             if (!pPath->empty()) return std::string(pszName) + ": a shard writes no report; give it to --merge";
         return std::nullopt;
     }

@@ -22,6 +22,7 @@ struct ToolOptions {
     std::string strFastaPath;
     std::string strCandidatesPath;
     std::string strGeneSummaryPath;
+    std::string strHtmlPath;
     bool bAntisense = false;  // --fasta writes the reverse complements
     int iThreads = 0;         // 0: one worker per core
     bool bQuiet = false;

@@ -19,6 +19,7 @@
 #include "cli/run_statistics.h"
 #include "cli/terminal_progress.h"
 #include "design/design_run.h"
+#include "design/html_report_page.h"
 #include "design/input_warnings.h"
 #include "design/kestrel_doc.h"
 #include "design/sha256.h"
@@ -89,6 +90,7 @@ std::vector<NamedFile> Outputs(const ToolOptions& options) {
         {"--fasta", options.strFastaPath},
         {"--candidates", options.strCandidatesPath},
         {"--gene-summary", options.strGeneSummaryPath},
+        {"--html", options.strHtmlPath},
     };
     std::erase_if(vOutputs, [](const NamedFile& output) { return output.strPath.empty(); });
     return vOutputs;
@@ -96,11 +98,12 @@ std::vector<NamedFile> Outputs(const ToolOptions& options) {
 
 // Opens the extra outputs and makes sure the report can be created, before any work.
 bool OpenOutputs(const ToolOptions& options, const std::string& strReportPath, OutputFile& fasta,
-                 OutputFile& candidates, OutputFile& geneSummary) {
+                 OutputFile& candidates, OutputFile& geneSummary, OutputFile& html) {
     OutputFile report;
     for (auto [pFile, pPath] :
          {std::pair{&report, &strReportPath}, std::pair{&fasta, &options.strFastaPath},
-          std::pair{&candidates, &options.strCandidatesPath}, std::pair{&geneSummary, &options.strGeneSummaryPath}}) {
+          std::pair{&candidates, &options.strCandidatesPath}, std::pair{&geneSummary, &options.strGeneSummaryPath},
+          std::pair{&html, &options.strHtmlPath}}) {
         if (pPath->empty() || pFile->Open(*pPath)) continue;
         PrintError(pFile->Error());
         return false;
@@ -142,8 +145,8 @@ std::unique_ptr<IDesignObserver> MakeObserver(const ToolOptions& options, const 
 // The design of the loaded genes, searched here or, for a merge, from the shards' records.
 int Design(const ToolOptions& options, CKestrelDoc& doc, const SearchResult* pSearched) {
     const std::string strReportPath = ReportPath(options);
-    OutputFile fasta, candidates, geneSummary;
-    if (!OpenOutputs(options, strReportPath, fasta, candidates, geneSummary)) return kRunFailed;
+    OutputFile fasta, candidates, geneSummary, html;
+    if (!OpenOutputs(options, strReportPath, fasta, candidates, geneSummary, html)) return kRunFailed;
 
     const TargetRange targets = DesignTargets(doc.params, doc.GeneCount());
     std::unique_ptr<IDesignObserver> pObserver = MakeObserver(options, doc, targets);
@@ -167,6 +170,11 @@ int Design(const ToolOptions& options, CKestrelDoc& doc, const SearchResult* pSe
     if (!options.strCandidatesPath.empty() && !CommitOutput(candidates, strCandidates)) return kRunFailed;
     if (!options.strGeneSummaryPath.empty() &&
         !CommitOutput(geneSummary, GeneSummaryTable(doc.vGenes, doc.result.vGeneCounts, L)))
+        return kRunFailed;
+    const std::string strWorkers = pSearched ? std::to_string(options.vShardPaths.size()) + " shards"
+                                             : std::to_string(ResolveThreadCount(options.iThreads));
+    if (!options.strHtmlPath.empty() &&
+        !CommitOutput(html, HtmlReportPage(doc, "kestrel-design " KESTREL_VERSION, strWorkers)))
         return kRunFailed;
 
     if (options.bStats) std::fputs(stats.Text(doc).c_str(), stderr);

@@ -14,6 +14,7 @@ const ToolOption kToolOptions[] = {
      "also write every probe record of the search, before the Tm step, as a table"},
     {"gene-summary", "PATH", &ToolOptions::strGeneSummaryPath,
      "also write per target gene the windows each step removed and the probes selected, as a table"},
+    {"html", "PATH", &ToolOptions::strHtmlPath, "also write the design as one HTML page to view in a browser"},
     {"stats", "", &ToolOptions::bStats, "print search statistics to standard error"},
     {"shard", "K/N", &ToolOptions::shard, "search only share K of N of the target genes (see --shard-output)"},
     {"shard-output", "PART", &ToolOptions::strShardOutputPath, "the shard file that --shard writes"},

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "settings/parameter_options.h"
 #include "settings/parameter_validation.h"
 
 namespace kestrel {
 
-inline constexpr std::string_view kSortOrderOption = "sort-order";
 inline constexpr SettingsControl kSortOrderRadio = SettingsControl::CombinedScoreRadio;
 inline constexpr int kSortOrderRadioIndex = 1;
 

@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
-#include <cmath>
 
 #include "report/number_format.h"
+#include "report/tm_histogram.h"
 
 namespace kestrel {
 namespace {
@@ -95,14 +95,11 @@ void CResultCharts::drawTmDistribution() {
     QChart* chart = TmChart();
     ClearChart(chart, "Tm of the screened probes");
     const DesignResult& result = m_snapshot->result;
-    if (result.vProbes.empty()) return;
-    const auto [itMin, itMax] =
-        std::minmax_element(result.vProbes.begin(), result.vProbes.end(),
-                            [](const ProbeRecord& a, const ProbeRecord& b) { return a.dTm < b.dTm; });
-    const int iLow = static_cast<int>(std::floor(std::min(itMin->dTm, result.dTmWindowFrom)));
-    const int iHigh = static_cast<int>(std::floor(std::max(itMax->dTm, result.dTmWindowTo))) + 1;
-    std::vector<int> vCount(iHigh - iLow, 0);
-    for (const ProbeRecord& probe : result.vProbes) ++vCount[static_cast<int>(std::floor(probe.dTm)) - iLow];
+    const TmHistogram bins = TmDegreeHistogram(result);
+    if (bins.vCount.empty()) return;
+    const std::vector<int>& vCount = bins.vCount;
+    const int iLow = bins.iLow;
+    const int iHigh = iLow + static_cast<int>(vCount.size());
     const int nMost = *std::max_element(vCount.begin(), vCount.end());
 
     QValueAxis* x = AddAxis(chart, Qt::AlignBottom, iLow, iHigh, QString::fromUtf8("Tm (\u00b0C)"));

@@ -91,10 +91,6 @@ private:
     QString Header(int iColumn) const override;
 };
 
-// The step, in the run's order, that removed the last of a gene's windows; Kept when some
-// window was selected or the gene has no window.
-WindowStep LastRemovingStep(const GeneWindowCounts& counts);
-
 // The rows of the given cells as tab-separated text, a line a row, the columns in model order.
 QString RowsAsTabSeparatedText(const QModelIndexList& cells);
 
