@@ -13,6 +13,9 @@ table { border-collapse: collapse; }
 table.facts th { text-align: left; font-weight: 600; padding: 2px 16px 2px 0; vertical-align: top; }
 table.facts td { padding: 2px 0; }
 .columns { display: flex; flex-wrap: wrap; gap: 8px 48px; }
+.options { display: grid; grid-template-columns: repeat(auto-fill, minmax(240px, 1fr)); gap: 0 32px; margin: 0; }
+.options div { display: flex; justify-content: space-between; border-bottom: 1px dotted #dde; }
+.options dt, .options dd { margin: 0; font-family: ui-monospace, "DejaVu Sans Mono", Consolas, monospace; font-size: 12px; }
 .warnings li { color: #8a4b00; }
 .charts { display: grid; grid-template-columns: repeat(auto-fit, minmax(420px, 1fr)); gap: 16px; }
 figure { margin: 0; border: 1px solid #dde; border-radius: 4px; padding: 8px; break-inside: avoid; }

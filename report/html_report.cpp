@@ -20,7 +20,7 @@ bool IsClockItem(const std::string& strLabel) { return strLabel.starts_with("Tim
 
 std::string RunSection(const HtmlReportContent& content) {
     const HtmlRunFacts& run = content.run;
-    std::string str = "<section id=\"run\">\n<h2>Run</h2>\n<table class=\"facts\">\n";
+    std::string str = "<div class=\"columns\">\n<section id=\"run\">\n<h2>Run</h2>\n<table class=\"facts\">\n";
     str += FactRow("Gene file", HtmlEscaped(run.strGeneFile));
     str += FactRow("SHA-256", "<span class=\"sha\">" + HtmlEscaped(run.strGeneSha256) + "</span>");
     str += FactRow("Program", HtmlEscaped(run.strProgram));
@@ -30,15 +30,18 @@ std::string RunSection(const HtmlReportContent& content) {
     return str + "</table>\n</section>\n";
 }
 
-std::string SummaryAndParameters(const HtmlReportContent& content) {
-    std::string str = "<div class=\"columns\">\n<section id=\"summary\">\n<h2>Summary</h2>\n<table class=\"facts\">\n";
-    for (const auto& [strLabel, strValue] : SummaryItems(content.result))
+std::string SummarySection(const DesignResult& result) {
+    std::string str = "<section id=\"summary\">\n<h2>Summary</h2>\n<table class=\"facts\">\n";
+    for (const auto& [strLabel, strValue] : SummaryItems(result))
         if (!IsClockItem(strLabel)) str += FactRow(strLabel, HtmlEscaped(strValue));
-    str += "</table>\n</section>\n<section id=\"parameters\">\n<h2>Parameters</h2>\n<table class=\"facts\">\n";
-    for (const auto& [strName, strValue] : content.run.vParameterOptions)
-        str += "<tr><th><code>" + HtmlEscaped(strName) + "</code></th><td><code>" + HtmlEscaped(strValue) +
-               "</code></td></tr>\n";
     return str + "</table>\n</section>\n</div>\n";
+}
+
+std::string ParameterSection(const HtmlRunFacts& run) {
+    std::string str = "<section id=\"parameters\">\n<h2>Parameters</h2>\n<dl class=\"options\">\n";
+    for (const auto& [strName, strValue] : run.vParameterOptions)
+        str += "<div><dt>" + HtmlEscaped(strName) + "</dt><dd>" + HtmlEscaped(strValue) + "</dd></div>\n";
+    return str + "</dl>\n</section>\n";
 }
 
 std::string WarningsSection(const HtmlRunFacts& run) {
@@ -132,10 +135,11 @@ std::string HtmlReportText(const HtmlReportContent& content) {
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
            HtmlEscaped(strTitle) + "</title>\n<style>\n" + kHtmlPageStyle + "</style>\n</head>\n<body>\n<h1>" +
            HtmlEscaped(strTitle) + "</h1>\n<noscript><p>The charts and tables need JavaScript.</p></noscript>\n" +
-           RunSection(content) + SummaryAndParameters(content) + WarningsSection(content.run) +
-           ChartsSection(content.result) + TableSection("gene", "Target genes", strNoProbes) +
-           TableSection("probe", "Selected probes", "") + "<script type=\"application/json\" id=\"kestrel-data\">" +
-           PageData(content) + "</script>\n<script>\n" + kHtmlPageScript + "</script>\n</body>\n</html>\n";
+           RunSection(content) + SummarySection(content.result) + ParameterSection(content.run) +
+           WarningsSection(content.run) + ChartsSection(content.result) +
+           TableSection("gene", "Target genes", strNoProbes) + TableSection("probe", "Selected probes", "") +
+           "<script type=\"application/json\" id=\"kestrel-data\">" + PageData(content) + "</script>\n<script>\n" +
+           kHtmlPageScript + "</script>\n</body>\n</html>\n";
 }
 
 }  // namespace kestrel

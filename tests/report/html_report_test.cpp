@@ -90,7 +90,7 @@ TEST_F(HtmlReportTest, TextFromTheInputIsEscapedForHtmlAndScript) {
     EXPECT_NE(strPage.find("<title>Kestrel design of a&lt;i&gt;.fa</title>"), std::string::npos);
     EXPECT_NE(strPage.find("<li>a&lt;i&gt;.fa: line 1: name &quot;&lt;/script&gt;&lt;b&gt;x&quot; twice</li>"),
               std::string::npos);
-    EXPECT_NE(strPage.find("<code>1-2&amp;&lt;u&gt;</code>"), std::string::npos);
+    EXPECT_NE(strPage.find("<dt>--sequences</dt><dd>1-2&amp;&lt;u&gt;</dd>"), std::string::npos);
     EXPECT_NE(Data().find(R"("genes":[)"
                           "\n"
                           R"(["\u003c/script\u003e\u003cb\u003ex",30,11,0,1)"),
