@@ -173,9 +173,11 @@ int Design(const ToolOptions& options, CKestrelDoc& doc, const SearchResult* pSe
         return kRunFailed;
     const std::string strWorkers = pSearched ? std::to_string(options.vShardPaths.size()) + " shards"
                                              : std::to_string(ResolveThreadCount(options.iThreads));
-    if (!options.strHtmlPath.empty() &&
-        !CommitOutput(html, HtmlReportPage(doc, "kestrel-design " KESTREL_VERSION, strWorkers)))
-        return kRunFailed;
+    if (!options.strHtmlPath.empty()) {
+        const HtmlRunFacts run = HtmlRunFactsOf(doc.strInputPath, doc.params, InputWarnings(doc),
+                                                "kestrel-design " KESTREL_VERSION, strWorkers);
+        if (!CommitOutput(html, HtmlReportText({run, doc.vGenes, doc.result, L}))) return kRunFailed;
+    }
 
     if (options.bStats) std::fputs(stats.Text(doc).c_str(), stderr);
     if (!options.bQuiet) {

@@ -22,6 +22,7 @@
 #include <QToolButton>
 
 #include "design/design_run.h"
+#include "design/html_report_page.h"
 #include "design/input_warnings.h"
 #include "engine/probe_search.h"
 #include "gui/about_dlg.h"
@@ -133,6 +134,10 @@ void CMainFrame::createActions() {
     m_undoAct = make("undo", "&Undo");
     m_undoAct->setShortcuts({QKeySequence::Undo, QKeySequence(Qt::ALT | Qt::Key_Backspace)});
 
+    m_saveHtmlAct = make("saveHtml", "Save Report as &HTML...");
+    m_saveHtmlAct->setStatusTip("Write the last design as one HTML page to view in a browser");
+    connect(m_saveHtmlAct, &QAction::triggered, this, &CMainFrame::OnSaveHtml);
+
     m_exportAct = make("exportFasta", "&Export Probes as FASTA...");
     m_exportAct->setStatusTip("Write the selected probes of the last design as FASTA");
     connect(m_exportAct, &QAction::triggered, this, &CMainFrame::OnExportFasta);
@@ -175,6 +180,7 @@ void CMainFrame::createMenus() {
     for (QAction* act : m_recentFileActs) file->addAction(act);
     file->addSeparator();
     file->addAction(m_exportAct);
+    file->addAction(m_saveHtmlAct);
     file->addSeparator();
     file->addAction(m_exitAct);
 
@@ -248,6 +254,7 @@ void CMainFrame::updateActions() {
     for (QAction* act : m_recentFileActs) act->setEnabled(bIdle);
     m_stopAct->setEnabled(!bIdle);
     m_exportAct->setEnabled(bIdle && m_results->Snapshot() != nullptr);
+    m_saveHtmlAct->setEnabled(m_exportAct->isEnabled());
     for (QAction* act : {m_cutAct, m_copyAct, m_pasteAct, m_printAct, m_undoAct, m_noRecentAct}) act->setEnabled(false);
 }
 
@@ -385,7 +392,7 @@ void CMainFrame::onDesignFinished() {
     switch (m_runOutcome) {
         case DesignOutcome::Designed: {
             m_results->SetSnapshot(std::make_shared<CDesignSnapshot>(
-                CDesignSnapshot{m_doc.vGenes, m_doc.params, m_doc.result, m_doc.strInputPath}));
+                CDesignSnapshot{m_doc.vGenes, m_doc.params, m_doc.result, m_doc.strInputPath, InputWarnings(m_doc)}));
             const QString strReport = QFile::decodeName(DefaultReportPath(m_doc.strInputPath).c_str());
             m_statusText->setText("Report: " + QDir::toNativeSeparators(strReport));
             break;
@@ -402,6 +409,27 @@ void CMainFrame::onDesignFinished() {
         return;
     }
     if (m_runOutcome == DesignOutcome::Designed) m_messages.ShowMessage(kDesignedMessage);
+}
+
+// The design on screen as the page that kestrel-design --html writes.
+void CMainFrame::OnSaveHtml() {
+    const SnapshotPtr& snapshot = m_results->Snapshot();
+    if (!snapshot || IsDesignRunning()) return;
+    const QString strPath = QFileDialog::getSaveFileName(this, "Save Report as HTML",
+                                                         QFile::decodeName((snapshot->strInputPath + ".html").c_str()),
+                                                         "HTML pages (*.html);;All files (*)");
+    if (strPath.isEmpty()) return;
+    const HtmlRunFacts run = HtmlRunFactsOf(snapshot->strInputPath, snapshot->params, snapshot->vWarnings,
+                                            "kestrel " KESTREL_VERSION, std::to_string(ResolveThreadCount(0)));
+    OutputFile file;
+    if (file.Open(QFile::encodeName(strPath).toStdString())) {
+        file.Write(HtmlReportText({run, snapshot->vGenes, snapshot->result, snapshot->params.iProbeLength}));
+        if (file.Commit()) {
+            m_statusText->setText("Report written to " + QDir::toNativeSeparators(strPath));
+            return;
+        }
+    }
+    m_messages.ShowMessage(file.Error());
 }
 
 void CMainFrame::OnExportFasta() {

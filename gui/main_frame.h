@@ -53,6 +53,7 @@ public slots:
     // Asks a running design to end at its next unit of work; it writes nothing then.
     void OnStop();
     void OnExportFasta();
+    void OnSaveHtml();
     void OnParameters();
     void OnAbout();
 
@@ -101,6 +102,7 @@ private:
     QAction* m_printAct = nullptr;
     QAction* m_undoAct = nullptr;
     QAction* m_exportAct = nullptr;
+    QAction* m_saveHtmlAct = nullptr;
     QAction* m_designAct = nullptr;
     QAction* m_stopAct = nullptr;
     QAction* m_parametersAct = nullptr;

@@ -18,6 +18,7 @@ struct CDesignSnapshot {
     DesignParameters params;
     DesignResult result;
     std::string strInputPath;
+    std::vector<std::string> vWarnings;  // the input warnings of the design
 };
 using SnapshotPtr = std::shared_ptr<const CDesignSnapshot>;
 
