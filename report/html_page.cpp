@@ -143,8 +143,10 @@ const char kHtmlPageScript[] = R"js(
   }
 
   // The probe starts of each target gene, by gene row.
+  // The probes come as columns in the report's order (see probeColumns below).
+  var P = data.probes, probeRows = P[1].map(function (s, i) { return i; });
   var startsOf = data.genes.map(function () { return []; });
-  data.probes.forEach(function (p) { startsOf[p[0]].push(p[1]); });
+  probeRows.forEach(function (i) { startsOf[P[0][i]].push(P[1][i]); });
 
   // The gene as a grey bar, each selected probe as a segment above it; overlapping probes in lanes.
   function drawPositions(row) {
@@ -254,20 +256,24 @@ const char kHtmlPageScript[] = R"js(
       key: lastStep, text: lastStep }
   ].concat(data.steps.map(function (s, i) { return numberColumn(s[0], 5 + i, undefined, s[1]); }));
 
-  var probeValue = [
-    null, [1], null, [2, 2], [3, 2], [4], [5], [6, 2], [7], null
-  ];
-  var probeColumns = data.probeColumns.map(function (head, i) {
-    if (i === 0) return { head: head, key: function (p) { return data.genes[p[0]][0]; }, text: function (p) { return data.genes[p[0]][0]; } };
-    if (i === 2) return { head: head, num: true, cls: "num", key: function () { return 0; }, text: function () { return String(data.probeLength); } };
-    if (i === 9) return { head: head, cls: "seq", key: function (p) { return p[8]; }, text: function (p) { return p[8]; } };
-    return numberColumn(head, probeValue[i][0], probeValue[i][1]);
+  // Column by column: the gene's row, start, none (the length is the probe length), similarity,
+  // free energy, mismatch deviation, GC %, Tm, contiguous match, and the sequences as one string.
+  var digits = [0, 0, 0, 2, 2, 0, 0, 2, 0];
+  function probeGene(i) { return data.genes[P[0][i]][0]; }
+  function sequence(i) { return P[9].substr(i * data.probeLength, data.probeLength); }
+  var probeColumns = data.probeColumns.map(function (head, c) {
+    if (c === 0) return { head: head, key: probeGene, text: probeGene };
+    if (c === 2) return { head: head, num: true, cls: "num", key: function () { return 0; },
+                          text: function () { return String(data.probeLength); } };
+    if (c === 9) return { head: head, cls: "seq", key: sequence, text: sequence };
+    return { head: head, num: true, cls: "num", key: function (i) { return P[c][i]; },
+             text: function (i) { return P[c][i].toFixed(digits[c]); } };
   });
 
   var noProbes = byId("gene-no-probes");
   var genes = Table("gene", geneColumns, data.genes, function (g) { return g[0]; },
                     function (g) { return !noProbes.checked || g[3] === 0; });
-  var probes = Table("probe", probeColumns, data.probes, function (p) { return data.genes[p[0]][0]; }, null);
+  var probes = Table("probe", probeColumns, probeRows, probeGene, null);
   noProbes.addEventListener("change", genes.refresh);
 
   function choose(row) {
@@ -276,7 +282,7 @@ const char kHtmlPageScript[] = R"js(
     drawPositions(row);
   }
   genes.onChoose = function (g, row) { choose(row); };
-  probes.onChoose = function (p) { choose(p[0]); };
+  probes.onChoose = function (i) { choose(P[0][i]); };
 
   drawTm();
   drawProbesPerGene();

@@ -1,5 +1,7 @@
 #include "report/html_report.h"
 
+#include <array>
+
 #include "model/nucleotide.h"
 #include "report/html_page.h"
 #include "report/html_text.h"
@@ -82,6 +84,33 @@ int GenesWithoutProbes(const DesignResult& result) {
     return n;
 }
 
+// The selected probes column by column, in the order of the report's columns: the gene's row
+// in the gene table, the values (none for the length, which is the probe length), and the
+// sequences as one string. Columns of numbers parse several times faster than rows of them.
+std::string ProbeColumns(const HtmlReportContent& content, const std::vector<int>& vRowOfGene) {
+    const int L = content.iProbeLength;
+    std::array<std::string, kUniqueProbeColumns.size()> aColumns;
+    for (const ProbeRecord& probe : content.result.vProbes) {
+        if (!probe.bSelected) continue;
+        const std::uint8_t* pBases = content.vGenes[probe.iGene].vSeq.data() + probe.iStart;
+        const std::string aValues[] = {Int(vRowOfGene[probe.iGene]),
+                                       Int(probe.iStart + 1),
+                                       "",
+                                       FormatFixed(static_cast<double>(L - probe.iMisMatch) / L, 2),
+                                       FormatFixed(probe.dFreeEnergy, 2),
+                                       Int(probe.iAvgDev),
+                                       Int(GcPercent(pBases, L)),
+                                       FormatFixed(probe.dTm, 2),
+                                       Int(probe.iContigMatch)};
+        for (std::size_t c = 0; c < std::size(aValues); ++c)
+            if (!aValues[c].empty()) aColumns[c].append(aColumns[c].empty() ? "" : ",").append(aValues[c]);
+        aColumns.back() += DecodeBases(pBases, static_cast<std::size_t>(L));
+    }
+    std::string str = "[";
+    for (std::size_t c = 0; c + 1 < aColumns.size(); ++c) str.append(c == 2 ? "null," : "[" + aColumns[c] + "],");
+    return str + "\n\"" + aColumns.back() + "\"]";
+}
+
 // The rows the script draws from: target genes, selected probes and the Tm bins, as compact JSON.
 std::string PageData(const HtmlReportContent& content) {
     const DesignResult& result = content.result;
@@ -106,19 +135,9 @@ std::string PageData(const HtmlReportContent& content) {
         for (int i = 1; i < kWindowStepCount; ++i) str.append(",").append(Int(counts.aCount[i]));
         str += "]";
     }
-    str += "],\n\"probes\":[";
-    bool bFirst = true;
-    for (const ProbeRecord& probe : result.vProbes) {
-        if (!probe.bSelected) continue;
-        const std::uint8_t* pBases = content.vGenes[probe.iGene].vSeq.data() + probe.iStart;
-        str += (bFirst ? "\n[" : ",\n[") + Int(vRowOfGene[probe.iGene]) + "," + Int(probe.iStart + 1) + "," +
-               FormatFixed(static_cast<double>(L - probe.iMisMatch) / L, 2) + "," + FormatFixed(probe.dFreeEnergy, 2) +
-               "," + Int(probe.iAvgDev) + "," + Int(GcPercent(pBases, L)) + "," + FormatFixed(probe.dTm, 2) + "," +
-               Int(probe.iContigMatch) + ",\"" + DecodeBases(pBases, static_cast<std::size_t>(L)) + "\"]";
-        bFirst = false;
-    }
+    str += "],\n\"probes\":" + ProbeColumns(content, vRowOfGene);
     const TmHistogram tm = TmDegreeHistogram(result);
-    str += "],\n\"tm\":{\"low\":" + Int(tm.iLow) + ",\"from\":" + FormatShortest(result.dTmWindowFrom) +
+    str += ",\n\"tm\":{\"low\":" + Int(tm.iLow) + ",\"from\":" + FormatShortest(result.dTmWindowFrom) +
            ",\"to\":" + FormatShortest(result.dTmWindowTo) + ",\"counts\":[";
     for (std::size_t i = 0; i < tm.vCount.size(); ++i) str.append(i > 0 ? "," : "").append(Int(tm.vCount[i]));
     return str + "]}}";

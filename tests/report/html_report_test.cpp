@@ -107,7 +107,7 @@ TEST_F(HtmlReportTest, DesignWithoutProbesHasEmptyRowsAndCharts) {
     EXPECT_NE(strData.find("[\"short\",10,0,0,-1,0,0,0,0,0,0,0,0,0,0,0,0],\n[\"poly_a\",40,21,0,1,21,0,"),
               std::string::npos)
         << strData;
-    EXPECT_NE(strData.find("\"probes\":[]"), std::string::npos);
+    EXPECT_NE(strData.find("\"probes\":[[],[],null,[],[],[],[],[],[],\n\"\"]"), std::string::npos);
     EXPECT_NE(strData.find("\"counts\":[]"), std::string::npos);
     const std::string strPage = Page();
     EXPECT_NE(strPage.find("only genes without probes (2)"), std::string::npos);
@@ -130,8 +130,10 @@ TEST_F(HtmlReportTest, OneGeneCarriesItsSelectedProbesAsTheReportPrintsThem) {
     result.dTmWindowFrom = 69.9;
     result.dTmWindowTo = 79.9;
     const std::string strData = Data();
-    EXPECT_NE(strData.find("\"probes\":[\n[0,11,0.75,-12.30,3,45,79.90,14,\"TTGGGCCCAAATTTACGTAC\"],\n"
-                           "[0,1,0.00,0.00,0,60,70.50,0,\"GGGCCCAAATTTGGGCCCAA\"]],"),
+    // Column by column, as the report prints them: gene row, start, -, similarity, free energy,
+    // mismatch deviation, GC %, Tm (to two places here), contiguous match, the sequences.
+    EXPECT_NE(strData.find("\"probes\":[[0,0],[11,1],null,[0.75,0.00],[-12.30,0.00],[3,0],[45,60],[79.90,70.50],"
+                           "[14,0],\n\"TTGGGCCCAAATTTACGTACGGGCCCAAATTTGGGCCCAA\"],"),
               std::string::npos)
         << strData;
     EXPECT_NE(strData.find("[\"g1\",34,15,2,0,0,0,0,0,0,0,0,0,0,0,13,0]"), std::string::npos) << strData;
@@ -154,9 +156,9 @@ TEST_F(HtmlReportTest, ManyGenesOfARangeEachHaveOneRow) {
     const std::string strData = Data();
     EXPECT_EQ(Occurrences(strData, "[\"gene"), 200U);
     EXPECT_EQ(strData.find("\"gene99\""), std::string::npos);
-    EXPECT_NE(strData.find("\"probes\":[\n[2,1,"), std::string::npos) << "gene102 is row 2";
-    EXPECT_NE(strData.find("\n[197,1,"), std::string::npos) << "gene297 is row 197";
-    EXPECT_EQ(Occurrences(strData, ",1,1.00,0.00,0,"), 66U);
+    std::string strRows;  // gene102 is row 2, gene105 row 5, ..., gene297 row 197
+    for (int r = 2; r < 200; r += 3) strRows += (strRows.empty() ? "" : ",") + std::to_string(r);
+    EXPECT_NE(strData.find("\"probes\":[[" + strRows + "],[1,"), std::string::npos) << strData;
     EXPECT_NE(Page().find("only genes without probes (134)"), std::string::npos);
 }
 
