@@ -51,6 +51,11 @@ TEST(TmHistogramTest, WholeDegreesCoverTheRecordsAndTheKeptWindow) {
     const TmHistogram histogram = TmDegreeHistogram(result);
     EXPECT_EQ(histogram.iLow, 69);
     EXPECT_EQ(histogram.vCount, (std::vector<int>{0, 1, 2, 0, 0, 1, 0, 0, 0, 0, 0}));
+    result.dTmWindowFrom = -1e12;
+    result.dTmWindowTo = 1e12;
+    const TmHistogram wide = TmDegreeHistogram(result);
+    EXPECT_EQ(wide.iLow, 20);
+    EXPECT_EQ(wide.vCount.size(), 105U);  // 20.2 .. 124.99: 20 to 125
 }
 
 class HtmlReportTest : public ::testing::Test {
