@@ -45,7 +45,11 @@ table.rows tr.chosen { background: #fde9c8; }
   body { max-width: none; font-size: 10pt; }
   .controls, .pager, noscript { display: none; }
   .scroll { max-height: none; overflow: visible; border: none; }
+  table.rows { font-size: 7pt; }
   table.rows th { position: static; }
+  table.rows th, table.rows td { padding: 1px 3px; }
+  table.rows th, table.rows td.seq { white-space: normal; overflow-wrap: anywhere; }
+  table.rows td.seq { font-size: 7pt; }
   .charts { grid-template-columns: 1fr 1fr; }
   h2 { break-after: avoid; }
   tr { break-inside: avoid; }
