@@ -190,6 +190,8 @@ const char kHtmlPageScript[] = R"js(
         sortColumn = i;
         self.refresh();
       });
+      th.tabIndex = 0;
+      th.addEventListener("keydown", function (e) { if (e.key === "Enter") th.click(); });
       head.appendChild(th);
     });
     self.refresh = function () {
