@@ -7,13 +7,14 @@ namespace {
 
 const ToolOption kToolOptions[] = {
     {"threads", "N", &ToolOptions::iThreads, "search workers (default 0: one per core; 0..1024)"},
-    {"output", "PATH", &ToolOptions::strOutputPath, "the report file (default GENES.out)"},
-    {"fasta", "PATH", &ToolOptions::strFastaPath, "also write the selected probes as FASTA"},
+    {"output", "PATH", &ToolOptions::strOutputPath, "the report file (default GENES.out; needed when GENES is -)"},
+    {"fasta", "PATH", &ToolOptions::strFastaPath, "also write the selected probes as FASTA (- for standard output)"},
     {"antisense", "", &ToolOptions::bAntisense, "--fasta writes each probe as its reverse complement"},
     {"candidates", "PATH", &ToolOptions::strCandidatesPath,
-     "also write every probe record of the search, before the Tm step, as a table"},
+     "also write every probe record of the search, before the Tm step, as a table (- for standard output)"},
     {"gene-summary", "PATH", &ToolOptions::strGeneSummaryPath,
-     "also write per target gene the windows each step removed and the probes selected, as a table"},
+     "also write per target gene the windows each step removed and the probes selected, as a table "
+     "(- for standard output)"},
     {"html", "PATH", &ToolOptions::strHtmlPath, "also write the design as one HTML page to view in a browser"},
     {"stats", "", &ToolOptions::bStats, "print search statistics to standard error"},
     {"shard", "K/N", &ToolOptions::shard, "search only share K of N of the target genes (see --shard-output)"},

@@ -20,15 +20,6 @@ inline constexpr int kSortOrderRadioIndex = 1;
 
 std::string OptionName(std::string_view strKey);
 
-// The fields an option types, in table order: one box, a radio, or the two range boxes.
-template <class Form>
-std::vector<const FieldSpec<Form>*> FieldsOfOption(std::string_view strName) {
-    std::vector<const FieldSpec<Form>*> vFields;
-    for (const FieldSpec<Form>& field : FieldsOf<Form>())
-        if (field.pszMetavar && strName == field.pszKey) vFields.push_back(&field);
-    return vFields;
-}
-
 // A rule's term as the help text and messages name it: "--gc-min", "--sequences FROM", or the
 // key of a box that no option types.
 template <class Form>

@@ -22,8 +22,9 @@
 #include <QToolButton>
 
 #include "design/design_run.h"
-#include "design/html_report_page.h"
 #include "design/input_warnings.h"
+#include "design/run_files.h"
+#include "design/sha256.h"
 #include "engine/probe_search.h"
 #include "gui/about_dlg.h"
 #include "gui/export_dlg.h"
@@ -31,9 +32,10 @@
 #include "gui/kestrel_view.h"
 #include "gui/results_area.h"
 #include "gui/settings_dlg.h"
-#include "report/output_file.h"
+#include "report/html_report.h"
 #include "report/probe_tables.h"
 #include "settings/parameter_forms.h"
+#include "settings/parameter_options.h"
 
 namespace kestrel {
 
@@ -415,21 +417,21 @@ void CMainFrame::onDesignFinished() {
 void CMainFrame::OnSaveHtml() {
     const SnapshotPtr& snapshot = m_results->Snapshot();
     if (!snapshot || IsDesignRunning()) return;
-    const QString strPath = QFileDialog::getSaveFileName(this, "Save Report as HTML",
-                                                         QFile::decodeName((snapshot->strInputPath + ".html").c_str()),
-                                                         "HTML pages (*.html);;All files (*)");
+    const QString strPath = QFileDialog::getSaveFileName(
+        this, "Save Report as HTML", QFile::decodeName((snapshot->strInputPath + ".html").c_str()),
+        "HTML pages (*.html);;All files (*)", nullptr, QFileDialog::DontConfirmOverwrite);
     if (strPath.isEmpty()) return;
-    const HtmlRunFacts run = HtmlRunFactsOf(snapshot->strInputPath, snapshot->params, snapshot->vWarnings,
-                                            "kestrel " KESTREL_VERSION, std::to_string(ResolveThreadCount(0)));
-    OutputFile file;
-    if (file.Open(QFile::encodeName(strPath).toStdString())) {
-        file.Write(HtmlReportText({run, snapshot->vGenes, snapshot->result, snapshot->params.iProbeLength}));
-        if (file.Commit()) {
-            m_statusText->setText("Report written to " + QDir::toNativeSeparators(strPath));
-            return;
-        }
-    }
-    m_messages.ShowMessage(file.Error());
+    const auto page = [&] {
+        const HtmlRunFacts run{snapshot->strInputPath,
+                               Sha256OfFile(snapshot->strInputPath).value_or("(the file cannot be read)"),
+                               "kestrel " KESTREL_VERSION,
+                               std::to_string(ResolveThreadCount(0)),
+                               ParameterOptions(snapshot->params),
+                               snapshot->vWarnings};
+        return HtmlReportText({run, snapshot->vGenes, snapshot->result, snapshot->params.iProbeLength});
+    };
+    if (writeExport(RunFile::Html, "--html", strPath, page))
+        m_statusText->setText("Report written to " + QDir::toNativeSeparators(strPath));
 }
 
 void CMainFrame::OnExportFasta() {
@@ -437,17 +439,36 @@ void CMainFrame::OnExportFasta() {
     if (!snapshot || IsDesignRunning()) return;
     CExportDlg dialog(QFile::decodeName((snapshot->strInputPath + ".probes.fa").c_str()), this);
     if (dialog.exec() != QDialog::Accepted) return;
-    OutputFile file;
-    const std::string strPath = QFile::encodeName(dialog.Path()).toStdString();
-    if (file.Open(strPath)) {
-        file.Write(SelectedProbesFasta(snapshot->vGenes, snapshot->result.vProbes, snapshot->params.iProbeLength,
-                                       dialog.Strand()));
-        if (file.Commit()) {
-            m_statusText->setText("Probes written to " + QDir::toNativeSeparators(dialog.Path()));
-            return;
-        }
+    const auto fasta = [&] {
+        return SelectedProbesFasta(snapshot->vGenes, snapshot->result.vProbes, snapshot->params.iProbeLength,
+                                   dialog.Strand());
+    };
+    if (writeExport(RunFile::Fasta, "--fasta", dialog.Path(), fasta))
+        m_statusText->setText("Probes written to " + QDir::toNativeSeparators(dialog.Path()));
+}
+
+// An export of the design on screen goes through the command line's check: never over the gene
+// file or the report, over another existing file only when the user says Yes.
+bool CMainFrame::writeExport(RunFile kind, const std::string& strOption, const QString& strPath,
+                             const std::function<std::string()>& text) {
+    const SnapshotPtr& snapshot = m_results->Snapshot();
+    const std::string strFile = QFile::encodeName(strPath).toStdString();
+    if (const std::optional<std::string> clash =
+            ExportClash(kind, strOption, strFile, snapshot->strInputPath, DefaultReportPath(snapshot->strInputPath))) {
+        m_messages.ShowMessage(*clash);
+        return false;
     }
-    m_messages.ShowMessage(file.Error());
+    if (QFileInfo::exists(strPath) &&
+        !m_messages.AskYesNo(QDir::toNativeSeparators(strPath).toStdString() + " already exists. Replace it?"))
+        return false;
+    RunFiles files;
+    files.AddOutput(kind, strOption, strFile);
+    if (files.Open()) {
+        files.Put(kind, text());
+        if (files.Commit()) return true;
+    }
+    m_messages.ShowMessage(files.Error());
+    return false;
 }
 
 void CMainFrame::OnParameters() {

@@ -2,10 +2,13 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "design/kestrel_doc.h"
 #include "design/progress_estimate.h"
+#include "design/run_files.h"
 #include "gui/qt_platform.h"
 
 class QAction;
@@ -71,6 +74,8 @@ private:
     void createToolBars();
     void createStatusBar();
     void updateActions();
+    bool writeExport(RunFile kind, const std::string& strOption, const QString& strPath,
+                     const std::function<std::string()>& text);
     void updateRecentFileActions();
     void updateTitle(const QString& strDocumentName);
     void readSettings();

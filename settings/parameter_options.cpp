@@ -1,50 +1,59 @@
 #include "settings/parameter_options.h"
 
 #include <algorithm>
-
-#include "settings/parameter_validation.h"
+#include <optional>
 
 namespace kestrel {
 namespace {
 
 using OptionList = std::vector<std::pair<std::string, std::string>>;
 
-// The options of one dialog's fields: a radio by its word, a range as FROM-TO.
 template <class Form>
-void AppendOptions(const Form& form, OptionList& vOptions) {
+std::optional<std::string> FormValue(std::string_view strName, const Form& form) {
+    const std::vector<const FieldSpec<Form>*> vFields = FieldsOfOption<Form>(strName);
+    if (vFields.empty()) return std::nullopt;
     const auto texts = TextsOf(form);
-    const auto text = [&texts](typename Form::ControlId id) { return texts.count(id) ? texts.at(id) : std::string(); };
-    for (const FieldSpec<Form>& field : FieldsOf<Form>()) {
-        if (!field.pszMetavar) continue;
-        if (field.radio && text(*field.radio) != std::to_string(field.iRadioIndex)) continue;
-        const std::string strName = std::string("--").append(field.pszKey);
-        const auto itSame =
-            std::find_if(vOptions.begin(), vOptions.end(), [&](const auto& option) { return option.first == strName; });
-        if (itSame != vOptions.end()) {
-            itSame->second.append("-").append(text(field.id));  // the TO box of a FROM-TO option
-        } else if (field.kind == FieldKind::Radio) {
-            vOptions.emplace_back(strName, field.aChoices[text(field.id) == "1" ? 1 : 0]);
-        } else {
-            vOptions.emplace_back(strName, text(field.id));
-        }
-    }
+    const FieldSpec<Form>& field = *vFields.front();
+    if (field.kind == FieldKind::Radio) return field.aChoices[texts.at(field.id) == "0" ? 0 : 1];
+    if (vFields.size() == 2) return texts.at(field.id) + "-" + texts.at(vFields[1]->id);
+    return texts.at(field.id);
 }
 
-std::string SortOrderText(const SortOrder& aItems) {
-    std::string str;
-    for (SortCriterion criterion : aItems) str.append(str.empty() ? "" : ",").append(NameOf(criterion).pszOption);
-    return str;
+// The options of one dialog's fields whose radio button, if any, is chosen.
+template <class Form>
+void AppendOptions(const Form& form, const DesignParameters& params, OptionList& vOptions) {
+    const auto texts = TextsOf(form);
+    for (const FieldSpec<Form>& field : FieldsOf<Form>()) {
+        if (!field.pszMetavar || (field.radio && texts.at(*field.radio) != std::to_string(field.iRadioIndex))) continue;
+        const std::string strName = std::string("--").append(field.pszKey);
+        if (std::none_of(vOptions.begin(), vOptions.end(), [&](const auto& option) { return option.first == strName; }))
+            vOptions.emplace_back(strName, OptionValue(field.pszKey, params));
+    }
 }
 
 }  // namespace
 
+std::string OptionValue(std::string_view strName, const DesignParameters& params) {
+    const SettingsForm settings = MakeSettingsForm(params);
+    if (strName == kSortOrderOption) {
+        std::string str;
+        for (SortCriterion criterion : SortItemsFromOrder(settings.iSortOrder)) {
+            if (!str.empty()) str += ',';
+            str += NameOf(criterion).pszOption;
+        }
+        return str;
+    }
+    if (std::optional<std::string> str = FormValue(strName, settings)) return *str;
+    return FormValue(strName, MakeScoreForm(settings)).value_or("");
+}
+
 std::vector<std::pair<std::string, std::string>> ParameterOptions(const DesignParameters& params) {
     const SettingsForm settings = MakeSettingsForm(params);
     OptionList vOptions;
-    AppendOptions(settings, vOptions);
+    AppendOptions(settings, params, vOptions);
     if (!params.bCombinedScore)
-        vOptions.emplace_back(std::string("--").append(kSortOrderOption), SortOrderText(settings.aSortItems));
-    AppendOptions(MakeScoreForm(settings), vOptions);
+        vOptions.emplace_back(std::string("--").append(kSortOrderOption), OptionValue(kSortOrderOption, params));
+    AppendOptions(MakeScoreForm(settings), params, vOptions);
     return vOptions;
 }
 
