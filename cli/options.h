@@ -10,27 +10,15 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "settings/parameter_options.h"
 #include "settings/parameter_validation.h"
 
 namespace kestrel {
 
-inline constexpr std::string_view kSortOrderOption = "sort-order";
 inline constexpr SettingsControl kSortOrderRadio = SettingsControl::CombinedScoreRadio;
 inline constexpr int kSortOrderRadioIndex = 1;
 
 std::string OptionName(std::string_view strKey);
-
-// A design option's value as it is typed to give these parameters: "50", "2-3", "sense".
-std::string OptionValue(std::string_view strName, const DesignParameters& params);
-
-// The fields an option types, in table order: one box, a radio, or the two range boxes.
-template <class Form>
-std::vector<const FieldSpec<Form>*> FieldsOfOption(std::string_view strName) {
-    std::vector<const FieldSpec<Form>*> vFields;
-    for (const FieldSpec<Form>& field : FieldsOf<Form>())
-        if (field.pszMetavar && strName == field.pszKey) vFields.push_back(&field);
-    return vFields;
-}
 
 // A rule's term as the help text and messages name it: "--gc-min", "--sequences FROM", or the
 // key of a box that no option types.

@@ -14,7 +14,9 @@
 #include "design/run_statistics.h"
 #include "design/sha256.h"
 #include "design/shard_file.h"
+#include "report/html_report.h"
 #include "report/report_writer.h"
+#include "settings/parameter_options.h"
 
 namespace kestrel {
 namespace {
@@ -32,6 +34,7 @@ constexpr OutputOption kOutputOptions[] = {
     {RunFile::Fasta, "--fasta", &DesignRequest::strFastaPath, true},
     {RunFile::Candidates, "--candidates", &DesignRequest::strCandidatesPath, true},
     {RunFile::GeneSummary, "--gene-summary", &DesignRequest::strGeneSummaryPath, true},
+    {RunFile::Html, "--html", &DesignRequest::strHtmlPath, false},
     {RunFile::Shard, "--shard-output", &DesignRequest::strShardOutputPath, false},
 };
 
@@ -119,17 +122,33 @@ std::string SummaryText(const DesignRequest& request, const DesignResult& result
     return std::string(kDesignedMessage) + " Report: " + ReportPath(request) + "\n" + SummaryLines(result, "\n");
 }
 
+// What the HTML page tells of the run besides its result; for a merge, the search was the shards'.
+std::optional<HtmlRunFacts> HtmlFacts(const DesignRequest& request, const CKestrelDoc& doc, const GeneInput& genes) {
+    std::optional<std::string> strSha256 = genes.Sha256();
+    if (!strSha256) return std::nullopt;
+    return HtmlRunFacts{request.strGenePath,
+                        std::move(*strSha256),
+                        "kestrel-design " KESTREL_VERSION,
+                        request.bMerge ? std::to_string(request.vShardPaths.size()) + " shards"
+                                       : std::to_string(ResolveThreadCount(request.iThreads)),
+                        ParameterOptions(doc.params),
+                        InputWarnings(doc)};
+}
+
 // The design of the loaded genes, searched here or, for a merge, from the shards' records.
-JobOutcome Design(const DesignRequest& request, IJobHost& host, CKestrelDoc& doc, const SearchResult* pSearched) {
+JobOutcome Design(const DesignRequest& request, IJobHost& host, CKestrelDoc& doc, const GeneInput& genes,
+                  const SearchResult* pSearched) {
     RunFiles files = FilesOf(request);
     if (!OpenFiles(files, host)) return {};
+    std::optional<HtmlRunFacts> htmlRun;
+    if (files.Has(RunFile::Html) && !(htmlRun = HtmlFacts(request, doc, genes))) return {};
     const TargetRange targets = DesignTargets(doc.params, doc.GeneCount());
     std::unique_ptr<IDesignObserver> pObserver = host.MakeObserver(doc);
     RunStatistics stats(doc, targets);
     const DesignRunOptions run{&files, request.iThreads,
                                request.bAntisense ? ProbeStrand::Antisense : ProbeStrand::Sense,
                                [&](const std::vector<ProbeRecord>& vRecords) { stats.SearchDone(vRecords); },
-                               pSearched};
+                               pSearched, htmlRun ? &*htmlRun : nullptr};
     const DesignOutcome outcome = RunDesign(doc, *pObserver, run);
     pObserver.reset();
     if (outcome != DesignOutcome::Designed) return {};
@@ -178,7 +197,7 @@ JobOutcome Merge(const DesignRequest& request, IJobHost& host, CKestrelDoc& doc,
         return {JobStatus::Refused, {}, {}};
     }
     doc.params = *merged.params;
-    return Design(request, host, doc, &merged.search);
+    return Design(request, host, doc, genes, &merged.search);
 }
 
 }  // namespace
@@ -209,7 +228,7 @@ JobOutcome RunJob(const DesignRequest& request, IJobHost& host) {
     if (!genes.Load(doc)) return {};
     if (IsShard(request)) return DesignShard(request, host, doc, genes);
     if (request.bMerge) return Merge(request, host, doc, genes);
-    return Design(request, host, doc, nullptr);
+    return Design(request, host, doc, genes, nullptr);
 }
 
 }  // namespace kestrel

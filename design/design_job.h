@@ -26,6 +26,7 @@ struct DesignRequest {
     std::string strFastaPath;   // this and the next two: "-" is standard output
     std::string strCandidatesPath;
     std::string strGeneSummaryPath;
+    std::string strHtmlPath;
     bool bAntisense = false;  // the FASTA output holds the reverse complements
     int iThreads = 0;         // 0: one worker per core
     bool bStats = false;

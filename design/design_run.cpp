@@ -92,12 +92,13 @@ bool Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, R
 }
 
 // The text of every output but the candidates, which are put when the search ends.
-void PutOutputs(RunFiles& files, const CKestrelDoc& doc, const DesignResult& result, ProbeStrand strand) {
+void PutOutputs(RunFiles& files, const CKestrelDoc& doc, const DesignResult& result, const DesignRunOptions& options) {
     const int L = doc.params.iProbeLength;
     if (files.Has(RunFile::Report)) files.Put(RunFile::Report, ReportText({doc.params, doc.strInputPath, doc.vGenes, result}));
-    if (files.Has(RunFile::Fasta)) files.Put(RunFile::Fasta, SelectedProbesFasta(doc.vGenes, result.vProbes, L, strand));
+    if (files.Has(RunFile::Fasta)) files.Put(RunFile::Fasta, SelectedProbesFasta(doc.vGenes, result.vProbes, L, options.strand));
     if (files.Has(RunFile::GeneSummary))
         files.Put(RunFile::GeneSummary, GeneSummaryTable(doc.vGenes, result.vGeneCounts, L));
+    if (files.Has(RunFile::Html)) files.Put(RunFile::Html, HtmlReportText({*options.pHtmlRun, doc.vGenes, result, L}));
 }
 
 DesignOutcome OutputFailed(CKestrelDoc& doc, const RunFiles& files, std::vector<std::string> vMessages) {
@@ -152,7 +153,7 @@ DesignOutcome RunDesign(CKestrelDoc& doc, IDesignObserver& observer, const Desig
     }
     result.summary = ComputeSummaryStatistics(n, result);
     result.strTimeFinished = FormatLocalTimeNow();
-    PutOutputs(files, doc, result, options.strand);
+    PutOutputs(files, doc, result, options);
     if (!files.Commit())
         return OutputFailed(doc, files,
                             {files.Failed() == RunFile::Report ? "Report not written: " + files.Error() : files.Error()});

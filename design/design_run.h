@@ -9,6 +9,7 @@
 #include "engine/probe_search.h"
 #include "host/design_observer.h"
 #include "model/probe_record.h"
+#include "report/html_report.h"
 #include "report/probe_tables.h"
 
 namespace kestrel {
@@ -30,6 +31,8 @@ struct DesignRunOptions {
     // A search made elsewhere over every target, in gene order (the shards of a merge): when
     // given, the run takes it in place of its own search.
     const SearchResult* pSearched = nullptr;
+    // What the HTML output tells of the run besides its result; needed when the files hold one.
+    const HtmlRunFacts* pHtmlRun = nullptr;
 };
 
 // The target genes [iFirst, iEnd) of a search.

@@ -133,12 +133,12 @@ bool RunFiles::Fail(RunFile kind, std::string strError) {
     return false;
 }
 
-std::optional<std::string> ExportClash(const std::string& strExportPath, const std::string& strGenePath,
-                                       const std::string& strReportPath) {
+std::optional<std::string> ExportClash(RunFile kind, const std::string& strOption, const std::string& strExportPath,
+                                       const std::string& strGenePath, const std::string& strReportPath) {
     RunFiles files;
     files.AddInput("the gene file", strGenePath);
     files.AddOutput(RunFile::Report, "the report", strReportPath);
-    files.AddOutput(RunFile::Fasta, "--fasta", strExportPath);
+    files.AddOutput(kind, strOption, strExportPath);
     return files.FindClash();
 }
 

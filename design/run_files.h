@@ -73,9 +73,10 @@ private:
     std::optional<RunFile> m_failed;
 };
 
-// The desktop program's export of probes as FASTA: refused, with the command line's message,
-// when it would replace the gene file or the report of the design.
-std::optional<std::string> ExportClash(const std::string& strExportPath, const std::string& strGenePath,
-                                       const std::string& strReportPath);
+// An export of the desktop program (kind, written by the option strOption on the command line):
+// refused, with the command line's message, when it would replace the gene file or the report
+// of the design.
+std::optional<std::string> ExportClash(RunFile kind, const std::string& strOption, const std::string& strExportPath,
+                                       const std::string& strGenePath, const std::string& strReportPath);
 
 }  // namespace kestrel

@@ -24,6 +24,8 @@
 #include "design/design_run.h"
 #include "design/input_warnings.h"
 #include "design/run_files.h"
+#include "design/sha256.h"
+#include "engine/probe_search.h"
 #include "engine/simd_path.h"
 #include "gui/about_dlg.h"
 #include "gui/export_dlg.h"
@@ -31,8 +33,10 @@
 #include "gui/kestrel_view.h"
 #include "gui/results_area.h"
 #include "gui/settings_dlg.h"
+#include "report/html_report.h"
 #include "report/probe_tables.h"
 #include "settings/parameter_forms.h"
+#include "settings/parameter_options.h"
 
 namespace kestrel {
 namespace {
@@ -135,6 +139,10 @@ void CMainFrame::createActions() {
     m_undoAct = make("undo", "&Undo");
     m_undoAct->setShortcuts({QKeySequence::Undo, QKeySequence(Qt::ALT | Qt::Key_Backspace)});
 
+    m_saveHtmlAct = make("saveHtml", "Save Report as &HTML...");
+    m_saveHtmlAct->setStatusTip("Write the last design as one HTML page to view in a browser");
+    connect(m_saveHtmlAct, &QAction::triggered, this, &CMainFrame::OnSaveHtml);
+
     m_exportAct = make("exportFasta", "&Export Probes as FASTA...");
     m_exportAct->setStatusTip("Write the selected probes of the last design as FASTA");
     connect(m_exportAct, &QAction::triggered, this, &CMainFrame::OnExportFasta);
@@ -177,6 +185,7 @@ void CMainFrame::createMenus() {
     for (QAction* act : m_recentFileActs) file->addAction(act);
     file->addSeparator();
     file->addAction(m_exportAct);
+    file->addAction(m_saveHtmlAct);
     file->addSeparator();
     file->addAction(m_exitAct);
 
@@ -250,6 +259,7 @@ void CMainFrame::updateActions() {
     for (QAction* act : m_recentFileActs) act->setEnabled(bIdle);
     m_stopAct->setEnabled(!bIdle);
     m_exportAct->setEnabled(bIdle && m_results->Snapshot() != nullptr);
+    m_saveHtmlAct->setEnabled(m_exportAct->isEnabled());
     for (QAction* act : {m_cutAct, m_copyAct, m_pasteAct, m_printAct, m_undoAct, m_noRecentAct}) act->setEnabled(false);
 }
 
@@ -423,7 +433,7 @@ void CMainFrame::onDesignFinished() {
             // The result moves to the results area: a copy of a large design's records (1.8
             // million for 4 Mb) would hold the window for seconds and the memory twice.
             m_results->SetSnapshot(std::make_shared<CDesignSnapshot>(
-                CDesignSnapshot{m_doc.vGenes, m_doc.params, std::move(m_doc.result), m_doc.strInputPath}));
+                CDesignSnapshot{m_doc.vGenes, m_doc.params, std::move(m_doc.result), m_doc.strInputPath, InputWarnings(m_doc)}));
             const QString strReport = QFile::decodeName(DefaultReportPath(m_doc.strInputPath).c_str());
             m_statusText->setText("Report: " + QDir::toNativeSeparators(strReport));
             break;
@@ -446,32 +456,63 @@ void CMainFrame::onDesignFinished() {
     if (m_runOutcome == DesignOutcome::Designed) m_messages.ShowMessage(kDesignedMessage);
 }
 
+// The design on screen as the page that kestrel-design --html writes.
+void CMainFrame::OnSaveHtml() {
+    const SnapshotPtr& snapshot = m_results->Snapshot();
+    if (!snapshot || IsDesignRunning()) return;
+    const QString strPath = QFileDialog::getSaveFileName(
+        this, "Save Report as HTML", QFile::decodeName((snapshot->strInputPath + ".html").c_str()),
+        "HTML pages (*.html);;All files (*)", nullptr, QFileDialog::DontConfirmOverwrite);
+    if (strPath.isEmpty()) return;
+    const auto page = [&] {
+        const HtmlRunFacts run{snapshot->strInputPath,
+                               Sha256OfFile(snapshot->strInputPath).value_or("(the file cannot be read)"),
+                               "kestrel " KESTREL_VERSION,
+                               std::to_string(ResolveThreadCount(0)),
+                               ParameterOptions(snapshot->params),
+                               snapshot->vWarnings};
+        return HtmlReportText({run, snapshot->vGenes, snapshot->result, snapshot->params.iProbeLength});
+    };
+    if (writeExport(RunFile::Html, "--html", strPath, page))
+        m_statusText->setText("Report written to " + QDir::toNativeSeparators(strPath));
+}
+
 void CMainFrame::OnExportFasta() {
     const SnapshotPtr& snapshot = m_results->Snapshot();
     if (!snapshot || IsDesignRunning()) return;
     CExportDlg dialog(QFile::decodeName((snapshot->strInputPath + ".probes.fa").c_str()), readExportStrand(), this);
     if (dialog.exec() != QDialog::Accepted) return;
     writeExportStrand(dialog.Strand());
-    const std::string strPath = QFile::encodeName(dialog.Path()).toStdString();
+    const auto fasta = [&] {
+        return SelectedProbesFasta(snapshot->vGenes, snapshot->result.vProbes, snapshot->params.iProbeLength,
+                                   dialog.Strand());
+    };
+    if (writeExport(RunFile::Fasta, "--fasta", dialog.Path(), fasta))
+        m_statusText->setText("Probes written to " + QDir::toNativeSeparators(dialog.Path()));
+}
+
+// An export of the design on screen goes through the command line's check: never over the gene
+// file or the report, over another existing file only when the user says Yes.
+bool CMainFrame::writeExport(RunFile kind, const std::string& strOption, const QString& strPath,
+                             const std::function<std::string()>& text) {
+    const SnapshotPtr& snapshot = m_results->Snapshot();
+    const std::string strFile = QFile::encodeName(strPath).toStdString();
     if (const std::optional<std::string> clash =
-            ExportClash(strPath, snapshot->strInputPath, DefaultReportPath(snapshot->strInputPath))) {
+            ExportClash(kind, strOption, strFile, snapshot->strInputPath, DefaultReportPath(snapshot->strInputPath))) {
         m_messages.ShowMessage(*clash);
-        return;
+        return false;
     }
-    if (QFileInfo::exists(dialog.Path()) &&
-        !m_messages.AskYesNo(QDir::toNativeSeparators(dialog.Path()).toStdString() + " already exists. Replace it?"))
-        return;
+    if (QFileInfo::exists(strPath) &&
+        !m_messages.AskYesNo(QDir::toNativeSeparators(strPath).toStdString() + " already exists. Replace it?"))
+        return false;
     RunFiles files;
-    files.AddOutput(RunFile::Fasta, "--fasta", strPath);
+    files.AddOutput(kind, strOption, strFile);
     if (files.Open()) {
-        files.Put(RunFile::Fasta, SelectedProbesFasta(snapshot->vGenes, snapshot->result.vProbes,
-                                                      snapshot->params.iProbeLength, dialog.Strand()));
-        if (files.Commit()) {
-            m_statusText->setText("Probes written to " + QDir::toNativeSeparators(dialog.Path()));
-            return;
-        }
+        files.Put(kind, text());
+        if (files.Commit()) return true;
     }
     m_messages.ShowMessage(files.Error());
+    return false;
 }
 
 void CMainFrame::OnParameters() {

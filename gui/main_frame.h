@@ -2,10 +2,13 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "design/kestrel_doc.h"
 #include "design/progress_estimate.h"
+#include "design/run_files.h"
 #include "gui/qt_platform.h"
 #include "report/probe_tables.h"
 
@@ -55,6 +58,7 @@ public slots:
     // Asks a running design to end at its next unit of work; it writes nothing then.
     void OnStop();
     void OnExportFasta();
+    void OnSaveHtml();
     void OnParameters();
     void OnAbout();
 
@@ -73,6 +77,8 @@ private:
     void createToolBars();
     void createStatusBar();
     void updateActions();
+    bool writeExport(RunFile kind, const std::string& strOption, const QString& strPath,
+                     const std::function<std::string()>& text);
     void updateRecentFileActions();
     void updateTitle(const QString& strDocumentName);
     void readSettings();
@@ -107,6 +113,7 @@ private:
     QAction* m_printAct = nullptr;
     QAction* m_undoAct = nullptr;
     QAction* m_exportAct = nullptr;
+    QAction* m_saveHtmlAct = nullptr;
     QAction* m_designAct = nullptr;
     QAction* m_stopAct = nullptr;
     QAction* m_parametersAct = nullptr;

@@ -15,6 +15,7 @@
 #include <map>
 
 #include "model/number_text.h"
+#include "report/tm_histogram.h"
 
 namespace kestrel {
 namespace {
@@ -158,13 +159,11 @@ void CResultCharts::drawTmDistribution() {
     QChart* chart = NewChart(m_tmView, "Tm of the screened probes");
     if (!m_snapshot || m_snapshot->result.vProbes.empty()) return;
     const DesignResult& result = m_snapshot->result;
-    const auto [itMin, itMax] =
-        std::minmax_element(result.vProbes.begin(), result.vProbes.end(),
-                            [](const ProbeRecord& a, const ProbeRecord& b) { return a.dTm < b.dTm; });
-    const int iLow = static_cast<int>(std::floor(std::min(itMin->dTm, result.dTmWindowFrom)));
-    const int iHigh = static_cast<int>(std::floor(std::max(itMax->dTm, result.dTmWindowTo))) + 1;
-    std::vector<int> vCount(iHigh - iLow, 0);
-    for (const ProbeRecord& probe : result.vProbes) ++vCount[static_cast<int>(std::floor(probe.dTm)) - iLow];
+    const TmHistogram bins = TmDegreeHistogram(result);
+    if (bins.vCount.empty()) return;
+    const std::vector<int>& vCount = bins.vCount;
+    const int iLow = bins.iLow;
+    const int iHigh = iLow + static_cast<int>(vCount.size());
     const int nMost = *std::max_element(vCount.begin(), vCount.end());
 
     const QString strXTitle = QString::fromUtf8("Tm (\u00b0C); shaded: kept, %1 to %2")

@@ -149,13 +149,6 @@ QVariant CProbeTableModel::Cell(int iRow, int iColumn, int iRole) const {
 
 QString CProbeTableModel::Header(int iColumn) const { return kProbeHeaders[iColumn]; }
 
-WindowStep LastRemovingStep(const GeneWindowCounts& counts) {
-    if (counts[WindowStep::Kept] > 0) return WindowStep::Kept;
-    for (int i = kWindowStepCount - 1; i > 0; --i)
-        if (counts.aCount[i] > 0) return static_cast<WindowStep>(i);
-    return WindowStep::Kept;
-}
-
 QVariant CGeneTableModel::Cell(int iRow, int iColumn, int iRole) const {
     const GeneWindowCounts& counts = m_snapshot->result.vGeneCounts[iRow];
     if (iRole == kGeneIndexRole) return counts.iGene;
@@ -171,7 +164,7 @@ QVariant CGeneTableModel::Cell(int iRow, int iColumn, int iRole) const {
         case ColProbes: return Number(counts[WindowStep::Kept], 0, bSort);
         case ColLastStep: {
             if (counts[WindowStep::Kept] > 0) return QString();
-            if (counts.Windows() == 0) return QString("shorter than the probe");
+            if (counts.Windows() == 0) return QString(kNoWindowsText);
             return QString(kWindowStepNames[static_cast<int>(LastRemovingStep(counts))].pszLabel);
         }
         default: return Number(counts.aCount[iColumn - ColFirstStep + 1], 0, bSort);

@@ -18,6 +18,7 @@ struct CDesignSnapshot {
     DesignParameters params;
     DesignResult result;
     std::string strInputPath;
+    std::vector<std::string> vWarnings;  // the input warnings of the design
 };
 using SnapshotPtr = std::shared_ptr<const CDesignSnapshot>;
 
@@ -109,10 +110,6 @@ private:
     QString Header(int iColumn) const override;
     QVariant Cell(int iRow, int iColumn, int iRole) const override;
 };
-
-// The step, in the run's order, that removed the last of a gene's windows; Kept when some
-// window was selected or the gene has no window.
-WindowStep LastRemovingStep(const GeneWindowCounts& counts);
 
 // The rows of the given cells as tab-separated text, a line a row, the columns in model order.
 QString RowsAsTabSeparatedText(const QModelIndexList& cells);

@@ -55,6 +55,18 @@ struct GeneWindowCounts {
     int Windows() const { return std::accumulate(aCount.begin(), aCount.end(), 0); }
 };
 
+// The step, in the run's order, that removed the last of a gene's windows; Kept when some
+// window was selected or the gene has no window.
+inline WindowStep LastRemovingStep(const GeneWindowCounts& counts) {
+    if (counts[WindowStep::Kept] > 0) return WindowStep::Kept;
+    for (int i = kWindowStepCount - 1; i > 0; --i)
+        if (counts.aCount[i] > 0) return static_cast<WindowStep>(i);
+    return WindowStep::Kept;
+}
+
+// What the result tables say of a gene without a window in place of the last removing step.
+inline constexpr char kNoWindowsText[] = "shorter than the probe";
+
 // Windows of iProbeLength bases in a gene of iLength bases.
 constexpr int WindowCount(int iLength, int iProbeLength) {
     return iLength >= iProbeLength ? iLength - iProbeLength + 1 : 0;

@@ -57,10 +57,9 @@ std::string HeaderAndParameters(const ReportContent& content) {
 }
 
 std::string UniqueProbes(const ReportContent& content) {
-    std::string str =
-        "\r\nBegin Unique Probes\r\n"
-        "GeneID\tStart\tLength\tMax Similarity Appr\tFree Energy Appr\t"
-        "Avg Dev from Center of Mismatches\tGC%\tTm\tMax Cont Match\tSequence\r\n";
+    std::string str = "\r\nBegin Unique Probes\r\n" + std::string(kUniqueProbeColumns[0]);
+    for (std::size_t i = 1; i < kUniqueProbeColumns.size(); ++i) str += std::string("\t") + kUniqueProbeColumns[i];
+    str += "\r\n";
     const int L = content.params.iProbeLength;
     for (const ProbeRecord& probe : content.result.vProbes) {
         if (probe.bSelected) str += ProbeRow(content.vGenes[probe.iGene], probe, L);
@@ -81,18 +80,21 @@ std::string GenesWithoutProbes(const ReportContent& content) {
 
 }  // namespace
 
-std::string SummaryLines(const DesignResult& result, const std::string& strLineEnd) {
+std::vector<std::pair<std::string, std::string>> SummaryItems(const DesignResult& result) {
     const SummaryStatistics& stats = result.summary;
+    return {{"N Genes", Int(stats.iGeneCount)},
+            {"Avg Gene Length", Int(stats.iAvgGeneLength)},
+            {"N Genes with Unique Probes", Int(stats.iGenesWithUniqueProbes)},
+            {"N Genes with Probes", Int(stats.iGenesWithProbes)},
+            {"N Probes", Int(stats.iProbeCount)},
+            {"N Unique Probes", Int(stats.iUniqueProbeCount)},
+            {"Time Started", result.strTimeStarted},
+            {"Time Finished", result.strTimeFinished}};
+}
+
+std::string SummaryLines(const DesignResult& result, const std::string& strLineEnd) {
     std::string str;
-    for (const auto& [pszLabel, strValue] : {std::pair{"N Genes", Int(stats.iGeneCount)},
-                                             {"Avg Gene Length", Int(stats.iAvgGeneLength)},
-                                             {"N Genes with Unique Probes", Int(stats.iGenesWithUniqueProbes)},
-                                             {"N Genes with Probes", Int(stats.iGenesWithProbes)},
-                                             {"N Probes", Int(stats.iProbeCount)},
-                                             {"N Unique Probes", Int(stats.iUniqueProbeCount)},
-                                             {"Time Started", result.strTimeStarted},
-                                             {"Time Finished", result.strTimeFinished}})
-        str += pszLabel + ("\t" + strValue) + strLineEnd;
+    for (const auto& [strLabel, strValue] : SummaryItems(result)) str += strLabel + "\t" + strValue + strLineEnd;
     return str;
 }
 

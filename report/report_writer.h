@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/design_parameters.h"
@@ -15,6 +17,21 @@ struct ReportContent {
     const std::vector<Gene>& vGenes;
     const DesignResult& result;
 };
+
+// The columns of the unique-probes section, as its header line names them.
+inline constexpr std::array<const char*, 10> kUniqueProbeColumns = {"GeneID",
+                                                                    "Start",
+                                                                    "Length",
+                                                                    "Max Similarity Appr",
+                                                                    "Free Energy Appr",
+                                                                    "Avg Dev from Center of Mismatches",
+                                                                    "GC%",
+                                                                    "Tm",
+                                                                    "Max Cont Match",
+                                                                    "Sequence"};
+
+// The summary as label and value, in the report's order.
+std::vector<std::pair<std::string, std::string>> SummaryItems(const DesignResult& result);
 
 // The lines between "Begin Summary" and "End Summary", each ended by strLineEnd.
 std::string SummaryLines(const DesignResult& result, const std::string& strLineEnd);

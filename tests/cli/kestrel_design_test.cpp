@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -237,6 +238,9 @@ TEST_F(KestrelDesignTest, FailuresNameTheirCauseAndWriteNothing) {
         {{"--shard", "1/2", "--shard-output", "s.shard", "--fasta", "p.fa", "genes.fa"},
          2,
          "--fasta: a shard writes no report; give it to --merge"},
+        {{"--shard", "1/2", "--shard-output", "s.shard", "--html", "p.html", "genes.fa"},
+         2,
+         "--html: a shard writes no report; give it to --merge"},
         {{"--merge", "--shard", "1/2", "--shard-output", "s.shard", "genes.fa"},
          2,
          "--merge: cannot be combined with --shard"},
@@ -277,6 +281,8 @@ TEST_F(KestrelDesignTest, RefusesOutputsThatAreTheGeneFileOrEachOther) {
         {{"--output", "r.out", "--fasta", "r.out", "genes.fa"}, "--fasta r.out is the same file as --output r.out"},
         {{"--fasta", "genes.fa.out", "genes.fa"}, "--fasta genes.fa.out is the same file as the report genes.fa.out"},
         {{"--gene-summary", "./genes.fa", "genes.fa"}, "--gene-summary ./genes.fa is the gene file genes.fa"},
+        {{"--html", "g.tsv", "--gene-summary", "g.tsv", "genes.fa"},
+         "--html g.tsv is the same file as --gene-summary g.tsv"},
         {{"--shard", "1/2", "--shard-output", "link.fa", "genes.fa"},
          "--shard-output link.fa is the gene file genes.fa"},
         {{"--merge", "--output", "./a.shard", "genes.fa", "a.shard", "b.shard"},
@@ -702,11 +708,18 @@ TEST_F(KestrelDesignTest, HelpListsEveryOptionWithItsDefault) {
 
 // The outputs of a design that must not depend on how it was run: the report byte for byte but
 // for its clock values.
+// The HTML page without the rows that differ between runs of one design: clock and workers.
+std::string WithoutRunRows(const std::string& strPage) {
+    static const std::regex rows("<tr><th>(Time Started|Time Finished|Search workers)</th><td>[^<]*</td></tr>");
+    return std::regex_replace(strPage, rows, "$1");
+}
+
 std::map<std::string, std::string> DesignOutputs(const fs::path& dir) {
     return {{"report", WithoutClockLines(ReadFile(dir / "genes.fa.out"))},
             {"fasta", ReadFile(dir / "p.fa")},
             {"candidates", ReadFile(dir / "c.tsv")},
-            {"gene summary", ReadFile(dir / "g.tsv")}};
+            {"gene summary", ReadFile(dir / "g.tsv")},
+            {"html", WithoutRunRows(ReadFile(dir / "h.html"))}};
 }
 
 TEST_F(KestrelDesignTest, ShardsMergeIntoTheReportOfOneRun) {
@@ -719,18 +732,19 @@ TEST_F(KestrelDesignTest, ShardsMergeIntoTheReportOfOneRun) {
     for (const std::vector<std::string>& vParameters : parameterSets) {
         SCOPED_TRACE(::testing::PrintToString(vParameters));
         std::vector<std::string> vOneRun = vParameters;
-        vOneRun.insert(vOneRun.end(),
-                       {"--fasta", "p.fa", "--candidates", "c.tsv", "--gene-summary", "g.tsv", "genes.fa"});
+        vOneRun.insert(vOneRun.end(), {"--fasta", "p.fa", "--candidates", "c.tsv", "--gene-summary", "g.tsv", "--html",
+                                       "h.html", "genes.fa"});
         const RunResult one = Run(vOneRun);
         ASSERT_EQ(one.iExit, 0) << one.strErr;
         const std::map<std::string, std::string> expected = DesignOutputs(m_dir);
         ASSERT_NE(expected.at("fasta"), "");
         ASSERT_NE(expected.at("gene summary"), "");
+        ASSERT_NE(expected.at("html").find("<tr><th>Gene file</th><td>genes.fa</td></tr>"), std::string::npos);
 
         for (int n : {1, 2, 3, 9}) {  // 9: more shards than genes
             SCOPED_TRACE("shards " + std::to_string(n));
-            std::vector<std::string> vMerge = {"--merge", "--fasta",        "p.fa",  "--candidates",
-                                               "c.tsv",   "--gene-summary", "g.tsv", "genes.fa"};
+            std::vector<std::string> vMerge = {"--merge",        "--fasta", "p.fa",   "--candidates", "c.tsv",
+                                               "--gene-summary", "g.tsv",   "--html", "h.html",       "genes.fa"};
             // Options given to the merge again agree with the shards'; without them it takes the shards'.
             if (n == 2) vMerge.insert(vMerge.begin() + 1, vParameters.begin(), vParameters.end());
             for (int k = n; k >= 1; --k) {

@@ -20,8 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ReadFile;
 
-constexpr RunFile kEveryOutput[] = {RunFile::Report, RunFile::Fasta, RunFile::Candidates,
-                                    RunFile::GeneSummary, RunFile::Html, RunFile::Shard};
+constexpr RunFile kEveryOutput[] = {RunFile::Report,      RunFile::Fasta, RunFile::Candidates,
+                                    RunFile::GeneSummary, RunFile::Html,  RunFile::Shard};
 
 class RunFilesTest : public ::testing::Test {
 protected:
@@ -56,7 +56,8 @@ protected:
 };
 
 TEST_F(RunFilesTest, OneCheckRefusesAnOutputThatIsAnInputOrAnotherOutput) {
-    const auto request = [](std::string strGenes, std::vector<std::pair<std::string DesignRequest::*, std::string>> vSet,
+    const auto request = [](std::string strGenes,
+                            std::vector<std::pair<std::string DesignRequest::*, std::string>> vSet,
                             std::vector<std::string> vShards = {}) {
         DesignRequest r;
         r.strGenePath = std::move(strGenes);
@@ -69,7 +70,8 @@ TEST_F(RunFilesTest, OneCheckRefusesAnOutputThatIsAnInputOrAnotherOutput) {
         DesignRequest request;
         const char* pszError;
     } const cases[] = {
-        {request("genes.fa", {{&DesignRequest::strOutputPath, "genes.fa"}}), "--output genes.fa is the gene file genes.fa"},
+        {request("genes.fa", {{&DesignRequest::strOutputPath, "genes.fa"}}),
+         "--output genes.fa is the gene file genes.fa"},
         {request("genes.fa", {{&DesignRequest::strFastaPath, "./genes.fa"}}),
          "--fasta ./genes.fa is the gene file genes.fa"},
         {request("genes.fa", {{&DesignRequest::strCandidatesPath, "sub/../genes.fa"}}),
@@ -78,7 +80,8 @@ TEST_F(RunFilesTest, OneCheckRefusesAnOutputThatIsAnInputOrAnotherOutput) {
          "--gene-summary genes.fa is the gene file link.fa"},
         {request("genes.fa", {{&DesignRequest::strFastaPath, "genes.fa.out"}}),
          "--fasta genes.fa.out is the same file as the report genes.fa.out"},
-        {request("genes.fa", {{&DesignRequest::strFastaPath, "new.fa"}, {&DesignRequest::strCandidatesPath, "./new.fa"}}),
+        {request("genes.fa",
+                 {{&DesignRequest::strFastaPath, "new.fa"}, {&DesignRequest::strCandidatesPath, "./new.fa"}}),
          "--candidates ./new.fa is the same file as --fasta new.fa"},
         {request("genes.fa", {{&DesignRequest::strFastaPath, "-"}, {&DesignRequest::strGeneSummaryPath, "-"}}),
          "--gene-summary - is the same file as --fasta -"},
@@ -91,11 +94,13 @@ TEST_F(RunFilesTest, OneCheckRefusesAnOutputThatIsAnInputOrAnotherOutput) {
         EXPECT_EQ(RequestError(c.request), c.pszError ? std::optional<std::string>(c.pszError) : std::nullopt);
     }
     // The desktop program's export goes through the same check.
-    EXPECT_EQ(ExportClash("./genes.fa", "genes.fa", "genes.fa.out"), "--fasta ./genes.fa is the gene file genes.fa");
-    EXPECT_EQ(ExportClash("sub/../genes.fa.out", "link.fa", "genes.fa.out"),
-              "--fasta sub/../genes.fa.out is the same file as the report genes.fa.out");
-    EXPECT_EQ(ExportClash("link.fa", "genes.fa", "genes.fa.out"), "--fasta link.fa is the gene file genes.fa");
-    EXPECT_EQ(ExportClash("probes.fa", "genes.fa", "genes.fa.out"), std::nullopt);
+    EXPECT_EQ(ExportClash(RunFile::Fasta, "--fasta", "./genes.fa", "genes.fa", "genes.fa.out"),
+              "--fasta ./genes.fa is the gene file genes.fa");
+    EXPECT_EQ(ExportClash(RunFile::Html, "--html", "sub/../genes.fa.out", "link.fa", "genes.fa.out"),
+              "--html sub/../genes.fa.out is the same file as the report genes.fa.out");
+    EXPECT_EQ(ExportClash(RunFile::Fasta, "--fasta", "link.fa", "genes.fa", "genes.fa.out"),
+              "--fasta link.fa is the gene file genes.fa");
+    EXPECT_EQ(ExportClash(RunFile::Fasta, "--fasta", "probes.fa", "genes.fa", "genes.fa.out"), std::nullopt);
 }
 
 TEST_F(RunFilesTest, OutputsAppearTogetherOnlyWhenCommitted) {
@@ -103,7 +108,8 @@ TEST_F(RunFilesTest, OutputsAppearTogetherOnlyWhenCommitted) {
     ASSERT_TRUE(files.Open());
     for (RunFile kind : kEveryOutput) files.Put(kind, "new " + files.Path(kind));
     EXPECT_EQ(Files().size(), 3u + 6u + 6u) << "one temporary file beside each output";
-    for (RunFile kind : kEveryOutput) EXPECT_EQ(ReadFile(files.Path(kind)), "older " + fs::path(files.Path(kind)).filename().string());
+    for (RunFile kind : kEveryOutput)
+        EXPECT_EQ(ReadFile(files.Path(kind)), "older " + fs::path(files.Path(kind)).filename().string());
     ASSERT_TRUE(files.Commit());
     for (RunFile kind : kEveryOutput) EXPECT_EQ(ReadFile(files.Path(kind)), "new " + files.Path(kind));
     EXPECT_EQ(Files().size(), 3u + 6u);
@@ -183,7 +189,8 @@ TEST_F(RunFilesTest, FullDiskFailsTheCommitAndChangesNoOutput) {
         SCOPED_TRACE(static_cast<int>(full));
         RunFiles files;
         for (RunFile kind : kEveryOutput)
-            files.AddOutput(kind, "out", dir.File(kind == full ? "small/out" : "out" + std::to_string(static_cast<int>(kind))));
+            files.AddOutput(kind, "out",
+                            dir.File(kind == full ? "small/out" : "out" + std::to_string(static_cast<int>(kind))));
         testing::WriteFile(dir.File("small/out"), "older");
         ASSERT_TRUE(files.Open());
         for (RunFile kind : kEveryOutput) files.Put(kind, std::string(kind == full ? 100000 : 10, 'x'));

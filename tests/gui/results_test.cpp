@@ -1,6 +1,7 @@
 // The desktop program's results, progress and stop, driven through the main window.
 #include <QAction>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -257,6 +258,30 @@ private slots:
             }
         }
         QCOMPARE(offered, QList<bool>({false, true, false}));
+    }
+
+    // The same page apart from the rows that name the program and the run's clock.
+    void saveHtmlWritesThePageOfTheHeadlessProgram() {
+        const QString strGenes = CopyExample(m_filesDir);
+        CMainFrame frame(m_messages);
+        QVERIFY(!frame.findChild<QAction*>("saveHtml")->isEnabled());
+        QVERIFY(frame.OpenDocumentFile(strGenes));
+        design(frame);
+        QVERIFY(frame.findChild<QAction*>("saveHtml")->isEnabled());
+        const QString strWindowPage = FilePath(m_filesDir, "window.html");
+        WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+            dialog.selectFile(strWindowPage);
+            static_cast<QDialog&>(dialog).accept();  // QFileDialog keeps its accept() protected
+        });
+        frame.OnSaveHtml();
+        const QStringList args{
+            "--quiet", "--html", FilePath(m_filesDir, "cli.html"), "--output", FilePath(m_filesDir, "cli.out"),
+            strGenes};
+        QCOMPARE(QProcess::execute(KESTREL_DESIGN_BIN, args), 0);
+        const QRegularExpression runRows("<tr><th>(Program|Time Started|Time Finished)</th><td>[^<]*</td></tr>");
+        const QString strWindow = QString::fromUtf8(FileBytes(strWindowPage)).replace(runRows, "\\1");
+        QVERIFY(strWindow.contains("<h1>Kestrel design of " + strGenes.toHtmlEscaped() + "</h1>"));
+        QCOMPARE(strWindow, QString::fromUtf8(FileBytes(FilePath(m_filesDir, "cli.html"))).replace(runRows, "\\1"));
     }
 
     // The export refuses the gene file and the report with the command line's message, and

@@ -30,5 +30,10 @@ run_workflow() {
         diff "$WORK/one-run.timeless" "$WORK/workflow.timeless" | head -20 >&2
         return 1
     fi
+    page="$WORK/out/$(basename "$GENES").html"
+    if ! grep -q "<h1>Kestrel design of $GENES</h1>" "$page"; then
+        echo "FAIL: the workflow wrote no HTML page of the design: $page" >&2
+        return 1
+    fi
     echo "The workflow's report equals the one-run report apart from the times: $report"
 }
