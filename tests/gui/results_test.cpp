@@ -191,7 +191,7 @@ private slots:
                 }
             model->sort(CProbeTableModel::ColTm, Qt::DescendingOrder);
             plain.sort(CProbeTableModel::ColTm, Qt::DescendingOrder);
-            for (const QString& strFilter : {"FAMA", "b2", ""}) {
+            for (const QString strFilter : {"FAMA", "b2", ""}) {
                 model->SetGeneFilter(strFilter);
                 plain.setFilterFixedString(strFilter);
                 QCOMPARE(TableRows(*model, columns), TableRows(plain, columns));
