@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "engine/aligner.h"
 #include "engine/filters.h"
@@ -113,13 +114,14 @@ public:
         out.nAligned = m_screen.AlignedPairs();
         out.nCandidates = static_cast<long long>(m_vStarts.size());
         const std::span<const CandidateVerdict> vVerdicts = m_screen.Verdicts();
+        if (m_in.settings.bSkipBounded) FindClosestEnds(vVerdicts);
         for (std::size_t k = 0; k < m_vStarts.size(); ++k) {
             const CandidateVerdict& verdict = vVerdicts[k];
             if (verdict.bRejected) {
                 ++out.counts[WindowStep::Similarity];
                 continue;
             }
-            const AlignmentEnergy energy = EnergyWithClosest(target.vSeq.data() + m_vStarts[k], verdict.iHitGene);
+            const AlignmentEnergy energy = EnergyWithClosest(target.vSeq.data() + m_vStarts[k], verdict.iHitGene, k);
             if (energy.dFreeEnergy < m_in.params.dMinFreeEnergy) {
                 ++out.counts[WindowStep::FreeEnergy];
                 continue;
@@ -155,13 +157,41 @@ private:
         }
     }
 
+    // Fills m_vEnds[k] for every candidate k that the screen kept and that has a closest gene: its
+    // ends there, from one batched pass over each closest gene for all the candidates it is
+    // closest to.
+    void FindClosestEnds(std::span<const CandidateVerdict> vVerdicts) {
+        m_vByClosest.clear();
+        for (std::size_t k = 0; k < vVerdicts.size(); ++k)
+            if (!vVerdicts[k].bRejected && vVerdicts[k].iHitGene >= 0)
+                m_vByClosest.push_back({vVerdicts[k].iHitGene, static_cast<int>(k)});
+        std::sort(m_vByClosest.begin(), m_vByClosest.end());
+        m_vEnds.resize(vVerdicts.size());
+        for (std::size_t first = 0, end = 0; first < m_vByClosest.size(); first = end) {
+            const int h = m_vByClosest[first].first;
+            m_vWhich.clear();
+            for (end = first; end < m_vByClosest.size() && m_vByClosest[end].first == h; ++end)
+                m_vWhich.push_back(m_vByClosest[end].second);
+            m_vGroupEnds.resize(m_vWhich.size());
+            const std::vector<std::uint8_t>& vOther = m_in.vGenes[h].vSeq;
+            ScreenEnds(m_screen.Probes(), m_vWhich, vOther.data(), static_cast<int>(vOther.size()), m_vGroupEnds.data(),
+                       m_in.settings.path);
+            for (std::size_t i = 0; i < m_vWhich.size(); ++i) m_vEnds[m_vWhich[i]] = m_vGroupEnds[i];
+        }
+    }
+
     // Without another gene, or against an empty one, no alignment exists and no duplex forms.
-    AlignmentEnergy EnergyWithClosest(const std::uint8_t* pProbe, int iHitGene) {
+    AlignmentEnergy EnergyWithClosest(const std::uint8_t* pProbe, int iHitGene, std::size_t k) {
         if (iHitGene < 0 || m_in.vGenes[iHitGene].vSeq.empty()) return {0.0, 0.0};
         const std::vector<std::uint8_t>& vOther = m_in.vGenes[iHitGene].vSeq;
         const int L = m_in.params.iProbeLength;
         const int n = static_cast<int>(vOther.size());
-        m_aligner.AlignProbe(pProbe, L, vOther.data(), n);
+        if (m_in.settings.bSkipBounded) {
+            const ProbeEnds& ends = m_vEnds[k];
+            m_aligner.AlignProbeNear(pProbe, L, vOther.data(), n, ends.iDistance, ends.iFirst, ends.iLast);
+        } else {
+            m_aligner.AlignProbe(pProbe, L, vOther.data(), n);
+        }
         return EvaluateAlignment(pProbe, L, vOther.data(), n, m_aligner, m_in.messages);
     }
 
@@ -185,8 +215,12 @@ private:
     const SearchInputs& m_in;
     Aligner m_aligner;
     CandidateScreen m_screen;
-    std::vector<int> m_vStarts;  // the candidates of the block at hand
-    int m_iMaskGene = -1;        // the gene whose masks follow
+    std::vector<int> m_vStarts;                     // the candidates of the block at hand
+    std::vector<ProbeEnds> m_vEnds;                 // per candidate, against its closest gene
+    std::vector<std::pair<int, int>> m_vByClosest;  // (closest gene, candidate)
+    std::vector<int> m_vWhich;
+    std::vector<ProbeEnds> m_vGroupEnds;
+    int m_iMaskGene = -1;  // the gene whose masks follow
     std::vector<WindowStep> m_vFilterVerdicts;
     std::vector<bool> m_vbContigPass;
 };

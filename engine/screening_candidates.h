@@ -21,7 +21,9 @@ struct ScreenSettings {
     int iProbeLength = 0;
     double dMinMismatches = 0.0;  // a distance below this rejects the candidate
     SimdPath path = SimdPath::Scalar;
-    bool bSkipBounded = true;  // false: align every pair, the plain twin of the bounded screen
+    // false: align every pair, and trace each record against the whole closest gene: the plain
+    // twin of the bounded screen and of the traceback near the ends
+    bool bSkipBounded = true;
 };
 
 // Screens candidates in the order of the plain rule (other genes in ascending index, a candidate
@@ -44,6 +46,8 @@ public:
 
     // One verdict per start of the last run.
     std::span<const CandidateVerdict> Verdicts() const { return m_vVerdicts; }
+    // The candidates of the last run, prepared for the kernels.
+    std::span<const ScreeningProbe> Probes() const { return m_vProbes; }
     // Pairs of candidate and other gene that the last run aligned.
     long long AlignedPairs() const { return m_nAligned; }
 
