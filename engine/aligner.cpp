@@ -41,17 +41,17 @@ int Aligner::AlignProbe(const std::uint8_t* probe, int m, const std::uint8_t* ta
     return Align(probe, m, target, 0, n);
 }
 
-// An optimal path from end e takes at most iDistance target bases against gaps, so at row i it
-// lies at column e - (m - i) - iDistance or later. A run started afresh at column a gives the
-// exact D[i][j] from j >= a + 2i on (D[i][j] <= i, so an optimal alignment of i probe bases spans
-// at most 2i target bases), and exact vectors at (i, j) from j >= a + 2i + 1. Starting at
-// iFirstEnd - 2m - iDistance - 1 therefore gives every cell that a path can read, and no column
-// before iFirstEnd reaches iDistance.
+// Every cell that the traceback reads lies on an optimal alignment ending at some end e >=
+// iFirstEnd, which uses at most m + iDistance target bases: from column e - m - iDistance + 1 on.
+// A run started afresh at column a (D'[0][j] = 0, D'[i][a] = i) gives D' >= D everywhere and
+// D' = D at every cell that an optimal alignment from column a + 1 on passes, so from
+// a = iFirstEnd - m - iDistance it gives the same moves (a move that is not optimal stays so:
+// D' >= D at its source) and the same ends (no column before iFirstEnd reaches iDistance).
 int Aligner::AlignProbeNear(const std::uint8_t* probe, int m, const std::uint8_t* target, int n, int iDistance,
                             int iFirstEnd, int iLastEnd) {
     if (iFirstEnd <= 0) return AlignProbe(probe, m, target, n);
     assert(iFirstEnd <= iLastEnd && iLastEnd <= n);
-    return Align(probe, m, target, std::max(0, iFirstEnd - 2 * m - iDistance - 1), iLastEnd);
+    return Align(probe, m, target, std::max(0, iFirstEnd - m - iDistance), iLastEnd);
 }
 
 int Aligner::Align(const std::uint8_t* probe, int m, const std::uint8_t* target, int iFrom, int iTo) {
