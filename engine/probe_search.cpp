@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <utility>
 
@@ -27,6 +28,9 @@ struct WindowBlock {
 };
 
 constexpr int kBlockWindows = 512;
+// A worker takes blocks until it holds this many windows: screened together, the candidates of
+// several blocks fill the vector lanes of the distance passes.
+constexpr int kGroupWindows = 2048;
 
 // The blocks of the target genes in gene and start order; a gene without windows has one empty
 // block, so that it is still reported.
@@ -41,22 +45,28 @@ std::vector<WindowBlock> MakeBlocks(const std::vector<Gene>& vGenes, int iFirst,
     return vBlocks;
 }
 
-// Hands out the blocks in order and reports each target gene as its first block is taken, so
-// that the trace and the progress values come in gene order and one at a time whatever the
-// thread count.
+// Hands out the blocks in order, kGroupWindows windows at a time, and reports each target gene
+// as its first block is taken, so that the trace and the progress values come in gene order and
+// one at a time whatever the thread count.
 class BlockQueue {
 public:
     BlockQueue(const std::vector<WindowBlock>& vBlocks, IDesignObserver& observer, std::mutex& mutex)
         : m_vBlocks(vBlocks), m_observer(observer), m_mutex(mutex) {}
 
-    bool Take(std::size_t& iBlock) {
+    // The blocks [iFirst, iEnd) to search next.
+    bool Take(std::size_t& iFirst, std::size_t& iEnd) {
         std::lock_guard lock(m_mutex);
         if (m_iNext >= m_vBlocks.size() || m_observer.StopRequested()) return false;
-        iBlock = m_iNext++;
-        if (m_vBlocks[iBlock].iBegin == 0) {
-            DesignTrace(m_observer, "G1=%d", m_vBlocks[iBlock].g);
-            m_observer.OnProgress(m_vBlocks[iBlock].g);
+        iFirst = m_iNext;
+        for (int nWindows = 0; m_iNext < m_vBlocks.size() && nWindows < kGroupWindows; ++m_iNext) {
+            const WindowBlock& block = m_vBlocks[m_iNext];
+            nWindows += block.iEnd - block.iBegin;
+            if (block.iBegin == 0) {
+                DesignTrace(m_observer, "G1=%d", block.g);
+                m_observer.OnProgress(block.g);
+            }
         }
+        iEnd = m_iNext;
         return true;
     }
 
@@ -104,18 +114,32 @@ class TargetSearch {
 public:
     explicit TargetSearch(const SearchInputs& in) : m_in(in) {}
 
-    void Run(const WindowBlock& block, BlockResult& out) {
-        const int g = block.g;
-        const Gene& target = m_in.vGenes[g];
-        out.counts.iGene = g;
-        if (block.iBegin == block.iEnd) return;
-        CollectCandidates(block, out.counts);
-        m_screen.Run(m_in.vGenes, g, m_vStarts, m_in.settings, [this] { return m_in.observer.StopRequested(); });
-        out.nAligned = m_screen.AlignedPairs();
-        out.nCandidates = static_cast<long long>(m_vStarts.size());
+    // Searches the blocks together; out holds one result per block.
+    void Run(std::span<const WindowBlock> vBlocks, std::span<BlockResult> vOut) {
+        m_vStarts.clear();
+        m_vSegments.clear();
+        for (std::size_t i = 0; i < vBlocks.size(); ++i) {
+            vOut[i].counts.iGene = vBlocks[i].g;
+            const int iBegin = static_cast<int>(m_vStarts.size());
+            if (vBlocks[i].iBegin < vBlocks[i].iEnd) CollectCandidates(vBlocks[i], vOut[i].counts);
+            m_vSegments.push_back({vBlocks[i].g, iBegin, static_cast<int>(m_vStarts.size())});
+        }
+        m_screen.Run(m_in.vGenes, m_vSegments, m_vStarts, m_in.settings,
+                     [this] { return m_in.observer.StopRequested(); });
+        vOut.front().nAligned = m_screen.AlignedPairs();
         const std::span<const CandidateVerdict> vVerdicts = m_screen.Verdicts();
         if (m_in.settings.bSkipBounded) FindClosestEnds(vVerdicts);
-        for (std::size_t k = 0; k < m_vStarts.size(); ++k) {
+        for (std::size_t i = 0; i < vBlocks.size(); ++i) Judge(m_vSegments[i], vVerdicts, vOut[i]);
+    }
+
+private:
+    // Makes the records of the segment's candidates that the screen kept and whose duplex with
+    // the closest gene is stable enough, and counts the others.
+    void Judge(const CandidateSegment& segment, std::span<const CandidateVerdict> vVerdicts, BlockResult& out) {
+        const int g = segment.g;
+        const Gene& target = m_in.vGenes[g];
+        out.nCandidates = segment.iEnd - segment.iBegin;
+        for (int k = segment.iBegin; k < segment.iEnd; ++k) {
             const CandidateVerdict& verdict = vVerdicts[k];
             if (verdict.bRejected) {
                 ++out.counts[WindowStep::Similarity];
@@ -131,8 +155,7 @@ public:
         out.counts[WindowStep::Kept] = static_cast<int>(out.vRecords.size());
     }
 
-private:
-    // Fills m_vStarts with the block's windows that pass the masks and the 3' limit and counts
+    // Appends to m_vStarts the block's windows that pass the masks and the 3' limit and counts
     // the others at the step that removes them.
     void CollectCandidates(const WindowBlock& block, GeneWindowCounts& counts) {
         const Gene& target = m_in.vGenes[block.g];
@@ -144,7 +167,6 @@ private:
             m_iMaskGene = block.g;
         }
         const int s0 = FirstCandidateStart(t, m_in.params);
-        m_vStarts.clear();
         for (int s = block.iBegin; s < block.iEnd; ++s) {
             if (m_vFilterVerdicts[s] != WindowStep::Kept)
                 ++counts[m_vFilterVerdicts[s]];
@@ -215,7 +237,8 @@ private:
     const SearchInputs& m_in;
     Aligner m_aligner;
     CandidateScreen m_screen;
-    std::vector<int> m_vStarts;                     // the candidates of the block at hand
+    std::vector<int> m_vStarts;                     // the candidates of the blocks at hand
+    std::vector<CandidateSegment> m_vSegments;      // one per block
     std::vector<ProbeEnds> m_vEnds;                 // per candidate, against its closest gene
     std::vector<std::pair<int, int>> m_vByClosest;  // (closest gene, candidate)
     std::vector<int> m_vWhich;
@@ -256,7 +279,9 @@ SearchResult SearchUniqueProbes(const std::vector<Gene>& vGenes, const WordIndex
 
     const auto work = [&] {
         TargetSearch search(in);
-        for (std::size_t i; queue.Take(i);) search.Run(vBlocks[i], vResults[i]);
+        for (std::size_t iFirst, iEnd; queue.Take(iFirst, iEnd);)
+            search.Run(std::span(vBlocks).subspan(iFirst, iEnd - iFirst),
+                       std::span(vResults).subspan(iFirst, iEnd - iFirst));
     };
     iThreads = std::min(ResolveThreadCount(iThreads), static_cast<int>(vBlocks.size()));
     if (iThreads <= 1) {
