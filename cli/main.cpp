@@ -151,10 +151,10 @@ int Design(const ToolOptions& options, CKestrelDoc& doc, const SearchResult* pSe
     std::string strCandidates;
     const int L = doc.params.iProbeLength;
     DesignRunOptions run{strReportPath, options.iThreads,
-                         [&](const std::vector<ProbeRecord>& vRecords) {
-                             stats.SearchDone(vRecords);
+                         [&](const SearchResult& search) {
+                             stats.SearchDone(search);
                              if (!options.strCandidatesPath.empty())
-                                 strCandidates = ProbeRecordTable(doc.vGenes, vRecords, L);
+                                 strCandidates = ProbeRecordTable(doc.vGenes, search.vProbes, L);
                          },
                          pSearched};
     const DesignOutcome outcome = RunDesign(doc, *pObserver, run);
@@ -207,7 +207,7 @@ int RunShard(const ToolOptions& options) {
     pObserver.reset();
     if (!search) return kRunFailed;
     shard.search = std::move(*search);
-    stats.SearchDone(shard.search.vProbes);
+    stats.SearchDone(shard.search);
     if (!CommitOutput(part, ShardFileText(shard))) return kRunFailed;
 
     if (options.bStats) std::fputs(stats.Text(doc).c_str(), stderr);

@@ -70,12 +70,12 @@ bool Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, c
     else
         search = SearchTargets(doc, DesignTargets(doc.params, n), progress, options.iThreads);
     if (!search) return false;
+    if (options.onSearchDone) options.onSearchDone(*search);
     result.vProbes = std::move(search->vProbes);
     result.vGeneCounts = std::move(search->vCounts);
     result.vbyProbeFlags.assign(n, 0);
     for (const ProbeRecord& probe : result.vProbes) result.vbyProbeFlags[probe.iGene] |= 1;
     progress.OnProgress(n);
-    if (options.onSearchDone) options.onSearchDone(result.vProbes);
 
     if (doc.params.bTmBestInRange) {
         const TmInterval window =

@@ -20,8 +20,8 @@ std::string DefaultReportPath(const std::string& strInputPath);
 struct DesignRunOptions {
     std::string strReportPath;  // empty: DefaultReportPath of the input
     int iThreads = 0;           // search workers, see ResolveThreadCount
-    // Called with every record of the search, before the melting-temperature step.
-    std::function<void(const std::vector<ProbeRecord>&)> onSearchDone;
+    // Called with the search (every record, and its effort), before the melting-temperature step.
+    std::function<void(const SearchResult&)> onSearchDone;
     // A search made elsewhere over every target, in gene order (the shards of a merge): when
     // given, the run takes it in place of its own search.
     const SearchResult* pSearched = nullptr;

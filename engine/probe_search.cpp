@@ -4,7 +4,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <mutex>
+#include <random>
 #include <span>
 #include <thread>
 #include <utility>
@@ -58,7 +60,9 @@ public:
         std::lock_guard lock(m_mutex);
         if (m_iNext >= m_vBlocks.size() || m_observer.StopRequested()) return false;
         iFirst = m_iNext;
-        for (int nWindows = 0; m_iNext < m_vBlocks.size() && nWindows < kGroupWindows; ++m_iNext) {
+        for (int nWindows = 0; m_iNext < m_vBlocks.size() && nWindows < kGroupWindows &&
+                               (m_iNext == iFirst || !m_observer.StopRequested());
+             ++m_iNext) {
             const WindowBlock& block = m_vBlocks[m_iNext];
             nWindows += block.iEnd - block.iBegin;
             if (block.iBegin == 0) {
@@ -105,8 +109,9 @@ struct SearchInputs {
 struct BlockResult {
     std::vector<ProbeRecord> vRecords;
     GeneWindowCounts counts;
-    long long nAligned = 0;     // pairs of candidate and other gene aligned
-    long long nCandidates = 0;  // candidates screened
+    long long nAligned = 0;         // pairs of candidate and other gene aligned
+    long long nAlignedColumns = 0;  // their probe-columns
+    long long nCandidates = 0;      // candidates screened
 };
 
 // One worker's search of window blocks; its scratch is reused from block to block.
@@ -127,6 +132,7 @@ public:
         m_screen.Run(m_in.vGenes, m_vSegments, m_vStarts, m_in.settings,
                      [this] { return m_in.observer.StopRequested(); });
         vOut.front().nAligned = m_screen.AlignedPairs();
+        vOut.front().nAlignedColumns = m_screen.AlignedColumns();
         const std::span<const CandidateVerdict> vVerdicts = m_screen.Verdicts();
         if (m_in.settings.bSkipBounded) FindClosestEnds(vVerdicts);
         for (std::size_t i = 0; i < vBlocks.size(); ++i) Judge(m_vSegments[i], vVerdicts, vOut[i]);
@@ -260,6 +266,34 @@ int CandidateWindowCount(int t, const DesignParameters& params) {
     return std::max(0, t - params.iProbeLength + 1 - FirstCandidateStart(t, params));
 }
 
+double FullPassSecondsPerProbeColumn(int iProbeLength, SimdPath path) {
+    constexpr int kProbes = 64;  // a full batch of one-word probes, two of two-word ones
+    constexpr int kTargetBases = 20000;
+    constexpr double kMinSeconds = 0.05;
+    std::mt19937 rng(1);
+    const auto randomCodes = [&rng](int n) {
+        std::vector<std::uint8_t> v(n);
+        for (std::uint8_t& c : v) c = static_cast<std::uint8_t>(rng() % 4);
+        return v;
+    };
+    std::vector<std::vector<std::uint8_t>> vCodes;
+    std::vector<ScreeningProbe> vProbes;
+    for (int k = 0; k < kProbes; ++k) {
+        vCodes.push_back(randomCodes(iProbeLength));
+        vProbes.emplace_back(vCodes.back().data(), iProbeLength);
+    }
+    const std::vector<std::uint8_t> vTarget = randomCodes(kTargetBases);
+    std::vector<int> vDistance(kProbes);
+    const std::clock_t start = std::clock();
+    long long nPasses = 0;
+    double dSeconds = 0.0;
+    for (; dSeconds < kMinSeconds; ++nPasses) {
+        ScreenDistances(vProbes, vTarget.data(), kTargetBases, vDistance.data(), path);
+        dSeconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    }
+    return dSeconds / (static_cast<double>(nPasses) * kProbes * kTargetBases);
+}
+
 int ResolveThreadCount(int iThreads) {
     return iThreads > 0 ? iThreads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
@@ -303,6 +337,7 @@ SearchResult SearchUniqueProbes(const std::vector<Gene>& vGenes, const WordIndex
         result.vProbes.insert(result.vProbes.end(), block.vRecords.begin(), block.vRecords.end());
         std::vector<ProbeRecord>().swap(block.vRecords);  // the records are held once, not twice
         result.nAlignedPairs += block.nAligned;
+        result.nAlignedColumns += block.nAlignedColumns;
         result.nCandidatePairs += block.nCandidates * (static_cast<long long>(vGenes.size()) - 1);
     }
     return result;

@@ -34,6 +34,7 @@ void CandidateScreen::Run(const std::vector<Gene>& vGenes, std::span<const Candi
     m_vBound.resize(vStarts.size());
     m_vDistance.resize(vStarts.size());
     m_nAligned = 0;
+    m_nAlignedColumns = 0;
     m_nAlive = vStarts.size();
     const int n = static_cast<int>(vGenes.size());
     for (int h = 0; h < n && m_nAlive > 0 && !stopRequested(); ++h)
@@ -56,6 +57,7 @@ void CandidateScreen::ScreenAgainst(const Gene& other, int h, std::span<const Ca
         ScreenDistances(m_vProbes, m_vTodo, other.vSeq.data(), static_cast<int>(other.vSeq.size()), m_vDistance.data(),
                         settings.path);
         m_nAligned += static_cast<long long>(m_vTodo.size());
+        m_nAlignedColumns += static_cast<long long>(m_vTodo.size()) * static_cast<long long>(other.vSeq.size());
         for (std::size_t i = 0; i < m_vTodo.size(); ++i) {
             const int k = m_vTodo[i];
             const int d = m_vDistance[i];

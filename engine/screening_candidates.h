@@ -58,6 +58,8 @@ public:
     std::span<const ScreeningProbe> Probes() const { return m_vProbes; }
     // Pairs of candidate and other gene that the last run aligned.
     long long AlignedPairs() const { return m_nAligned; }
+    // Their probe-columns: the bases of the other genes, summed over the pairs.
+    long long AlignedColumns() const { return m_nAlignedColumns; }
 
 private:
     void ScreenAgainst(const Gene& other, int h, std::span<const CandidateSegment> vSegments,
@@ -72,6 +74,7 @@ private:
     std::vector<int> m_vTodo;
     std::vector<int> m_vDistance;
     long long m_nAligned = 0;
+    long long m_nAlignedColumns = 0;
     std::vector<int> m_vSegmentOf;     // per candidate, its segment
     std::vector<int> m_vSegmentAlive;  // per segment, its candidates not rejected yet
     std::size_t m_nAlive = 0;          // candidates not rejected yet

@@ -23,7 +23,7 @@ std::string Substituted(std::mt19937& rng, std::string str, double dRate) {
 
 // Segments of several targets screened together against one family of related genes and
 // unrelated ones, with starts that skip windows as the masks do: every verdict and the number of
-// aligned pairs equal those of each segment screened alone, on every path and with and without
+// aligned pairs and probe-columns equal those of each segment screened alone, on every path and with and without
 // the bounds.
 TEST(CandidateScreen, SegmentsScreenedTogetherGiveTheVerdictsOfEachAlone) {
     std::mt19937 rng(7);
@@ -51,12 +51,14 @@ TEST(CandidateScreen, SegmentsScreenedTogetherGiveTheVerdictsOfEachAlone) {
                 CandidateScreen together;
                 together.Run(vGenes, vSegments, vStarts, settings, [] { return false; });
                 long long nAligned = 0;
+                long long nColumns = 0;
                 for (const CandidateSegment& segment : vSegments) {
                     const std::span<const int> vOwn(vStarts.data() + segment.iBegin, vStarts.data() + segment.iEnd);
                     const CandidateSegment alone[] = {{segment.g, 0, segment.iEnd - segment.iBegin}};
                     CandidateScreen screen;
                     screen.Run(vGenes, alone, vOwn, settings, [] { return false; });
                     nAligned += screen.AlignedPairs();
+                    nColumns += screen.AlignedColumns();
                     for (int k = segment.iBegin; k < segment.iEnd; ++k) {
                         const CandidateVerdict& expected = screen.Verdicts()[k - segment.iBegin];
                         const CandidateVerdict& verdict = together.Verdicts()[k];
@@ -66,6 +68,7 @@ TEST(CandidateScreen, SegmentsScreenedTogetherGiveTheVerdictsOfEachAlone) {
                     }
                 }
                 EXPECT_EQ(together.AlignedPairs(), nAligned);
+                EXPECT_EQ(together.AlignedColumns(), nColumns);
             }
         }
     }
