@@ -199,14 +199,14 @@ public:
             }
             if (cmd.kind != CommandLine::Kind::Run) return cmd;
         }
-        if (auto error = CheckMode(cmd.options)) return Failed(*error);
         if (m_vPositional.empty()) return Failed("missing the gene file (see --help)");
+        cmd.options.strGenePath = m_vPositional.front();
+        cmd.options.vShardPaths.assign(m_vPositional.begin() + 1, m_vPositional.end());
+        if (auto error = RequestError(cmd.options)) return Failed(*error);
         if (cmd.options.bMerge && m_vPositional.size() < 2)
             return Failed("--merge: missing the shard files after the gene file");
         if (!cmd.options.bMerge && m_vPositional.size() != 1)
             return Failed("expected one gene file, got " + std::to_string(m_vPositional.size()));
-        cmd.options.strGenePath = m_vPositional.front();
-        cmd.options.vShardPaths.assign(m_vPositional.begin() + 1, m_vPositional.end());
         // A merge checks the design options against the parameters recorded in the shards.
         if (!cmd.options.bMerge)
             if (auto error = ReadParameters(m_vGiven, cmd.options.params)) return Failed(*error);
@@ -216,21 +216,6 @@ public:
     }
 
 private:
-    // A shard writes only its shard file; a merge takes its parameters from the shards.
-    static std::optional<std::string> CheckMode(const ToolOptions& options) {
-        const bool bShard = options.shard.nShards > 0;
-        if (bShard && options.bMerge) return "--merge: cannot be combined with --shard";
-        if (bShard && options.strShardOutputPath.empty()) return "--shard: missing --shard-output PART";
-        if (!bShard && !options.strShardOutputPath.empty()) return "--shard-output: needs --shard K/N";
-        if (!bShard) return std::nullopt;
-        for (const auto& [pPath, pszName] :
-             {std::pair{&options.strOutputPath, "--output"}, std::pair{&options.strFastaPath, "--fasta"},
-              std::pair{&options.strCandidatesPath, "--candidates"},
-              std::pair{&options.strGeneSummaryPath, "--gene-summary"}})
-            if (!pPath->empty()) return std::string(pszName) + ": a shard writes no report; give it to --merge";
-        return std::nullopt;
-    }
-
     std::optional<std::string> ReadOption(std::string_view strArg, CommandLine& cmd) {
         const std::string_view strBody = strArg.starts_with("--") ? strArg.substr(2) : std::string_view();
         const std::size_t iEquals = strBody.find('=');
@@ -273,12 +258,11 @@ std::optional<std::string> ContradictingOption(const ToolOptions& options, const
     for (const auto& [strName, strValue] : options.vParameterOptions) {
         DesignParameters typed = recorded;
         const std::optional<std::string> error = ReadParameters({{strName, strValue}}, typed);
-        const ParameterField* pField = error ? nullptr : FirstDifference(typed, shown);
-        if (!error && !pField) continue;
-        return OptionName(strName) + " " + strValue + ": contradicts the design parameters recorded in " +
-               strRecordedIn +
-               (pField ? std::string(" (") + pField->pszName + " " + ParameterValue(recorded, *pField) + ")"
-                       : " (" + *error + ")") +
+        if (!error && !FirstDifference(typed, shown)) continue;
+        const std::string strGiven = OptionName(strName) + " " + strValue;
+        const std::string strWhere = "contradicts the design parameters recorded in " + strRecordedIn;
+        if (error) return strGiven + ": " + strWhere + " (" + *error + "); a merge takes them from the shards";
+        return strGiven + ", there " + OptionValue(strName, recorded) + ": " + strWhere +
                "; a merge takes them from the shards";
     }
     return std::nullopt;

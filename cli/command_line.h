@@ -4,32 +4,14 @@
 #include <utility>
 #include <vector>
 
+#include "design/design_job.h"
 #include "model/design_parameters.h"
 
 namespace kestrel {
 
-// --shard K/N: share K (1-based) of N; N 0: no shard.
-struct ShardNumber {
-    int iShard = 0;
-    int nShards = 0;
-};
-
-// What one invocation of kestrel-design asks for.
-struct ToolOptions {
-    DesignParameters params;
-    std::string strGenePath;
-    std::string strOutputPath;  // the report; empty: the gene path + ".out"
-    std::string strFastaPath;
-    std::string strCandidatesPath;
-    std::string strGeneSummaryPath;
-    bool bAntisense = false;  // --fasta writes the reverse complements
-    int iThreads = 0;         // 0: one worker per core
+// What one invocation of kestrel-design asks for: the design and how to show it.
+struct ToolOptions : DesignRequest {
     bool bQuiet = false;
-    bool bStats = false;
-    ShardNumber shard;
-    std::string strShardOutputPath;
-    bool bMerge = false;
-    std::vector<std::string> vShardPaths;                                // --merge: the shard files after GENES
     std::vector<std::pair<std::string, std::string>> vParameterOptions;  // the design options given: name, value
 };
 
@@ -40,7 +22,8 @@ struct CommandLine {
     std::string strError;  // Kind::Error: the message, naming the option at fault
 };
 
-// Reads the arguments after the program name. Parameter values are typed in the form the
+// Reads the arguments after the program name; a request that no run can do (RequestError) is
+// refused like a bad option. Parameter values are typed in the form the
 // Settings and Probe Score dialogs show and pass the dialogs' own checks, in their order.
 CommandLine ParseCommandLine(int argc, const char* const argv[]);
 

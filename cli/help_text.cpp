@@ -53,14 +53,10 @@ std::string OptionLines(const Form& form) {
     return str;
 }
 
-std::string SortOrderLine(const SettingsForm& form) {
-    std::string strDefault;
-    for (SortCriterion criterion : SortItemsFromOrder(form.iSortOrder)) {
-        if (!strDefault.empty()) strDefault += ',';
-        strDefault += NameOf(criterion).pszOption;
-    }
+std::string SortOrderLine(const DesignParameters& params) {
     return HelpLine(kSortOrderOption, "A,B,C",
-                    "the sorting order: " + SortCriteriaList() + " in any order (default " + strDefault + ")");
+                    "the sorting order: " + SortCriteriaList() + " in any order (default " +
+                        OptionValue(kSortOrderOption, params) + ")");
 }
 
 const char* RelationText(Relation relation) {
@@ -91,17 +87,18 @@ std::string RuleLines() {
 }  // namespace
 
 std::string HelpText() {
-    const SettingsForm settings = MakeSettingsForm(DesignParameters{});
+    const DesignParameters defaults;
+    const SettingsForm settings = MakeSettingsForm(defaults);
     std::string str =
         "Usage: kestrel-design [options] GENES\n"
         "       kestrel-design --shard K/N [options] GENES --shard-output PART\n"
         "       kestrel-design --merge [options] GENES PART...\n"
         "Designs microarray probes for the genes of the FASTA-like file GENES and writes the\n"
-        "report GENES.out. Values are typed as the Settings and Probe Score dialogs show them\n"
+        "report GENES.out; GENES - reads them, plain or gzip, from standard input. Values are typed as the Settings and Probe Score dialogs show them\n"
         "and pass the same checks. A design can be split: N runs with --shard 1/N .. N/N each\n"
         "search a share of the genes, and --merge makes from their shard files the report that\n"
         "one run would write.\n\nDesign parameters (Settings):\n";
-    str += OptionLines(settings) + SortOrderLine(settings);
+    str += OptionLines(settings) + SortOrderLine(defaults);
     str += "\nCombined score (Probe Score; checked when one of these is given):\n";
     str += OptionLines(MakeScoreForm(settings));
     str += "\nRules across values, checked after the ranges; a broken rule is named by its options:\n" +
@@ -112,7 +109,8 @@ std::string HelpText() {
            "\nRun:\n";
     for (const ToolOption& option : ToolOptionTable())
         str += HelpLine(option.pszName, option.pszMetavar, option.pszHelp);
-    str += "\nExit status: 0 done, 1 the run failed (gene file, output), 2 bad command line.\n";
+    str += "\nExit status: 0 done, 1 the run failed (gene file, output), 2 bad command line,\n"
+           "130 and 143 interrupted (SIGINT, SIGTERM): nothing was written.\n";
     return str;
 }
 

@@ -7,13 +7,14 @@ namespace {
 
 const ToolOption kToolOptions[] = {
     {"threads", "N", &ToolOptions::iThreads, "search workers (default 0: one per core; 0..1024)"},
-    {"output", "PATH", &ToolOptions::strOutputPath, "the report file (default GENES.out)"},
-    {"fasta", "PATH", &ToolOptions::strFastaPath, "also write the selected probes as FASTA"},
+    {"output", "PATH", &ToolOptions::strOutputPath, "the report file (default GENES.out; needed when GENES is -)"},
+    {"fasta", "PATH", &ToolOptions::strFastaPath, "also write the selected probes as FASTA (- for standard output)"},
     {"antisense", "", &ToolOptions::bAntisense, "--fasta writes each probe as its reverse complement"},
     {"candidates", "PATH", &ToolOptions::strCandidatesPath,
-     "also write every probe record of the search, before the Tm step, as a table"},
+     "also write every probe record of the search, before the Tm step, as a table (- for standard output)"},
     {"gene-summary", "PATH", &ToolOptions::strGeneSummaryPath,
-     "also write per target gene the windows each step removed and the probes selected, as a table"},
+     "also write per target gene the windows each step removed and the probes selected, as a table "
+     "(- for standard output)"},
     {"stats", "", &ToolOptions::bStats, "print search statistics to standard error"},
     {"shard", "K/N", &ToolOptions::shard, "search only share K of N of the target genes (see --shard-output)"},
     {"shard-output", "PART", &ToolOptions::strShardOutputPath, "the shard file that --shard writes"},
@@ -27,6 +28,35 @@ const ToolOption kToolOptions[] = {
 }  // namespace
 
 std::string OptionName(std::string_view strKey) { return "--" + std::string(strKey); }
+
+namespace {
+
+template <class Form>
+std::optional<std::string> FormValue(std::string_view strName, const Form& form) {
+    const std::vector<const FieldSpec<Form>*> vFields = FieldsOfOption<Form>(strName);
+    if (vFields.empty()) return std::nullopt;
+    const auto texts = TextsOf(form);
+    const FieldSpec<Form>& field = *vFields.front();
+    if (field.kind == FieldKind::Radio) return field.aChoices[texts.at(field.id) == "0" ? 0 : 1];
+    if (vFields.size() == 2) return texts.at(field.id) + "-" + texts.at(vFields[1]->id);
+    return texts.at(field.id);
+}
+
+}  // namespace
+
+std::string OptionValue(std::string_view strName, const DesignParameters& params) {
+    const SettingsForm settings = MakeSettingsForm(params);
+    if (strName == kSortOrderOption) {
+        std::string str;
+        for (SortCriterion criterion : SortItemsFromOrder(settings.iSortOrder)) {
+            if (!str.empty()) str += ',';
+            str += NameOf(criterion).pszOption;
+        }
+        return str;
+    }
+    if (std::optional<std::string> str = FormValue(strName, settings)) return *str;
+    return FormValue(strName, MakeScoreForm(settings)).value_or("");
+}
 
 template <class Form>
 std::string TermName(const RuleTerm<typename Form::ControlId>& term) {

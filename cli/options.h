@@ -20,6 +20,9 @@ inline constexpr int kSortOrderRadioIndex = 1;
 
 std::string OptionName(std::string_view strKey);
 
+// A design option's value as it is typed to give these parameters: "50", "2-3", "sense".
+std::string OptionValue(std::string_view strName, const DesignParameters& params);
+
 // The fields an option types, in table order: one box, a radio, or the two range boxes.
 template <class Form>
 std::vector<const FieldSpec<Form>*> FieldsOfOption(std::string_view strName) {

@@ -6,6 +6,7 @@
 #include "engine/probe_selection.h"
 #include "engine/word_index.h"
 #include "report/local_time.h"
+#include "report/probe_tables.h"
 #include "report/report_writer.h"
 #include "report/summary_statistics.h"
 
@@ -61,7 +62,8 @@ void SelectPerTarget(const CKestrelDoc& doc, DesignResult& result, IDesignObserv
 
 // Index, search, melting-temperature step and per-target selection. False when the host asked
 // the run to stop.
-bool Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, const DesignRunOptions& options) {
+bool Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, RunFiles& files,
+            const DesignRunOptions& options) {
     const int n = doc.GeneCount();
     result.iTotalLength = TotalLength(doc.vGenes);
     std::optional<SearchResult> search;
@@ -76,6 +78,8 @@ bool Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, c
     result.vbyProbeFlags.assign(n, 0);
     for (const ProbeRecord& probe : result.vProbes) result.vbyProbeFlags[probe.iGene] |= 1;
     progress.OnProgress(n);
+    if (files.Has(RunFile::Candidates))
+        files.Put(RunFile::Candidates, ProbeRecordTable(doc.vGenes, result.vProbes, doc.params.iProbeLength));
 
     if (doc.params.bTmBestInRange) {
         const TmInterval window =
@@ -90,6 +94,23 @@ bool Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, c
     CountTmStep(result);
     SelectPerTarget(doc, result, progress);
     return true;
+}
+
+// The text of every output but the candidates, which are put when the search ends.
+void PutOutputs(RunFiles& files, const CKestrelDoc& doc, const DesignResult& result, ProbeStrand strand) {
+    const int L = doc.params.iProbeLength;
+    if (files.Has(RunFile::Report))
+        files.Put(RunFile::Report, ReportText({doc.params, doc.strInputPath, doc.vGenes, result}));
+    if (files.Has(RunFile::Fasta))
+        files.Put(RunFile::Fasta, SelectedProbesFasta(doc.vGenes, result.vProbes, L, strand));
+    if (files.Has(RunFile::GeneSummary))
+        files.Put(RunFile::GeneSummary, GeneSummaryTable(doc.vGenes, result.vGeneCounts, L));
+}
+
+DesignOutcome OutputFailed(CKestrelDoc& doc, const RunFiles& files, std::vector<std::string> vMessages) {
+    for (const std::string& strMessage : vMessages) doc.Messages().ShowMessage(strMessage);
+    doc.result.strFailure = files.Error();
+    return doc.result.outcome = DesignOutcome::OutputFailed;
 }
 
 }  // namespace
@@ -126,19 +147,29 @@ DesignOutcome RunDesign(CKestrelDoc& doc, IDesignObserver& observer, const Desig
     result.derived = DeriveValues(doc.params, n);
     result.strTimeStarted = FormatLocalTimeNow();
 
-    ReportFile report(doc.Messages());
-    if (!report.Open(options.strReportPath.empty() ? DefaultReportPath(doc.strInputPath) : options.strReportPath)) {
-        doc.Messages().ShowMessage("Output File Creation Failed.");
-        return result.outcome = DesignOutcome::OutputFailed;
+    RunFiles reportOnly;
+    if (!options.pFiles) reportOnly.AddOutput(RunFile::Report, "the report", DefaultReportPath(doc.strInputPath));
+    RunFiles& files = options.pFiles ? *options.pFiles : reportOnly;
+    if (!files.IsOpen() && !files.Open()) {
+        const bool bReport = files.Failed() == RunFile::Report;
+        return OutputFailed(
+            doc, files,
+            {bReport ? "Please close file" + files.Path(RunFile::Report) + " and try again." : files.Error(),
+             "Output File Creation Failed."});
     }
     result.strTimeCreated = FormatLocalTimeNow();
 
     DocumentProgress progress(doc, observer);
-    if (!Design(doc, result, progress, options)) return result.outcome = DesignOutcome::Stopped;
+    if (!Design(doc, result, progress, files, options)) {
+        files.Discard();
+        return result.outcome = DesignOutcome::Stopped;
+    }
     result.summary = ComputeSummaryStatistics(n, result);
     result.strTimeFinished = FormatLocalTimeNow();
-    if (!report.Write({doc.params, doc.strInputPath, doc.vGenes, result}))
-        return result.outcome = DesignOutcome::OutputFailed;
+    PutOutputs(files, doc, result, options.strand);
+    if (!files.Commit())
+        return OutputFailed(
+            doc, files, {files.Failed() == RunFile::Report ? "Report not written: " + files.Error() : files.Error()});
 
     progress.OnProgress(n + 1);
     return result.outcome = DesignOutcome::Designed;

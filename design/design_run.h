@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "design/kestrel_doc.h"
+#include "design/run_files.h"
 #include "engine/probe_search.h"
 #include "host/design_observer.h"
 #include "model/probe_record.h"
+#include "report/probe_tables.h"
 
 namespace kestrel {
 
@@ -18,8 +20,11 @@ inline constexpr char kDesignedMessage[] = "Probes designed.";
 std::string DefaultReportPath(const std::string& strInputPath);
 
 struct DesignRunOptions {
-    std::string strReportPath;  // empty: DefaultReportPath of the input
-    int iThreads = 0;           // search workers, see ResolveThreadCount
+    // The run's outputs, opened here unless they are open already; none: the report alone, at
+    // DefaultReportPath of the input.
+    RunFiles* pFiles = nullptr;
+    int iThreads = 0;                         // search workers, see ResolveThreadCount
+    ProbeStrand strand = ProbeStrand::Sense;  // of the FASTA output
     // Called with the search (every record, and its effort), before the melting-temperature step.
     std::function<void(const SearchResult&)> onSearchDone;
     // A search made elsewhere over every target, in gene order (the shards of a merge): when
@@ -43,13 +48,14 @@ TargetRange DesignTargets(const DesignParameters& params, int nGenes);
 std::optional<SearchResult> SearchTargets(CKestrelDoc& doc, TargetRange targets, IDesignObserver& observer,
                                           int iThreads);
 
-// The Design command: from the loaded genes to the finished report, which is written from the
-// run's result (left in doc.result) in one call at the end. The second half, from the search to the
+// The Design command: from the loaded genes to the finished outputs, which are written from the
+// run's result (left in doc.result) and put in place together at the end. The second half, from the search to the
 // report, is the same whether the run searched or was given the search. Messages go through the document's
-// message sink; progress changes of iCurrentGene and the trace go to the observer. On Designed
-// the report is in place; telling the user so is the host's part. When the observer asks to
-// stop, the run ends at the next unit of work with Stopped: no report is written and an older
-// one stays as it was.
+// message sink; progress changes of iCurrentGene and the trace go to the observer. When an output
+// cannot be made, the outcome is OutputFailed and result.strFailure says why. On Designed the
+// outputs are in place; telling the user so is the host's part. When the observer asks to
+// stop, the run ends at the next unit of work with Stopped: no output is written and older
+// ones stay as they were.
 DesignOutcome RunDesign(CKestrelDoc& doc, IDesignObserver& observer, const DesignRunOptions& options = {});
 
 }  // namespace kestrel

@@ -4,9 +4,14 @@
 
 namespace kestrel {
 
-bool CKestrelDoc::OnOpenDocument(const std::string& strPath) {
+bool CKestrelDoc::OnOpenDocument(const std::string& strPath) { return TakeGeneFile(strPath, ReadGeneFile(strPath)); }
+
+bool CKestrelDoc::OnOpenStream(const std::string& strName, std::istream& in) {
+    return TakeGeneFile(strName, ReadGeneStream(in));
+}
+
+bool CKestrelDoc::TakeGeneFile(const std::string& strPath, GeneFile file) {
     strInputPath = strPath;
-    GeneFile file = ReadGeneFile(strPath);
     if (file.status != GeneFileStatus::Read) {
         m_messages.ShowMessage(file.status == GeneFileStatus::CannotOpen ? "File Open Failed"
                                                                          : GeneFileError(strPath, file));

@@ -1,7 +1,9 @@
 #pragma once
+#include <istream>
 #include <string>
 #include <vector>
 
+#include "design/gene_file.h"
 #include "design/gene_reader.h"
 #include "host/messages.h"
 #include "model/design_parameters.h"
@@ -18,6 +20,8 @@ public:
     // Reads a gene file, plain or gzip-compressed; on failure shows "File Open Failed" (or why a
     // file that opened is no gene file) and keeps the genes.
     bool OnOpenDocument(const std::string& strPath);
+    // The same from a stream, read to its end, that the user knows by strName.
+    bool OnOpenStream(const std::string& strName, std::istream& in);
     // A new document keeps the genes and the input path.
     void OnNewDocument() {}
 
@@ -32,6 +36,8 @@ public:
     DesignResult result;
 
 private:
+    bool TakeGeneFile(const std::string& strPath, GeneFile file);
+
     IMessageSink& m_messages;
 };
 

@@ -50,7 +50,8 @@ ProbeStrand CExportDlg::Strand() const {
 
 void CExportDlg::browse() {
     const QString strPath =
-        QFileDialog::getSaveFileName(this, "Export Probes as FASTA", Path(), "FASTA (*.fa *.fasta);;All Files (*)");
+        QFileDialog::getSaveFileName(this, "Export Probes as FASTA", Path(), "FASTA (*.fa *.fasta);;All Files (*)",
+                                     nullptr, QFileDialog::DontConfirmOverwrite);  // the export asks
     if (!strPath.isEmpty()) m_path->setText(strPath);
 }
 

@@ -23,6 +23,7 @@
 
 #include "design/design_run.h"
 #include "design/input_warnings.h"
+#include "design/run_files.h"
 #include "engine/probe_search.h"
 #include "gui/about_dlg.h"
 #include "gui/export_dlg.h"
@@ -30,7 +31,6 @@
 #include "gui/kestrel_view.h"
 #include "gui/results_area.h"
 #include "gui/settings_dlg.h"
-#include "report/output_file.h"
 #include "report/probe_tables.h"
 #include "settings/parameter_forms.h"
 
@@ -409,17 +409,26 @@ void CMainFrame::OnExportFasta() {
     if (!snapshot || IsDesignRunning()) return;
     CExportDlg dialog(QFile::decodeName((snapshot->strInputPath + ".probes.fa").c_str()), this);
     if (dialog.exec() != QDialog::Accepted) return;
-    OutputFile file;
     const std::string strPath = QFile::encodeName(dialog.Path()).toStdString();
-    if (file.Open(strPath)) {
-        file.Write(SelectedProbesFasta(snapshot->vGenes, snapshot->result.vProbes, snapshot->params.iProbeLength,
-                                       dialog.Strand()));
-        if (file.Commit()) {
+    if (const std::optional<std::string> clash =
+            ExportClash(strPath, snapshot->strInputPath, DefaultReportPath(snapshot->strInputPath))) {
+        m_messages.ShowMessage(*clash);
+        return;
+    }
+    if (QFileInfo::exists(dialog.Path()) &&
+        !m_messages.AskYesNo(QDir::toNativeSeparators(dialog.Path()).toStdString() + " already exists. Replace it?"))
+        return;
+    RunFiles files;
+    files.AddOutput(RunFile::Fasta, "--fasta", strPath);
+    if (files.Open()) {
+        files.Put(RunFile::Fasta, SelectedProbesFasta(snapshot->vGenes, snapshot->result.vProbes,
+                                                      snapshot->params.iProbeLength, dialog.Strand()));
+        if (files.Commit()) {
             m_statusText->setText("Probes written to " + QDir::toNativeSeparators(dialog.Path()));
             return;
         }
     }
-    m_messages.ShowMessage(file.Error());
+    m_messages.ShowMessage(files.Error());
 }
 
 void CMainFrame::OnParameters() {

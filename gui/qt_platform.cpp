@@ -16,12 +16,25 @@ void CMessageBoxSink::ShowMessage(const std::string& strText) {
     box.exec();
 }
 
+bool CMessageBoxSink::AskYesNo(const std::string& strQuestion) {
+    return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationDisplayName(),
+                                 QString::fromStdString(strQuestion)) == QMessageBox::Yes;
+}
+
 void CGuiThreadMessageSink::ShowMessage(const std::string& strText) {
     if (QThread::currentThread() == qApp->thread())
         m_target.ShowMessage(strText);
     else
         QMetaObject::invokeMethod(
             qApp, [&] { m_target.ShowMessage(strText); }, Qt::BlockingQueuedConnection);
+}
+
+bool CGuiThreadMessageSink::AskYesNo(const std::string& strQuestion) {
+    if (QThread::currentThread() == qApp->thread()) return m_target.AskYesNo(strQuestion);
+    bool bYes = false;
+    QMetaObject::invokeMethod(
+        qApp, [&] { bYes = m_target.AskYesNo(strQuestion); }, Qt::BlockingQueuedConnection);
+    return bYes;
 }
 
 void CProgressRelay::Trace(const std::string& strText) {

@@ -11,6 +11,7 @@ namespace kestrel {
 class CMessageBoxSink : public IMessageSink {
 public:
     void ShowMessage(const std::string& strText) override;
+    bool AskYesNo(const std::string& strQuestion) override;
 };
 
 // Passes every message to another sink on the user-interface thread; a worker thread waits
@@ -19,6 +20,7 @@ class CGuiThreadMessageSink : public IMessageSink {
 public:
     explicit CGuiThreadMessageSink(IMessageSink& target) : m_target(target) {}
     void ShowMessage(const std::string& strText) override;
+    bool AskYesNo(const std::string& strQuestion) override;
 
 private:
     IMessageSink& m_target;

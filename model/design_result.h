@@ -36,6 +36,7 @@ struct DesignResult {
     std::string strTimeCreated;
     std::string strTimeStarted;
     std::string strTimeFinished;
+    std::string strFailure;  // OutputFailed: the file and why
 };
 
 }  // namespace kestrel

@@ -76,6 +76,7 @@ bool OutputFile::Open(const std::string& strPath) {
     Discard();
     m_strPath = strPath;
     m_strError.clear();
+    m_iWriteErrno = 0;
     struct stat st {};
     if (::stat(strPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Fail("cannot write", EISDIR);
     RemoveStaleTempFiles(strPath);
@@ -101,24 +102,35 @@ bool OutputFile::Open(const std::string& strPath) {
 }
 
 void OutputFile::Write(std::string_view str) {
-    if (m_pFile != nullptr) std::fwrite(str.data(), 1, str.size(), m_pFile);
+    if (m_pFile == nullptr || m_iWriteErrno != 0) return;
+    errno = 0;
+    if (std::fwrite(str.data(), 1, str.size(), m_pFile) != str.size()) m_iWriteErrno = errno != 0 ? errno : EIO;
 }
 
-bool OutputFile::Commit() {
+bool OutputFile::Finish() {
+    if (m_bFinished) return true;
     if (m_pFile == nullptr) return false;
-    int iErrno = 0;
+    int iErrno = m_iWriteErrno;
     errno = 0;
-    if (std::fflush(m_pFile) != 0 || std::ferror(m_pFile) || ::fsync(::fileno(m_pFile)) != 0)
+    if (iErrno == 0 && (std::fflush(m_pFile) != 0 || std::ferror(m_pFile) || ::fsync(::fileno(m_pFile)) != 0))
         iErrno = errno != 0 ? errno : EIO;
     if (std::fclose(m_pFile) != 0 && iErrno == 0) iErrno = errno;
     m_pFile = nullptr;
-    if (iErrno == 0 && std::rename(m_strTempPath.c_str(), m_strPath.c_str()) != 0) iErrno = errno;
     if (iErrno != 0) return Fail("cannot write", iErrno);
+    m_bFinished = true;
+    return true;
+}
+
+bool OutputFile::Commit() {
+    if (!Finish()) return false;
+    m_bFinished = false;
+    if (std::rename(m_strTempPath.c_str(), m_strPath.c_str()) != 0) return Fail("cannot write", errno);
     ForgetTempPath();
     return true;
 }
 
 void OutputFile::Discard() {
+    m_bFinished = false;
     if (m_pFile != nullptr) {
         std::fclose(m_pFile);
         m_pFile = nullptr;

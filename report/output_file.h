@@ -18,7 +18,10 @@ public:
     // Creates the temporary file; on failure Error() names the path and the reason.
     bool Open(const std::string& strPath);
     void Write(std::string_view str);
-    // Puts the file in place; on failure removes the temporary file and sets Error().
+    // Writes out and closes the temporary file; on failure (a full disk, a file-size limit)
+    // removes it and sets Error().
+    bool Finish();
+    // Finishes the file and puts it in place; on failure removes the temporary file and sets Error().
     bool Commit();
     // Drops the temporary file; the older file at the path, if any, stays.
     void Discard();
@@ -32,6 +35,8 @@ private:
     std::string m_strPath;
     std::string m_strTempPath;
     std::FILE* m_pFile = nullptr;
+    bool m_bFinished = false;
+    int m_iWriteErrno = 0;  // of the first write that failed
     std::string m_strError;
 };
 

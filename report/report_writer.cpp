@@ -101,17 +101,4 @@ std::string ReportText(const ReportContent& content) {
            SummaryLines(content.result, "\r\n") + "End Summary\r\n" + GenesWithoutProbes(content);
 }
 
-bool ReportFile::Open(const std::string& strPath) {
-    if (m_file.Open(strPath)) return true;
-    m_messages.ShowMessage("Please close file" + strPath + " and try again.");
-    return false;
-}
-
-bool ReportFile::Write(const ReportContent& content) {
-    m_file.Write(ReportText(content));
-    if (m_file.Commit()) return true;
-    m_messages.ShowMessage("Report not written: " + m_file.Error());
-    return false;
-}
-
 }  // namespace kestrel

@@ -1,5 +1,6 @@
 // Runs the built kestrel-design on small gene files made in a temporary folder.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -108,6 +109,14 @@ struct Refusal {
     int nErrorLines = 1;
 };
 
+// How a run is started besides its arguments.
+struct RunSetup {
+    int iSignalAfterMs = -1;  // sends iSignal after that many milliseconds
+    int iSignal = SIGINT;
+    std::string strStdinPath;  // standard input from that file
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+};
+
 class KestrelDesignTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -119,24 +128,29 @@ protected:
     fs::path ReportPath() const { return m_dir / "genes.fa.out"; }
     std::string Report() const { return ReadFile(ReportPath()); }
 
-    // Runs the tool in the work folder; its output goes to files outside that folder. With
-    // iInterruptAfterMs it is sent SIGINT after that many milliseconds.
-    RunResult Run(const std::vector<std::string>& vArgs, int iInterruptAfterMs = -1) const {
+    // Runs the tool in the work folder; its output goes to files outside that folder.
+    RunResult Run(const std::vector<std::string>& vArgs, const RunSetup& setup = {}) const {
         const fs::path outPath = m_root / "stdout", errPath = m_root / "stderr";
         const pid_t pid = ::fork();
         if (pid == 0) {
             if (::chdir(m_dir.c_str()) != 0 || !std::freopen(outPath.c_str(), "w", stdout) ||
-                !std::freopen(errPath.c_str(), "w", stderr))
+                !std::freopen(errPath.c_str(), "w", stderr) ||
+                (!setup.strStdinPath.empty() && !std::freopen(setup.strStdinPath.c_str(), "r", stdin)))
                 std::_Exit(127);
+            if (setup.fileSizeLimit != RLIM_INFINITY) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{setup.fileSizeLimit, setup.fileSizeLimit};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
             std::vector<char*> vArgv = {const_cast<char*>(KESTREL_DESIGN_BIN)};
             for (const std::string& strArg : vArgs) vArgv.push_back(const_cast<char*>(strArg.c_str()));
             vArgv.push_back(nullptr);
             ::execv(KESTREL_DESIGN_BIN, vArgv.data());
             std::_Exit(127);
         }
-        if (iInterruptAfterMs >= 0) {
-            ::usleep(static_cast<useconds_t>(iInterruptAfterMs) * 1000);
-            ::kill(pid, SIGINT);
+        if (setup.iSignalAfterMs >= 0) {
+            ::usleep(static_cast<useconds_t>(setup.iSignalAfterMs) * 1000);
+            ::kill(pid, setup.iSignal);
         }
         int iStatus = 0;
         ::waitpid(pid, &iStatus, 0);
@@ -304,7 +318,7 @@ TEST_F(KestrelDesignTest, FailedRunLeavesTheOlderReportAsItWas) {
     EXPECT_EQ(WorkFiles(), before);
 }
 
-TEST_F(KestrelDesignTest, InterruptedRunLeavesNoPartialFile) {
+TEST_F(KestrelDesignTest, InterruptedRunSaysSoAndLeavesNoPartialFile) {
     std::mt19937 rng(3);
     std::string strGenes;
     for (int g = 0; g < 40; ++g) {
@@ -315,11 +329,62 @@ TEST_F(KestrelDesignTest, InterruptedRunLeavesNoPartialFile) {
     WriteFile(m_dir / "big.fa.out", "an older report\r\n");
     const std::set<std::string> before = WorkFiles();
 
-    const RunResult result = Run({"--fasta", "probes.fa", "--candidates", "c.tsv", "big.fa"}, 300);
+    for (const auto& [iSignal, iExit] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+        SCOPED_TRACE(iSignal);
+        RunSetup interrupted;
+        interrupted.iSignalAfterMs = 300;
+        interrupted.iSignal = iSignal;
+        const RunResult result = Run({"--fasta", "probes.fa", "--candidates", "c.tsv", "big.fa"}, interrupted);
+        EXPECT_EQ(result.iExit, iExit) << "the design ended before the signal";
+        EXPECT_EQ(result.strErr, "kestrel-design: interrupted; nothing was written\n");
+        EXPECT_EQ(ReadFile(m_dir / "big.fa.out"), "an older report\r\n");
+        EXPECT_EQ(WorkFiles(), before);
+    }
+}
 
-    EXPECT_EQ(result.iSignal, SIGINT) << "the design ended before the interrupt";
-    EXPECT_EQ(ReadFile(m_dir / "big.fa.out"), "an older report\r\n");
+TEST_F(KestrelDesignTest, FileSizeLimitFailsTheRunAndKeepsTheOlderOutputs) {
+    WriteFile(ReportPath(), "an older report\r\n");
+    WriteFile(m_dir / "probes.fa", "older probes\n");
+    const std::set<std::string> before = WorkFiles();
+    RunSetup limited;
+    limited.fileSizeLimit = 1000;
+    const RunResult result = Run({"--fasta", "probes.fa", "genes.fa"}, limited);
+    EXPECT_EQ(result.iExit, 1);
+    EXPECT_EQ(result.strErr, "kestrel-design: Report not written: cannot write genes.fa.out: File too large\n");
+    EXPECT_EQ(result.strOut, "");
+    EXPECT_EQ(Report(), "an older report\r\n");
+    EXPECT_EQ(ReadFile(m_dir / "probes.fa"), "older probes\n");
     EXPECT_EQ(WorkFiles(), before);
+}
+
+// "-" reads the genes from standard input and writes a table to standard output; the completion
+// line then goes to standard error.
+TEST_F(KestrelDesignTest, DashIsStandardInputAndOutput) {
+    ASSERT_EQ(Run({"--fasta", "probes.fa", "--gene-summary", "genes.tsv", "--quiet", "genes.fa"}).iExit, 0);
+    const std::string strReport = WithoutClockLines(Report());
+    ASSERT_EQ(std::system(("gzip -c " + GenePath().string() + " > " + (m_root / "genes.fa.gz").string()).c_str()), 0);
+    for (const fs::path& input : {GenePath(), m_root / "genes.fa.gz"}) {
+        SCOPED_TRACE(input.string());
+        RunSetup piped;
+        piped.strStdinPath = input.string();
+        const RunResult fasta = Run({"--fasta", "-", "--output", "r.out", "-"}, piped);
+        ASSERT_EQ(fasta.iExit, 0) << fasta.strErr;
+        EXPECT_EQ(fasta.strOut, ReadFile(m_dir / "probes.fa"));
+        EXPECT_TRUE(fasta.strErr.starts_with("Probes designed. Report: r.out\n")) << fasta.strErr;
+        std::string strFromStdin = WithoutClockLines(ReadFile(m_dir / "r.out"));
+        const std::string strInputLine = "Input file name\t-\r\n";
+        ASSERT_NE(strFromStdin.find(strInputLine), std::string::npos);
+        strFromStdin.replace(strFromStdin.find(strInputLine), strInputLine.size(), "Input file name\tgenes.fa\r\n");
+        EXPECT_EQ(strFromStdin, strReport);
+    }
+    const RunResult summary = Run({"--quiet", "--gene-summary", "-", "genes.fa"});
+    EXPECT_EQ(summary.strOut, ReadFile(m_dir / "genes.tsv"));
+    EXPECT_FALSE(fs::exists(m_dir / "-"));
+
+    const std::set<std::string> before = WorkFiles();
+    ExpectRefusal({"-"}, 2, "kestrel-design: --output: needed when the genes come from standard input (-)\n", before);
+    ExpectRefusal({"--output", "-", "genes.fa"}, 2, "--output: writes a file; - (standard output) is for --fasta", before);
+    ExpectRefusal({"--antisense", "genes.fa"}, 2, "kestrel-design: --antisense: needs --fasta PATH\n", before);
 }
 
 TEST_F(KestrelDesignTest, OptionsReachTheReportsParameters) {
@@ -707,7 +772,7 @@ TEST_F(KestrelDesignTest, MergeRefusesShardsThatDoNotBelongTogether) {
         {{"a1.shard", "a2.shard", "genes.fa"}, 1, "genes.fa: not a Kestrel shard file"},
         {{"--probe-length", "40", "a1.shard", "a2.shard", "a3.shard"},
          2,
-         "--probe-length 40: contradicts the design parameters recorded in a1.shard (iProbeLength 50)"},
+         "--probe-length 40, there 50: contradicts the design parameters recorded in a1.shard"},
         {{"--gc-max", "15", "a1.shard", "a2.shard", "a3.shard"}, 2, "--gc-max 15: contradicts"},
         {{}, 2, "--merge: missing the shard files after the gene file"},
     };

@@ -111,12 +111,15 @@ TEST_F(DesignRunTest, UnwritableReportStopsBeforeAnyPhase) {
     CKestrelDoc doc(messages);
     ASSERT_TRUE(doc.OnOpenDocument(GenePath()));
     RecordingObserver observer;
+    const std::string strReportPath = (dir.Path() / "missing" / "genes.fa.out").string();
+    RunFiles files;
+    files.AddOutput(RunFile::Report, "the report", strReportPath);
     DesignRunOptions options;
-    options.strReportPath = (dir.Path() / "missing" / "genes.fa.out").string();
+    options.pFiles = &files;
     EXPECT_EQ(RunDesign(doc, observer, options), DesignOutcome::OutputFailed);
-    EXPECT_EQ(messages.vMessages,
-              (std::vector<std::string>{"Please close file" + options.strReportPath + " and try again.",
-                                        "Output File Creation Failed."}));
+    EXPECT_EQ(messages.vMessages, (std::vector<std::string>{"Please close file" + strReportPath + " and try again.",
+                                                            "Output File Creation Failed."}));
+    EXPECT_EQ(doc.result.strFailure, "cannot create " + strReportPath + ": No such file or directory");
     EXPECT_TRUE(observer.vProgress.empty());
     EXPECT_TRUE(doc.result.vProbes.empty());
 }

@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     if (file.status != kestrel::GeneFileStatus::Read || file.text.vGenes.size() > 16) return 0;
     Quiet quiet;
     kestrel::CKestrelDoc doc(quiet);
-    doc.strInputPath = "fuzz.fa";
+    static const kestrel::testing::ScratchDir dir;
+    doc.strInputPath = dir.File("fuzz.fa");  // the report goes beside it
     doc.vGenes = std::move(file.text.vGenes);
     doc.fileNotes = std::move(file.text.notes);
     doc.params.iProbeLength = 8 + pData[0] % 57;
@@ -38,12 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     doc.params.iSeqFrom = 1 + (pData[1] >> 5) % 3;
     doc.params.iSeqTo = doc.params.iSeqFrom + pData[0] % 4;
     kestrel::InputWarnings(doc);
-    static const kestrel::testing::ScratchDir dir;
-    const std::string strReport = dir.File("fuzz.fa.out");
-    if (kestrel::RunDesign(doc, quiet, {strReport, 1, {}}) != kestrel::DesignOutcome::Designed && !doc.vGenes.empty())
+    kestrel::DesignRunOptions options;
+    options.iThreads = 1;
+    if (kestrel::RunDesign(doc, quiet, options) != kestrel::DesignOutcome::Designed && !doc.vGenes.empty())
         std::abort();
     const std::vector<kestrel::ProbeRecord> vSingle = doc.result.vProbes;
-    kestrel::RunDesign(doc, quiet, {strReport, 3, {}});
+    options.iThreads = 3;
+    kestrel::RunDesign(doc, quiet, options);
     if (doc.result.vProbes.size() != vSingle.size()) std::abort();
     for (std::size_t i = 0; i < vSingle.size(); ++i)
         if (vSingle[i].iGene != doc.result.vProbes[i].iGene || vSingle[i].iStart != doc.result.vProbes[i].iStart ||

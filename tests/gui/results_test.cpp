@@ -186,6 +186,56 @@ private slots:
         QVERIFY(FileBytes(strWindowFasta).contains(antisense ? " strand=antisense\n" : " strand=sense\n"));
     }
 
+    // The export refuses the gene file and the report with the command line's message, and
+    // replaces another existing file only when the user says Yes.
+    void exportNeverReplacesAnInputAndAsksBeforeReplacingAFile() {
+        const QString strGenes = CopyExample(m_filesDir);
+        CMainFrame frame(m_messages);
+        QVERIFY(frame.OpenDocumentFile(strGenes));
+        design(frame);
+        const QString strOlder = FilePath(m_filesDir, "older.fa");
+        QFile older(strOlder);
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write("older\n");
+        older.close();
+        const QByteArray genesBefore = FileBytes(strGenes), reportBefore = FileBytes(strGenes + ".out");
+        const struct {
+            QString strPath;
+            bool bYes;
+            std::string strMessage;
+            QByteArray after;
+        } cases[] = {
+            {strGenes, true, "--fasta " + strGenes.toStdString() + " is the gene file " + strGenes.toStdString(),
+             genesBefore},
+            {strGenes + ".out", true,
+             "--fasta " + (strGenes + ".out").toStdString() + " is the same file as the report " +
+                 (strGenes + ".out").toStdString(),
+             reportBefore},
+            {strOlder, false, "", "older\n"},
+        };
+        for (const auto& c : cases) {
+            m_messages.vMessages.clear();
+            m_messages.vQuestions.clear();
+            m_messages.bYes = c.bYes;
+            WhenModal<CExportDlg>([&](CExportDlg& dialog) {
+                dialog.PathEdit()->setText(c.strPath);
+                dialog.accept();
+            });
+            frame.OnExportFasta();
+            QCOMPARE(FileBytes(c.strPath), c.after);
+            QCOMPARE(m_messages.vMessages, c.strMessage.empty() ? std::vector<std::string>{}
+                                                                : std::vector<std::string>{c.strMessage});
+            QCOMPARE(m_messages.vQuestions.size(), c.strMessage.empty() ? 1u : 0u);
+        }
+        m_messages.bYes = true;
+        WhenModal<CExportDlg>([&](CExportDlg& dialog) {
+            dialog.PathEdit()->setText(strOlder);
+            dialog.accept();
+        });
+        frame.OnExportFasta();
+        QVERIFY(FileBytes(strOlder).startsWith(">"));
+    }
+
     void progressRunsInOrderToTheTotalWithTheStatusSayingSo() {
         CMainFrame frame(m_messages);
         QVERIFY(frame.OpenDocumentFile(CopyExample(m_filesDir)));

@@ -25,21 +25,14 @@ using testing::ReadFile;
 class ReportWriterTest : public ::testing::Test {
 protected:
     void SetUp() override { strInputPath = dir.File("genes.fa"); }
-    void TearDown() override { fs::permissions(dir.Path(), fs::perms::owner_all); }
 
-    // Writes the report of the result as a design run does and returns the committed text.
+    // The report text of the result as a design run writes it.
     std::string WriteAll() {
         result.vbyProbeFlags.resize(vGenes.size());
         result.summary = ComputeSummaryStatistics(static_cast<int>(vGenes.size()), result);
-        ReportFile report(messages);
-        EXPECT_TRUE(report.Open(ReportPath()));
-        EXPECT_TRUE(report.Write({params, strInputPath, vGenes, result}));
-        return ReadFile(ReportPath());
+        return ReportText({params, strInputPath, vGenes, result});
     }
     std::string ReportPath() const { return strInputPath + ".out"; }
-    std::size_t FilesInDir() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()));
-    }
 
     testing::ScratchDir dir;
     testing::RecordingMessages messages;
@@ -130,30 +123,6 @@ TEST_F(ReportWriterTest, NoGeneWithoutProbesLeavesTheSectionEmpty) {
     result.vbyProbeFlags = {1};
     const std::string strText = WriteAll();
     EXPECT_NE(strText.find("\r\nBegin Genes Without Probes\r\nEnd Genes Without Probes\r\n\r\n"), std::string::npos);
-}
-
-TEST_F(ReportWriterTest, UnfinishedReportLeavesTheOlderOneAndNoTemporaryFile) {
-    { std::ofstream(ReportPath(), std::ios::binary) << "older report"; }
-    {
-        ReportFile report(messages);
-        ASSERT_TRUE(report.Open(ReportPath()));
-        EXPECT_EQ(FilesInDir(), 2u);
-    }  // the run stops here, as on an error
-    EXPECT_EQ(ReadFile(ReportPath()), "older report");
-    EXPECT_EQ(FilesInDir(), 1u);
-}
-
-TEST_F(ReportWriterTest, UnwritableFolderFailsAtOpenWithTheCloseFileMessage) {
-    if (::geteuid() == 0) {
-        // root ignores permission bits: a missing folder fails the same way
-        strInputPath = (dir.Path() / "missing" / "genes.fa").string();
-    } else {
-        fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-    }
-    ReportFile report(messages);
-    EXPECT_FALSE(report.Open(ReportPath()));
-    ASSERT_EQ(messages.vMessages.size(), 1u);
-    EXPECT_EQ(messages.vMessages[0], "Please close file" + ReportPath() + " and try again.");
 }
 
 }  // namespace

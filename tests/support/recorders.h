@@ -8,11 +8,17 @@
 
 namespace kestrel::testing {
 
-// Keeps every message instead of showing it.
+// Keeps every message and question instead of showing it; answers each question with bYes.
 class RecordingMessages : public IMessageSink {
 public:
     void ShowMessage(const std::string& strText) override { vMessages.push_back(strText); }
+    bool AskYesNo(const std::string& strQuestion) override {
+        vQuestions.push_back(strQuestion);
+        return bYes;
+    }
     std::vector<std::string> vMessages;
+    std::vector<std::string> vQuestions;
+    bool bYes = true;
 };
 
 // Keeps every progress value, trace line and selection step of a design run.

@@ -1,4 +1,4 @@
-#include "cli/run_statistics.h"
+#include "design/run_statistics.h"
 
 #include <algorithm>
 

@@ -1,0 +1,216 @@
+#include "design/design_job.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "design/input_warnings.h"
+#include "design/run_statistics.h"
+#include "design/sha256.h"
+#include "design/shard_file.h"
+#include "report/report_writer.h"
+
+namespace kestrel {
+namespace {
+
+// The outputs a request can name, in the order they are checked.
+struct OutputOption {
+    RunFile kind;
+    const char* pszOption;
+    std::string DesignRequest::*pPath;
+    bool bStandardOutput;  // "-" writes to standard output
+};
+
+constexpr OutputOption kOutputOptions[] = {
+    {RunFile::Report, "--output", &DesignRequest::strOutputPath, false},
+    {RunFile::Fasta, "--fasta", &DesignRequest::strFastaPath, true},
+    {RunFile::Candidates, "--candidates", &DesignRequest::strCandidatesPath, true},
+    {RunFile::GeneSummary, "--gene-summary", &DesignRequest::strGeneSummaryPath, true},
+    {RunFile::Shard, "--shard-output", &DesignRequest::strShardOutputPath, false},
+};
+
+bool IsShard(const DesignRequest& request) { return request.shard.nShards > 0; }
+bool ReadsStandardInput(const DesignRequest& request) { return request.strGenePath == kStandardStream; }
+
+std::string ReportPath(const DesignRequest& request) {
+    return request.strOutputPath.empty() ? DefaultReportPath(request.strGenePath) : request.strOutputPath;
+}
+
+// A shard writes only its shard file; a merge takes its parameters from the shards.
+std::optional<std::string> ModeError(const DesignRequest& request) {
+    const bool bShard = IsShard(request);
+    if (bShard && request.bMerge) return "--merge: cannot be combined with --shard";
+    if (bShard && request.strShardOutputPath.empty()) return "--shard: missing --shard-output PART";
+    if (!bShard && !request.strShardOutputPath.empty()) return "--shard-output: needs --shard K/N";
+    for (const OutputOption& option : kOutputOptions) {
+        const std::string& strPath = request.*option.pPath;
+        if (bShard && option.kind != RunFile::Shard && !strPath.empty())
+            return std::string(option.pszOption) + ": a shard writes no report; give it to --merge";
+        if (strPath == kStandardStream && !option.bStandardOutput)
+            return std::string(option.pszOption) +
+                   ": writes a file; - (standard output) is for --fasta, "
+                   "--candidates and --gene-summary";
+    }
+    if (request.bAntisense && request.strFastaPath.empty()) return "--antisense: needs --fasta PATH";
+    if (ReadsStandardInput(request) && !bShard && request.strOutputPath.empty())
+        return "--output: needed when the genes come from standard input (-)";
+    return std::nullopt;
+}
+
+// The genes of the request, read whole; for a shard or a merge also the SHA-256 of their bytes.
+class GeneInput {
+public:
+    GeneInput(const DesignRequest& request, IJobHost& host) : m_request(request), m_host(host) {}
+
+    bool Load(CKestrelDoc& doc) {
+        if (!(ReadsStandardInput(m_request) ? LoadStandardInput(doc) : LoadFile(doc))) return false;
+        for (const std::string& strWarning : InputWarnings(doc)) m_host.Warn(strWarning);
+        if (doc.GeneCount() > 0) return true;
+        m_host.ShowMessage(m_request.strGenePath + ": No Valid Gene File Loaded.");
+        m_host.ShowMessage(NoGenesReason(doc));
+        return false;
+    }
+
+    std::optional<std::string> Sha256() const {
+        if (ReadsStandardInput(m_request)) return Sha256Hex(m_strBytes);
+        std::optional<std::string> strSha256 = Sha256OfFile(m_request.strGenePath);
+        if (!strSha256) m_host.ShowMessage("cannot read gene file " + m_request.strGenePath);
+        return strSha256;
+    }
+
+private:
+    bool LoadFile(CKestrelDoc& doc) {
+        const std::string& strPath = m_request.strGenePath;
+        struct stat st {};
+        const int iErrno = ::stat(strPath.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+        if (iErrno == 0 && std::ifstream(strPath, std::ios::binary).is_open()) return doc.OnOpenDocument(strPath);
+        m_host.ShowMessage("cannot read gene file " + strPath + ": " + std::strerror(iErrno != 0 ? iErrno : errno));
+        return false;
+    }
+
+    bool LoadStandardInput(CKestrelDoc& doc) {
+        m_strBytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        if (std::cin.bad()) {
+            m_host.ShowMessage("cannot read the genes from standard input");
+            return false;
+        }
+        std::istringstream in(m_strBytes);
+        return doc.OnOpenStream(kStandardStream, in);
+    }
+
+    const DesignRequest& m_request;
+    IJobHost& m_host;
+    std::string m_strBytes;  // the genes read from standard input
+};
+
+// Opens every output before any work; on failure the message names the file and why.
+bool OpenFiles(RunFiles& files, IJobHost& host) {
+    if (files.Open()) return true;
+    host.ShowMessage(files.Error());
+    return false;
+}
+
+std::string SummaryText(const DesignRequest& request, const DesignResult& result) {
+    return std::string(kDesignedMessage) + " Report: " + ReportPath(request) + "\n" + SummaryLines(result, "\n");
+}
+
+// The design of the loaded genes, searched here or, for a merge, from the shards' records.
+JobOutcome Design(const DesignRequest& request, IJobHost& host, CKestrelDoc& doc, const SearchResult* pSearched) {
+    RunFiles files = FilesOf(request);
+    if (!OpenFiles(files, host)) return {};
+    const TargetRange targets = DesignTargets(doc.params, doc.GeneCount());
+    std::unique_ptr<IDesignObserver> pObserver = host.MakeObserver(doc, targets);
+    RunStatistics stats(doc, targets);
+    const DesignRunOptions run{&files, request.iThreads,
+                               request.bAntisense ? ProbeStrand::Antisense : ProbeStrand::Sense,
+                               [&](const SearchResult& search) { stats.SearchDone(search); }, pSearched};
+    const DesignOutcome outcome = RunDesign(doc, *pObserver, run);
+    pObserver.reset();
+    if (outcome != DesignOutcome::Designed) return {};
+    return {JobStatus::Done, SummaryText(request, doc.result), request.bStats ? stats.Text(doc) : ""};
+}
+
+// --shard K/N: the screening index and the search of share K, written to the shard file.
+JobOutcome DesignShard(const DesignRequest& request, IJobHost& host, CKestrelDoc& doc, const GeneInput& genes) {
+    const std::optional<std::string> strSha256 = genes.Sha256();
+    if (!strSha256) return {};
+    RunFiles files = FilesOf(request);
+    if (!OpenFiles(files, host)) return {};
+
+    const auto [k, n] = request.shard;
+    Shard shard{ShardProgram(), *strSha256, doc.params, k, n, ShareOfTargets(doc.vGenes, doc.params, k, n), {}};
+    std::unique_ptr<IDesignObserver> pObserver = host.MakeObserver(doc, shard.targets);
+    RunStatistics stats(doc, shard.targets);
+    std::optional<SearchResult> search = SearchTargets(doc, shard.targets, *pObserver, request.iThreads);
+    pObserver.reset();
+    if (!search) return {};
+    shard.search = std::move(*search);
+    stats.SearchDone(shard.search);
+    files.Put(RunFile::Shard, ShardFileText(shard));
+    if (!files.Commit()) {
+        host.ShowMessage(files.Error());
+        return {};
+    }
+    return {JobStatus::Done,
+            "Shard " + std::to_string(k) + "/" + std::to_string(n) + " written: " + request.strShardOutputPath + " (" +
+                std::to_string(shard.search.vProbes.size()) + " probe records of " +
+                std::to_string(shard.targets.iEnd - shard.targets.iFirst) + " target genes)\n",
+            request.bStats ? stats.Text(doc) : ""};
+}
+
+// --merge: the rest of the design from the shards' records, with the parameters they record.
+JobOutcome Merge(const DesignRequest& request, IJobHost& host, CKestrelDoc& doc, const GeneInput& genes) {
+    const std::optional<std::string> strSha256 = genes.Sha256();
+    if (!strSha256) return {};
+    MergedShards merged = MergeShards(request.vShardPaths, doc.vGenes, *strSha256);
+    if (!merged.params) {
+        host.ShowMessage(merged.strError);
+        return {};
+    }
+    if (const std::optional<std::string> error = host.Contradiction(*merged.params, request.vShardPaths.front())) {
+        host.ShowMessage(*error);
+        return {JobStatus::Refused, {}, {}};
+    }
+    doc.params = *merged.params;
+    return Design(request, host, doc, &merged.search);
+}
+
+}  // namespace
+
+RunFiles FilesOf(const DesignRequest& request) {
+    RunFiles files;
+    files.AddInput("the gene file", request.strGenePath);
+    for (const std::string& strPath : request.vShardPaths) files.AddInput("the shard file", strPath);
+    for (const OutputOption& option : kOutputOptions) {
+        const bool bDefaultReport =
+            option.kind == RunFile::Report && request.strOutputPath.empty() && !IsShard(request);
+        if (bDefaultReport)
+            files.AddOutput(option.kind, "the report", ReportPath(request));
+        else
+            files.AddOutput(option.kind, option.pszOption, request.*option.pPath);
+    }
+    return files;
+}
+
+std::optional<std::string> RequestError(const DesignRequest& request) {
+    if (std::optional<std::string> error = ModeError(request)) return error;
+    return FilesOf(request).FindClash();
+}
+
+JobOutcome RunJob(const DesignRequest& request, IJobHost& host) {
+    CKestrelDoc doc(host);
+    if (!request.bMerge) doc.params = request.params;
+    GeneInput genes(request, host);
+    if (!genes.Load(doc)) return {};
+    if (IsShard(request)) return DesignShard(request, host, doc, genes);
+    if (request.bMerge) return Merge(request, host, doc, genes);
+    return Design(request, host, doc, nullptr);
+}
+
+}  // namespace kestrel
