@@ -53,9 +53,8 @@ std::optional<std::string> ModeError(const DesignRequest& request) {
         if (bShard && option.kind != RunFile::Shard && !strPath.empty())
             return std::string(option.pszOption) + ": a shard writes no report; give it to --merge";
         if (strPath == kStandardStream && !option.bStandardOutput)
-            return std::string(option.pszOption) +
-                   ": writes a file; - (standard output) is for --fasta, "
-                   "--candidates and --gene-summary";
+            return std::string(option.pszOption) + ": writes a file; - (standard output) is for --fasta, "
+                                                   "--candidates and --gene-summary";
     }
     if (request.bAntisense && request.strFastaPath.empty()) return "--antisense: needs --fasta PATH";
     if (ReadsStandardInput(request) && !bShard && request.strOutputPath.empty())
@@ -129,7 +128,8 @@ JobOutcome Design(const DesignRequest& request, IJobHost& host, CKestrelDoc& doc
     RunStatistics stats(doc, targets);
     const DesignRunOptions run{&files, request.iThreads,
                                request.bAntisense ? ProbeStrand::Antisense : ProbeStrand::Sense,
-                               [&](const SearchResult& search) { stats.SearchDone(search); }, pSearched};
+                               [&](const SearchResult& search) { stats.SearchDone(search); },
+                               pSearched};
     const DesignOutcome outcome = RunDesign(doc, *pObserver, run);
     pObserver.reset();
     if (outcome != DesignOutcome::Designed) return {};
@@ -188,8 +188,7 @@ RunFiles FilesOf(const DesignRequest& request) {
     files.AddInput("the gene file", request.strGenePath);
     for (const std::string& strPath : request.vShardPaths) files.AddInput("the shard file", strPath);
     for (const OutputOption& option : kOutputOptions) {
-        const bool bDefaultReport =
-            option.kind == RunFile::Report && request.strOutputPath.empty() && !IsShard(request);
+        const bool bDefaultReport = option.kind == RunFile::Report && request.strOutputPath.empty() && !IsShard(request);
         if (bDefaultReport)
             files.AddOutput(option.kind, "the report", ReportPath(request));
         else

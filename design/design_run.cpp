@@ -99,10 +99,8 @@ bool Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, R
 // The text of every output but the candidates, which are put when the search ends.
 void PutOutputs(RunFiles& files, const CKestrelDoc& doc, const DesignResult& result, ProbeStrand strand) {
     const int L = doc.params.iProbeLength;
-    if (files.Has(RunFile::Report))
-        files.Put(RunFile::Report, ReportText({doc.params, doc.strInputPath, doc.vGenes, result}));
-    if (files.Has(RunFile::Fasta))
-        files.Put(RunFile::Fasta, SelectedProbesFasta(doc.vGenes, result.vProbes, L, strand));
+    if (files.Has(RunFile::Report)) files.Put(RunFile::Report, ReportText({doc.params, doc.strInputPath, doc.vGenes, result}));
+    if (files.Has(RunFile::Fasta)) files.Put(RunFile::Fasta, SelectedProbesFasta(doc.vGenes, result.vProbes, L, strand));
     if (files.Has(RunFile::GeneSummary))
         files.Put(RunFile::GeneSummary, GeneSummaryTable(doc.vGenes, result.vGeneCounts, L));
 }
@@ -152,10 +150,10 @@ DesignOutcome RunDesign(CKestrelDoc& doc, IDesignObserver& observer, const Desig
     RunFiles& files = options.pFiles ? *options.pFiles : reportOnly;
     if (!files.IsOpen() && !files.Open()) {
         const bool bReport = files.Failed() == RunFile::Report;
-        return OutputFailed(
-            doc, files,
-            {bReport ? "Please close file" + files.Path(RunFile::Report) + " and try again." : files.Error(),
-             "Output File Creation Failed."});
+        return OutputFailed(doc, files,
+                            {bReport ? "Please close file" + files.Path(RunFile::Report) + " and try again."
+                                     : files.Error(),
+                             "Output File Creation Failed."});
     }
     result.strTimeCreated = FormatLocalTimeNow();
 
@@ -168,8 +166,8 @@ DesignOutcome RunDesign(CKestrelDoc& doc, IDesignObserver& observer, const Desig
     result.strTimeFinished = FormatLocalTimeNow();
     PutOutputs(files, doc, result, options.strand);
     if (!files.Commit())
-        return OutputFailed(
-            doc, files, {files.Failed() == RunFile::Report ? "Report not written: " + files.Error() : files.Error()});
+        return OutputFailed(doc, files,
+                            {files.Failed() == RunFile::Report ? "Report not written: " + files.Error() : files.Error()});
 
     progress.OnProgress(n + 1);
     return result.outcome = DesignOutcome::Designed;

@@ -23,7 +23,7 @@ struct DesignRunOptions {
     // The run's outputs, opened here unless they are open already; none: the report alone, at
     // DefaultReportPath of the input.
     RunFiles* pFiles = nullptr;
-    int iThreads = 0;                         // search workers, see ResolveThreadCount
+    int iThreads = 0;                          // search workers, see ResolveThreadCount
     ProbeStrand strand = ProbeStrand::Sense;  // of the FASTA output
     // Called with the search (every record, and its effort), before the melting-temperature step.
     std::function<void(const SearchResult&)> onSearchDone;
