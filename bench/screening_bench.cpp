@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/screening_kernel.h"
+#include "engine/internal/screening_kernel.h"
 
 namespace {
 

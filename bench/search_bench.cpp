@@ -28,7 +28,7 @@ using namespace kestrel;
 
 class QuietObserver : public IDesignObserver {
 public:
-    void OnProgress(int) override {}
+    void OnProgress(const DesignProgress&) override {}
     void Trace(const std::string&) override {}
 };
 

@@ -15,16 +15,12 @@ std::string HelpLine(std::string_view strName, std::string_view strMetavar, cons
     return strHead + strText + "\n";
 }
 
-std::string Bound(FieldKind kind, double d) {
-    return kind == FieldKind::Real ? FormatReal(d) : std::to_string(static_cast<long long>(d));
-}
-
 template <class Form>
 std::string Bounds(const FieldSpec<Form>& field) {
     if (field.kind == FieldKind::Radio) return {};
     if (!field.bRangeChecked) return field.kind == FieldKind::Real ? "; any number" : "; any integer";
-    if (field.dMax >= DBL_MAX) return "; at least " + Bound(field.kind, field.dMin);
-    return "; " + Bound(field.kind, field.dMin) + ".." + Bound(field.kind, field.dMax);
+    if (field.dMax >= DBL_MAX) return "; at least " + FormatBound(field.kind, field.dMin);
+    return "; " + FormatBound(field.kind, field.dMin) + ".." + FormatBound(field.kind, field.dMax);
 }
 
 // The default of an option: the text of its boxes in a fresh document's dialog.

@@ -11,6 +11,7 @@
 #include "cli/help_text.h"
 #include "cli/terminal_progress.h"
 #include "design/design_job.h"
+#include "engine/simd_path.h"
 #include "report/output_file.h"
 
 namespace kestrel {
@@ -26,7 +27,7 @@ void PrintError(const std::string& strText) {
 
 class SilentObserver : public IDesignObserver {
 public:
-    void OnProgress(int) override {}
+    void OnProgress(const DesignProgress&) override {}
     void Trace(const std::string&) override {}
 };
 
@@ -38,9 +39,8 @@ public:
 
     void ShowMessage(const std::string& strText) override { PrintError(strText); }
     void Warn(const std::string& strText) override { PrintError("warning: " + strText); }
-    std::unique_ptr<IDesignObserver> MakeObserver(const CKestrelDoc& doc, TargetRange targets) override {
-        if (!m_options.bQuiet && ::isatty(STDERR_FILENO))
-            return std::make_unique<TerminalProgress>(doc, targets, ResolveThreadCount(m_options.iThreads));
+    std::unique_ptr<IDesignObserver> MakeObserver(const CKestrelDoc& doc) override {
+        if (!m_options.bQuiet && ::isatty(STDERR_FILENO)) return std::make_unique<TerminalProgress>(doc);
         return std::make_unique<SilentObserver>();
     }
     std::optional<std::string> Contradiction(const DesignParameters& recorded,
@@ -88,7 +88,11 @@ int main(int argc, char* argv[]) {
         case CommandLine::Kind::Help: std::fputs(kestrel::HelpText().c_str(), stdout); return 0;
         case CommandLine::Kind::Version: std::puts("kestrel-design " KESTREL_VERSION); return 0;
         case CommandLine::Kind::Error: kestrel::PrintError(cmd.strError); return kestrel::kUsageError;
-        case CommandLine::Kind::Run: return kestrel::Run(cmd.options);
+        case CommandLine::Kind::Run: break;
     }
-    return kestrel::kUsageError;
+    if (const std::string strSimd = kestrel::SimdEnvironmentError(); !strSimd.empty()) {
+        kestrel::PrintError(strSimd);
+        return kestrel::kUsageError;
+    }
+    return kestrel::Run(cmd.options);
 }

@@ -9,16 +9,28 @@ constexpr auto kRedrawInterval = std::chrono::milliseconds(200);
 
 }  // namespace
 
-void TerminalProgress::OnProgress(int iCurrentGene) {
-    m_estimate.OnProgress(iCurrentGene);
-    const ProgressState state = m_estimate.State();
-    if (state.phase == ProgressState::Phase::Done) return Clear();
-    if (state.phase == ProgressState::Phase::Selecting) return Show("selecting probes ...");
-    if (!DueForRedraw()) return;
+void TerminalProgress::OnProgress(const DesignProgress& progress) {
+    m_estimate.OnProgress(progress);
+    switch (progress.phase) {
+        case DesignPhase::BuildingIndex: return;
+        case DesignPhase::Searching: return ShowSearch();
+        case DesignPhase::Selecting: return Show("selecting probes ...");
+        case DesignPhase::Done: return Clear();
+    }
+}
 
+void TerminalProgress::OnWindowsSearched(int iGene, int nWindows) {
+    m_estimate.OnWindowsSearched(iGene, nWindows);
+    ShowSearch();
+}
+
+void TerminalProgress::ShowSearch() {
+    if (!DueForRedraw()) return;
+    const ProgressState state = m_estimate.State();
+    if (state.phase != DesignPhase::Searching) return;
     const std::string strLeft = state.dLeft >= 0.0 ? ", about " + FormatDuration(state.dLeft) + " left" : "";
-    Show("searching " + state.strGeneName + ", " + std::to_string(state.nDone) + " of " + std::to_string(state.nGenes) +
-         " genes done, " + FormatDuration(state.dElapsed) + " elapsed" + strLeft);
+    Show("searching " + state.strGeneName + ", " + std::to_string(state.nGenesSearched) + " of " +
+         std::to_string(state.nGenes) + " genes done, " + FormatDuration(state.dElapsed) + " elapsed" + strLeft);
 }
 
 void TerminalProgress::OnSelectionProgress(int iRecordsDone, int nRecords) {

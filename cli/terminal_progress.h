@@ -7,21 +7,24 @@
 
 namespace kestrel {
 
-// A live line on standard error while a design runs: the gene being searched, the genes done
+// A live line on standard error while a design runs: the gene being searched, the genes searched
 // of the targets, the time spent and an estimate of the time left. The document must hold its
-// genes when the observer is made; nWorkers is the number of search threads.
+// genes when the observer is made.
 class TerminalProgress : public IDesignObserver {
 public:
-    TerminalProgress(const CKestrelDoc& doc, TargetRange targets, int nWorkers) : m_estimate(doc, targets, nWorkers) {}
+    explicit TerminalProgress(const CKestrelDoc& doc) : m_estimate(doc) {}
     ~TerminalProgress() override { Clear(); }
 
-    void OnProgress(int iCurrentGene) override;
+    void OnProgress(const DesignProgress& progress) override;
     void Trace(const std::string&) override {}
+    void OnSearchWork(const SearchWork& work) override { m_estimate.OnSearchWork(work); }
+    void OnWindowsSearched(int iGene, int nWindows) override;
     void OnSelectionProgress(int iRecordsDone, int nRecords) override;
 
 private:
     using Clock = std::chrono::steady_clock;
 
+    void ShowSearch();
     void Show(const std::string& strLine);
     bool DueForRedraw() const;
     void Clear();

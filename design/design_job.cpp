@@ -124,7 +124,7 @@ JobOutcome Design(const DesignRequest& request, IJobHost& host, CKestrelDoc& doc
     RunFiles files = FilesOf(request);
     if (!OpenFiles(files, host)) return {};
     const TargetRange targets = DesignTargets(doc.params, doc.GeneCount());
-    std::unique_ptr<IDesignObserver> pObserver = host.MakeObserver(doc, targets);
+    std::unique_ptr<IDesignObserver> pObserver = host.MakeObserver(doc);
     RunStatistics stats(doc, targets);
     const DesignRunOptions run{&files, request.iThreads,
                                request.bAntisense ? ProbeStrand::Antisense : ProbeStrand::Sense,
@@ -145,7 +145,7 @@ JobOutcome DesignShard(const DesignRequest& request, IJobHost& host, CKestrelDoc
 
     const auto [k, n] = request.shard;
     Shard shard{ShardProgram(), *strSha256, doc.params, k, n, ShareOfTargets(doc.vGenes, doc.params, k, n), {}};
-    std::unique_ptr<IDesignObserver> pObserver = host.MakeObserver(doc, shard.targets);
+    std::unique_ptr<IDesignObserver> pObserver = host.MakeObserver(doc);
     RunStatistics stats(doc, shard.targets);
     std::optional<SearchResult> search = SearchTargets(doc, shard.targets, *pObserver, request.iThreads);
     pObserver.reset();

@@ -47,7 +47,7 @@ class IJobHost : public IMessageSink {
 public:
     virtual void Warn(const std::string& strText) = 0;
     // The observer of the search and the selection, made once the genes are read.
-    virtual std::unique_ptr<IDesignObserver> MakeObserver(const CKestrelDoc& doc, TargetRange targets) = 0;
+    virtual std::unique_ptr<IDesignObserver> MakeObserver(const CKestrelDoc& doc) = 0;
     // A merge: the first option given that contradicts the parameters recorded in the shards.
     virtual std::optional<std::string> Contradiction(const DesignParameters& recorded,
                                                      const std::string& strShardPath) = 0;

@@ -13,25 +13,6 @@
 namespace kestrel {
 namespace {
 
-// Keeps the document's progress counter in step with what the host is told.
-class DocumentProgress : public IDesignObserver {
-public:
-    DocumentProgress(CKestrelDoc& doc, IDesignObserver& host) : m_doc(doc), m_host(host) {}
-    void OnProgress(int iCurrentGene) override {
-        m_doc.iCurrentGene = iCurrentGene;
-        m_host.OnProgress(iCurrentGene);
-    }
-    void Trace(const std::string& strText) override { m_host.Trace(strText); }
-    void OnSelectionProgress(int iRecordsDone, int nRecords) override {
-        m_host.OnSelectionProgress(iRecordsDone, nRecords);
-    }
-    bool StopRequested() const override { return m_host.StopRequested(); }
-
-private:
-    CKestrelDoc& m_doc;
-    IDesignObserver& m_host;
-};
-
 // Moves n windows of a gene from the kept ones to the step that removed them.
 void CountRemoved(DesignResult& result, int iGene, WindowStep step, int n) {
     GeneWindowCounts& counts = result.vGeneCounts[iGene - result.derived.iFirstGene];
@@ -60,6 +41,20 @@ void SelectPerTarget(const CKestrelDoc& doc, DesignResult& result, IDesignObserv
     }
 }
 
+// The screening index over every gene, then the search of the targets [derived.iFirstGene,
+// derived.iEndGene). Nothing when the observer asked to stop.
+std::optional<SearchResult> Search(CKestrelDoc& doc, const DerivedValues& derived, IDesignObserver& observer,
+                                   int iThreads) {
+    observer.OnProgress({DesignPhase::BuildingIndex});
+    WordIndex index;
+    index.Build(doc.vGenes);
+    if (observer.StopRequested()) return std::nullopt;
+    SearchResult search =
+        SearchUniqueProbes(doc.vGenes, index, doc.params, derived, observer, doc.Messages(), iThreads);
+    if (observer.StopRequested()) return std::nullopt;
+    return search;
+}
+
 // Index, search, melting-temperature step and per-target selection. False when the host asked
 // the run to stop.
 bool Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, RunFiles& files,
@@ -70,14 +65,14 @@ bool Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, R
     if (options.pSearched)
         search = *options.pSearched;
     else
-        search = SearchTargets(doc, DesignTargets(doc.params, n), progress, options.iThreads);
+        search = Search(doc, result.derived, progress, options.iThreads);
     if (!search) return false;
     if (options.onSearchDone) options.onSearchDone(*search);
     result.vProbes = std::move(search->vProbes);
     result.vGeneCounts = std::move(search->vCounts);
     result.vbyProbeFlags.assign(n, 0);
     for (const ProbeRecord& probe : result.vProbes) result.vbyProbeFlags[probe.iGene] |= 1;
-    progress.OnProgress(n);
+    progress.OnProgress({DesignPhase::Selecting});
     if (files.Has(RunFile::Candidates))
         files.Put(RunFile::Candidates, ProbeRecordTable(doc.vGenes, result.vProbes, doc.params.iProbeLength));
 
@@ -122,16 +117,10 @@ TargetRange DesignTargets(const DesignParameters& params, int nGenes) {
 
 std::optional<SearchResult> SearchTargets(CKestrelDoc& doc, TargetRange targets, IDesignObserver& observer,
                                           int iThreads) {
-    WordIndex index;
-    index.Build(doc.vGenes);
-    if (observer.StopRequested()) return std::nullopt;
     DerivedValues derived = DeriveValues(doc.params, doc.GeneCount());
     derived.iFirstGene = targets.iFirst;
     derived.iEndGene = targets.iEnd;
-    SearchResult search =
-        SearchUniqueProbes(doc.vGenes, index, doc.params, derived, observer, doc.Messages(), iThreads);
-    if (observer.StopRequested()) return std::nullopt;
-    return search;
+    return Search(doc, derived, observer, iThreads);
 }
 
 DesignOutcome RunDesign(CKestrelDoc& doc, IDesignObserver& observer, const DesignRunOptions& options) {
@@ -157,8 +146,7 @@ DesignOutcome RunDesign(CKestrelDoc& doc, IDesignObserver& observer, const Desig
     }
     result.strTimeCreated = FormatLocalTimeNow();
 
-    DocumentProgress progress(doc, observer);
-    if (!Design(doc, result, progress, files, options)) {
+    if (!Design(doc, result, observer, files, options)) {
         files.Discard();
         return result.outcome = DesignOutcome::Stopped;
     }
@@ -169,7 +157,7 @@ DesignOutcome RunDesign(CKestrelDoc& doc, IDesignObserver& observer, const Desig
         return OutputFailed(doc, files,
                             {files.Failed() == RunFile::Report ? "Report not written: " + files.Error() : files.Error()});
 
-    progress.OnProgress(n + 1);
+    observer.OnProgress({DesignPhase::Done});
     return result.outcome = DesignOutcome::Designed;
 }
 

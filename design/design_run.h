@@ -51,7 +51,7 @@ std::optional<SearchResult> SearchTargets(CKestrelDoc& doc, TargetRange targets,
 // The Design command: from the loaded genes to the finished outputs, which are written from the
 // run's result (left in doc.result) and put in place together at the end. The second half, from the search to the
 // report, is the same whether the run searched or was given the search. Messages go through the document's
-// message sink; progress changes of iCurrentGene and the trace go to the observer. When an output
+// message sink; the run's steps (see IDesignObserver) and the trace go to the observer. When an output
 // cannot be made, the outcome is OutputFailed and result.strFailure says why. On Designed the
 // outputs are in place; telling the user so is the host's part. When the observer asks to
 // stop, the run ends at the next unit of work with Stopped: no output is written and older

@@ -1,7 +1,8 @@
 #include "design/input_warnings.h"
 
-#include <cstdio>
 #include <unordered_map>
+
+#include "model/number_text.h"
 
 namespace kestrel {
 namespace {
@@ -16,15 +17,7 @@ std::string At(const CKestrelDoc& doc, int iLine) {
 
 std::string Shown(char c) {
     if (c > ' ' && c < '\x7f') return std::string("'") + c + "'";
-    char szCode[8];
-    std::snprintf(szCode, sizeof szCode, "0x%02X", static_cast<unsigned char>(c));
-    return szCode;
-}
-
-std::string Number(double d) {
-    char szText[32];
-    std::snprintf(szText, sizeof szText, "%g", d);
-    return szText;
+    return FormatHexByte(static_cast<unsigned char>(c));
 }
 
 // Warnings about the genes, by the first gene where each happens.
@@ -74,7 +67,8 @@ std::vector<std::string> InputWarnings(const CKestrelDoc& doc) {
                                 Count(doc.GeneCount(), "gene"));
     }
     if (!p.bTmBestInRange && p.dTmFrom >= p.dTmTo) {
-        const std::string strRange = "the Tm range " + Number(p.dTmFrom) + " to " + Number(p.dTmTo);
+        const std::string strRange =
+            "the Tm range " + FormatSignificant(p.dTmFrom, 6) + " to " + FormatSignificant(p.dTmTo, 6);
         vWarnings.push_back(p.dTmFrom > p.dTmTo ? strRange + " is reversed: no probe can pass it"
                                                 : strRange + " is empty: only probes of exactly that Tm pass it");
     }

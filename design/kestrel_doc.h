@@ -31,7 +31,6 @@ public:
     std::vector<Gene> vGenes;
     GeneFileNotes fileNotes;  // what the reader met in the file of vGenes
     std::string strInputPath;
-    int iCurrentGene = -1;
     DesignParameters params;
     DesignResult result;
 

@@ -1,48 +1,59 @@
 #include "design/progress_estimate.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
-
-#include "design/kestrel_doc.h"
+#include <numeric>
 
 namespace kestrel {
 
-ProgressEstimate::ProgressEstimate(const CKestrelDoc& doc, TargetRange targets, int nWorkers)
-    : m_doc(doc), m_nWorkers(std::max(nWorkers, 1)), m_iFirstGene(targets.iFirst) {
-    m_vBasesBefore.push_back(0.0);
-    for (int g = targets.iFirst; g < targets.iEnd; ++g)
-        m_vBasesBefore.push_back(m_vBasesBefore.back() + static_cast<double>(doc.vGenes[g].vSeq.size()));
+ProgressEstimate::ProgressEstimate(const CKestrelDoc& doc, Clock clock)
+    : m_doc(doc), m_clock(std::move(clock)), m_dStart(m_clock()) {}
+
+double ProgressEstimate::SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void ProgressEstimate::OnProgress(int iCurrentGene) {
-    const int n = m_doc.GeneCount();
-    m_iCurrentGene = iCurrentGene;
-    if (iCurrentGene > n) {
-        m_phase = ProgressState::Phase::Done;
-    } else if (iCurrentGene == n) {
-        m_phase = ProgressState::Phase::Selecting;
-    } else {
-        m_phase = ProgressState::Phase::Searching;
-        ++m_nStarted;
-    }
+void ProgressEstimate::OnProgress(const DesignProgress& progress) { m_progress = progress; }
+
+void ProgressEstimate::OnSearchWork(const SearchWork& work) {
+    m_iFirstGene = work.iFirstGene;
+    m_vWindowsLeft = work.vWindows;
+    m_nWindows = std::accumulate(work.vWindows.begin(), work.vWindows.end(), 0LL);
+    m_dSearchStart = m_clock();
+}
+
+// A gene without windows comes as one block of none.
+void ProgressEstimate::OnWindowsSearched(int iGene, int nWindows) {
+    int& nLeft = m_vWindowsLeft.at(iGene - m_iFirstGene);
+    nLeft -= nWindows;
+    if (nLeft == 0) ++m_nGenesSearched;
+    m_nWindowsSearched += nWindows;
 }
 
 ProgressState ProgressEstimate::State() const {
     ProgressState state;
-    state.phase = m_phase;
-    state.nGenes = static_cast<int>(m_vBasesBefore.size()) - 1;
-    state.dElapsed = std::chrono::duration<double>(Clock::now() - m_start).count();
-    if (m_phase != ProgressState::Phase::Searching) {
-        state.nDone = m_phase == ProgressState::Phase::Starting ? 0 : state.nGenes;
-        state.dLeft = m_phase == ProgressState::Phase::Done ? 0.0 : -1.0;
-        return state;
+    state.phase = m_progress.phase;
+    state.nGenes = static_cast<int>(m_vWindowsLeft.size());
+    const double dNow = m_clock();
+    state.dElapsed = dNow - m_dStart;
+    switch (m_progress.phase) {
+        case DesignPhase::BuildingIndex: break;
+        case DesignPhase::Searching: {
+            state.strGeneName = m_doc.vGenes.at(m_progress.iGene).strName;
+            // A gene that is done before the next one begins still shows as the one being searched.
+            state.nGenesSearched = std::min(m_nGenesSearched, m_progress.iGene - m_iFirstGene);
+            if (m_nWindowsSearched > 0)
+                state.dLeft = (dNow - m_dSearchStart) * static_cast<double>(m_nWindows - m_nWindowsSearched) /
+                              static_cast<double>(m_nWindowsSearched);
+            break;
+        }
+        case DesignPhase::Selecting: state.nGenesSearched = state.nGenes; break;
+        case DesignPhase::Done:
+            state.nGenesSearched = state.nGenes;
+            state.dLeft = 0.0;
+            break;
     }
-    state.iGeneNumber = m_iCurrentGene - m_iFirstGene + 1;
-    state.strGeneName = m_doc.vGenes[m_iCurrentGene].strName;
-    state.nDone = std::clamp(m_nStarted - m_nWorkers, 0, state.nGenes);
-    const double dTotal = m_vBasesBefore.back();
-    const double dDone = state.nDone > 0 && dTotal > 0.0 ? m_vBasesBefore[state.nDone] / dTotal : 0.0;
-    if (dDone > 0.0) state.dLeft = state.dElapsed * (1.0 - dDone) / dDone;
     return state;
 }
 

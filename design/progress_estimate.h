@@ -1,46 +1,52 @@
 #pragma once
-#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "design/design_run.h"
+#include "design/kestrel_doc.h"
+#include "host/design_observer.h"
 
 namespace kestrel {
 
 // Where a running design stands, as a progress display shows it.
 struct ProgressState {
-    enum class Phase { Starting, Searching, Selecting, Done };
-    Phase phase = Phase::Starting;
-    int iGeneNumber = 0;  // Searching: the 1-based place among the targets of the gene last taken
-    int nGenes = 0;       // the target genes
-    int nDone = 0;        // targets whose search has ended
-    std::string strGeneName;
-    double dElapsed = 0.0;  // seconds since the estimate was made
-    double dLeft = -1.0;    // estimated seconds left; negative until a gene is done
+    DesignPhase phase = DesignPhase::BuildingIndex;
+    std::string strGeneName;  // Searching: the gene whose search began last
+    int nGenes = 0;           // the target genes; 0 until the search begins
+    int nGenesSearched = 0;   // targets whose every window is searched; the gene named not yet
+    double dElapsed = 0.0;   // seconds since the estimate was made
+    double dLeft = -1.0;     // estimated seconds left; negative while nothing is searched
 };
 
-// The time-left estimate of a design run, fed with the run's progress values. Workers take the
-// genes in order and hold one each, so all but the last nWorkers started are done; the time
-// grows with their bases. Make it just before the run starts, with the document's genes in
-// place; nWorkers is the number of search threads.
+// The progress of a design run, fed with the steps and the search work that the run reports
+// (see IDesignObserver). The search hands out blocks of windows to all its workers at once, so
+// the windows searched since the search began give the rate at which the rest goes. Make it
+// just before the run starts, with the document's genes in place.
 class ProgressEstimate {
 public:
-    ProgressEstimate(const CKestrelDoc& doc, TargetRange targets, int nWorkers);
+    // Seconds on a steady clock.
+    using Clock = std::function<double()>;
 
-    void OnProgress(int iCurrentGene);
+    explicit ProgressEstimate(const CKestrelDoc& doc, Clock clock = SteadySeconds);
+
+    void OnProgress(const DesignProgress& progress);
+    void OnSearchWork(const SearchWork& work);
+    void OnWindowsSearched(int iGene, int nWindows);
     ProgressState State() const;
 
-private:
-    using Clock = std::chrono::steady_clock;
+    static double SteadySeconds();
 
+private:
     const CKestrelDoc& m_doc;
-    const int m_nWorkers;
-    const int m_iFirstGene;
-    std::vector<double> m_vBasesBefore;  // bases of the targets before each one, and in all
-    ProgressState::Phase m_phase = ProgressState::Phase::Starting;
-    int m_iCurrentGene = -1;
-    int m_nStarted = 0;
-    Clock::time_point m_start = Clock::now();
+    const Clock m_clock;
+    const double m_dStart;
+    DesignProgress m_progress;
+    int m_iFirstGene = 0;
+    std::vector<int> m_vWindowsLeft;  // per target gene
+    int m_nGenesSearched = 0;
+    long long m_nWindows = 0;
+    long long m_nWindowsSearched = 0;
+    double m_dSearchStart = 0.0;
 };
 
 // Seconds as "H:MM:SS", rounded to the second.

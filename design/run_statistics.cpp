@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/probe_search.h"
+#include "model/number_text.h"
 
 namespace kestrel {
 namespace {
@@ -33,7 +34,7 @@ std::string RunStatistics::Text(const CKestrelDoc& doc) const {
     const double dRate = m_dSearchSeconds > 0.0 ? static_cast<double>(m_nWindows) / m_dSearchSeconds : 0.0;
     return Line("genes", std::to_string(doc.GeneCount())) + Line("target_genes", std::to_string(m_nTargets)) +
            Line("candidate_windows", std::to_string(m_nWindows)) +
-           Line("search_seconds", std::to_string(m_dSearchSeconds)) +
+           Line("search_seconds", FormatFixed(m_dSearchSeconds, 6)) +
            Line("windows_per_second", std::to_string(static_cast<long long>(dRate))) +
            Line("probe_records", std::to_string(m_nRecords)) + Line("selected_probes", std::to_string(nSelected)) +
            Line("aligned_pairs", std::to_string(m_nAlignedPairs)) +

@@ -1,9 +1,9 @@
-#include "engine/aligner.h"
+#include "engine/internal/aligner.h"
 
 #include <algorithm>
 #include <cassert>
 
-#include "engine/bit_parallel.h"
+#include "engine/internal/bit_parallel.h"
 
 namespace kestrel {
 

@@ -1,4 +1,4 @@
-#include "engine/filters.h"
+#include "engine/internal/filters.h"
 
 #include <algorithm>
 #include <array>
@@ -130,8 +130,7 @@ void ClearRepeatedWords(const Codes& vSeq, const FilterLimits& limits, Verdicts&
 
 }  // namespace
 
-FilterLimits MakeFilterLimits(const DesignParameters& params) {
-    const DerivedValues derived = DeriveValues(params, 0);
+FilterLimits MakeFilterLimits(const DesignParameters& params, const DerivedValues& derived) {
     return {params.iProbeLength, derived.iMaxSingleBaseCount, derived.iGcMaxCount,
             derived.iGcMinCount, params.iSelfRunLength,       params.iSelfContigMatch};
 }

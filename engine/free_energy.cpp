@@ -1,4 +1,4 @@
-#include "engine/free_energy.h"
+#include "engine/internal/free_energy.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/aligner.h"
+#include "engine/internal/aligner.h"
 #include "host/messages.h"
 #include "model/nucleotide.h"
 

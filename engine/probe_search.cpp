@@ -11,11 +11,11 @@
 #include <thread>
 #include <utility>
 
-#include "engine/aligner.h"
-#include "engine/filters.h"
-#include "engine/free_energy.h"
-#include "engine/melting_temperature.h"
-#include "engine/screening_candidates.h"
+#include "engine/internal/aligner.h"
+#include "engine/internal/filters.h"
+#include "engine/internal/free_energy.h"
+#include "engine/internal/melting_temperature.h"
+#include "engine/internal/screening_candidates.h"
 
 namespace kestrel {
 
@@ -47,17 +47,26 @@ std::vector<WindowBlock> MakeBlocks(const std::vector<Gene>& vGenes, int iFirst,
     return vBlocks;
 }
 
+// The windows of each target gene in the blocks.
+SearchWork WorkOf(const std::vector<WindowBlock>& vBlocks, int iFirst, int iEnd) {
+    SearchWork work{iFirst, std::vector<int>(iEnd - iFirst)};
+    for (const WindowBlock& block : vBlocks) work.vWindows[block.g - iFirst] += block.iEnd - block.iBegin;
+    return work;
+}
+
 // Hands out the blocks in order, kGroupWindows windows at a time, and reports each target gene
-// as its first block is taken, so that the trace and the progress values come in gene order and
-// one at a time whatever the thread count.
+// as its first block is taken, so that the trace and the progress steps come in gene order and
+// one at a time whatever the thread count; reports the windows of each block that a worker
+// hands back.
 class BlockQueue {
 public:
     BlockQueue(const std::vector<WindowBlock>& vBlocks, IDesignObserver& observer, std::mutex& mutex)
         : m_vBlocks(vBlocks), m_observer(observer), m_mutex(mutex) {}
 
-    // The blocks [iFirst, iEnd) to search next.
-    bool Take(std::size_t& iFirst, std::size_t& iEnd) {
+    // The blocks [iFirst, iEnd) to search next; done: the blocks the worker has just searched.
+    bool Take(std::size_t& iFirst, std::size_t& iEnd, std::span<const WindowBlock> done) {
         std::lock_guard lock(m_mutex);
+        for (const WindowBlock& block : done) m_observer.OnWindowsSearched(block.g, block.iEnd - block.iBegin);
         if (m_iNext >= m_vBlocks.size() || m_observer.StopRequested()) return false;
         iFirst = m_iNext;
         for (int nWindows = 0; m_iNext < m_vBlocks.size() && nWindows < kGroupWindows &&
@@ -67,7 +76,7 @@ public:
             nWindows += block.iEnd - block.iBegin;
             if (block.iBegin == 0) {
                 DesignTrace(m_observer, "G1=%d", block.g);
-                m_observer.OnProgress(block.g);
+                m_observer.OnProgress({DesignPhase::Searching, block.g});
             }
         }
         iEnd = m_iNext;
@@ -304,18 +313,22 @@ SearchResult SearchUniqueProbes(const std::vector<Gene>& vGenes, const WordIndex
     std::mutex mutex;
     SerialMessages serialMessages(messages, mutex);
     const ScreenSettings settings{params.iProbeLength, derived.dMinMismatches, path, bSkipBounded};
-    const SearchInputs in{vGenes, index, params, derived, MakeFilterLimits(params), serialMessages, observer, settings};
+    const FilterLimits limits = MakeFilterLimits(params, derived);
+    const SearchInputs in{vGenes, index, params, derived, limits, serialMessages, observer, settings};
     const int iFirst = derived.iFirstGene;
     const int iEnd = std::max(derived.iEndGene, iFirst);
     const std::vector<WindowBlock> vBlocks = MakeBlocks(vGenes, iFirst, iEnd, params.iProbeLength);
     BlockQueue queue(vBlocks, observer, mutex);
     std::vector<BlockResult> vResults(vBlocks.size());
+    observer.OnSearchWork(WorkOf(vBlocks, iFirst, iEnd));
 
     const auto work = [&] {
         TargetSearch search(in);
-        for (std::size_t iFirst, iEnd; queue.Take(iFirst, iEnd);)
-            search.Run(std::span(vBlocks).subspan(iFirst, iEnd - iFirst),
-                       std::span(vResults).subspan(iFirst, iEnd - iFirst));
+        std::span<const WindowBlock> done;
+        for (std::size_t iFirst, iEnd; queue.Take(iFirst, iEnd, done);) {
+            done = std::span(vBlocks).subspan(iFirst, iEnd - iFirst);
+            search.Run(done, std::span(vResults).subspan(iFirst, iEnd - iFirst));
+        }
     };
     iThreads = std::min(ResolveThreadCount(iThreads), static_cast<int>(vBlocks.size()));
     if (iThreads <= 1) {

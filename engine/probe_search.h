@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/screening_kernel.h"
+#include "engine/simd_path.h"
 #include "engine/word_index.h"
 #include "host/design_observer.h"
 #include "host/messages.h"
@@ -26,7 +26,8 @@ struct SearchResult {
 // the composition and contiguous-match masks, lie at least dMinMismatches edits from every other
 // gene and form no duplex below dMinFreeEnergy with the closest one. Returns their records, genes
 // ascending and starts ascending within a gene; the index must be built over vGenes.
-// Before each target it traces "G1=<g>" and reports progress g. Once the observer asks to stop,
+// It reports its work before the first target; before each target it traces "G1=<g>" and
+// reports Searching g; after each block of windows, the windows searched. Once the observer asks to stop,
 // the search ends after the non-target at hand and takes no further block of windows; its result
 // is then incomplete. Blocks of a gene's windows are spread over iThreads workers (see
 // ResolveThreadCount); the distance screen runs on the given SIMD path and, unless bSkipBounded

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "engine/screening_kernel.h"
+#include "engine/internal/screening_kernel.h"
 #include "model/sort_orders.h"
 
 namespace kestrel {

@@ -1,12 +1,10 @@
-#include "engine/screening_kernel.h"
+#include "engine/internal/screening_kernel.h"
 
 #include <algorithm>
 #include <cassert>
-#include <cstdlib>
-#include <cstring>
 #include <span>
 
-#include "engine/screening_batch.h"
+#include "engine/internal/screening_batch.h"
 
 namespace kestrel {
 
@@ -56,41 +54,6 @@ ProbeEnds ScreeningProbe::Ends(const std::uint8_t* target, int n) const {
     if (iLength <= kWordBits) return LastRowEnds(sNarrow, target, n);
     if (iLength <= kMaxProbeBases) return LastRowEnds(sWide, target, n);
     return {-1, 0, 0};
-}
-
-bool SimdPathAvailable(SimdPath path) {
-#if defined(__x86_64__)
-    switch (path) {
-        case SimdPath::Avx512: return __builtin_cpu_supports("avx512f");
-        case SimdPath::Avx2: return __builtin_cpu_supports("avx2");
-        case SimdPath::Scalar: return true;
-    }
-    return false;
-#else
-    return path == SimdPath::Scalar;
-#endif
-}
-
-const char* SimdPathName(SimdPath path) {
-    switch (path) {
-        case SimdPath::Avx512: return "avx512";
-        case SimdPath::Avx2: return "avx2";
-        case SimdPath::Scalar: break;
-    }
-    return "scalar";
-}
-
-SimdPath DefaultSimdPath() {
-    static const SimdPath chosen = [] {
-        const char* szWanted = std::getenv("KESTREL_SIMD");
-        for (SimdPath path : kSimdPaths)
-            if (szWanted && std::strcmp(szWanted, SimdPathName(path)) == 0 && SimdPathAvailable(path)) return path;
-        SimdPath best = SimdPath::Scalar;
-        for (SimdPath path : kSimdPaths)
-            if (SimdPathAvailable(path)) best = path;
-        return best;
-    }();
-    return chosen;
 }
 
 namespace {

@@ -3,7 +3,7 @@
 // The kernel templates are inlined whole; no vector crosses a call, so the calling-convention
 // note on vector arguments does not apply.
 #pragma GCC diagnostic ignored "-Wpsabi"
-#include "engine/screening_batch.h"
+#include "engine/internal/screening_batch.h"
 
 namespace kestrel::screening_batch {
 

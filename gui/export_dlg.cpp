@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -11,7 +12,7 @@
 
 namespace kestrel {
 
-CExportDlg::CExportDlg(const QString& strPath, QWidget* parent)
+CExportDlg::CExportDlg(const QString& strPath, ProbeStrand strand, QWidget* parent)
     : QDialog(parent),
       m_path(new QLineEdit(strPath)),
       m_sense(new QRadioButton("&Sense: the gene's own strand")),
@@ -23,14 +24,16 @@ CExportDlg::CExportDlg(const QString& strPath, QWidget* parent)
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(m_path);
     pathRow->addWidget(browse);
-    m_sense->setChecked(true);
-    auto* strand = new QVBoxLayout;
-    strand->addWidget(m_sense);
-    strand->addWidget(m_antisense);
+    (strand == ProbeStrand::Antisense ? m_antisense : m_sense)->setChecked(true);
+    auto* strandColumn = new QVBoxLayout;
+    strandColumn->addWidget(m_sense);
+    strandColumn->addWidget(m_antisense);
 
     auto* form = new QFormLayout;
-    form->addRow("&File:", pathRow);
-    form->addRow("Strand:", strand);
+    auto* pathLabel = new QLabel("&File:");
+    pathLabel->setBuddy(m_path);  // a row of a layout gets no buddy of its own
+    form->addRow(pathLabel, pathRow);
+    form->addRow("Strand:", strandColumn);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -12,11 +12,12 @@ namespace kestrel {
 class CExportDlg : public QDialog {
     Q_OBJECT
 public:
-    CExportDlg(const QString& strPath, QWidget* parent = nullptr);
+    CExportDlg(const QString& strPath, ProbeStrand strand, QWidget* parent = nullptr);
 
     QString Path() const;
     ProbeStrand Strand() const;
     QLineEdit* PathEdit() const { return m_path; }
+    QRadioButton* SenseButton() const { return m_sense; }
     QRadioButton* AntisenseButton() const { return m_antisense; }
 
 private:

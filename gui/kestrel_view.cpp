@@ -9,16 +9,24 @@ CKestrelView::CKestrelView(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
 }
 
-QString CKestrelView::ProgressText(int iCurrentGene, int nGenes) {
-    if (iCurrentGene >= 0 && iCurrentGene < nGenes) return QString("Working on gene %1\n").arg(iCurrentGene);
-    if (iCurrentGene == nGenes) return "Design probes for groups";
-    if (iCurrentGene == nGenes + 1) return "Design Complete";
+QString CKestrelView::ProgressText(const DesignProgress& progress) {
+    switch (progress.phase) {
+        case DesignPhase::BuildingIndex: return {};
+        case DesignPhase::Searching: return QString("Working on gene %1\n").arg(progress.iGene);
+        case DesignPhase::Selecting: return "Design probes for groups";
+        case DesignPhase::Done: return "Design Complete";
+    }
     return {};
 }
 
-void CKestrelView::SetProgress(int iCurrentGene, int nGenes) {
-    m_iCurrentGene = iCurrentGene;
-    m_nGenes = nGenes;
+void CKestrelView::SetProgress(const DesignProgress& progress) {
+    if (progress.phase == DesignPhase::BuildingIndex) return;
+    m_progress = progress;
+    repaint();
+}
+
+void CKestrelView::Clear() {
+    m_progress.reset();
     repaint();
 }
 

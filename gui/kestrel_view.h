@@ -1,28 +1,32 @@
 #pragma once
 #include <QWidget>
+#include <optional>
+
+#include "host/design_observer.h"
 
 namespace kestrel {
 
-// Shows the progress of a design from the document's counter and gene count.
+// Shows the progress of a design from the steps the run reports.
 class CKestrelView : public QWidget {
     Q_OBJECT
 public:
     explicit CKestrelView(QWidget* parent = nullptr);
 
-    // The text for counter c of n genes: the gene being searched, the phase after the search,
-    // the end of the run, or nothing.
-    static QString ProgressText(int iCurrentGene, int nGenes);
+    // The text of a step: the gene being searched, the phase after the search, the end of the run.
+    static QString ProgressText(const DesignProgress& progress);
 
-    // Repaints at once, so that every counter value is seen while a design runs.
-    void SetProgress(int iCurrentGene, int nGenes);
-    QString Text() const { return ProgressText(m_iCurrentGene, m_nGenes); }
+    // Repaints at once, so that every step is seen while a design runs. Building the index is
+    // no step of the view's: the text of the run before stays until the search begins.
+    void SetProgress(const DesignProgress& progress);
+    // Shows nothing: no gene is being worked on.
+    void Clear();
+    QString Text() const { return m_progress ? ProgressText(*m_progress) : QString(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    int m_iCurrentGene = -1;
-    int m_nGenes = 0;
+    std::optional<DesignProgress> m_progress;
 };
 
 }  // namespace kestrel

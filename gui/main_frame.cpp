@@ -24,7 +24,7 @@
 #include "design/design_run.h"
 #include "design/input_warnings.h"
 #include "design/run_files.h"
-#include "engine/probe_search.h"
+#include "engine/simd_path.h"
 #include "gui/about_dlg.h"
 #include "gui/export_dlg.h"
 #include "gui/icons.h"
@@ -35,13 +35,10 @@
 #include "settings/parameter_forms.h"
 
 namespace kestrel {
-
-namespace {
-constexpr int kWarningMessageMs = 15000;  // how long opening a file shows its first warning
-}  // namespace
 namespace {
 
 constexpr char kReady[] = "Ready";
+constexpr char kExportStrandKey[] = "Export/Strand";  // the strand the last export was written on
 
 QString Duration(double dSeconds) { return QString::fromStdString(FormatDuration(dSeconds)); }
 
@@ -49,15 +46,15 @@ QString Duration(double dSeconds) { return QString::fromStdString(FormatDuration
 QString RunStatusText(const ProgressState& state) {
     const QString strElapsed = Duration(state.dElapsed) + " elapsed";
     switch (state.phase) {
-        case ProgressState::Phase::Starting: return "Designing: building the screening index, " + strElapsed;
-        case ProgressState::Phase::Searching:
-            return QString("Designing: searching gene %1 of %2 (%3), %4%5")
-                .arg(state.iGeneNumber)
+        case DesignPhase::BuildingIndex: return "Designing: building the screening index, " + strElapsed;
+        case DesignPhase::Searching:
+            return QString("Designing: %1 of %2 genes searched (now %3), %4%5")
+                .arg(state.nGenesSearched)
                 .arg(state.nGenes)
                 .arg(QString::fromStdString(state.strGeneName), strElapsed,
                      state.dLeft >= 0.0 ? ", about " + Duration(state.dLeft) + " left" : QString());
-        case ProgressState::Phase::Selecting: return "Designing: selecting probes, " + strElapsed;
-        case ProgressState::Phase::Done: return "Designing: writing the report, " + strElapsed;
+        case DesignPhase::Selecting: return "Designing: selecting probes, " + strElapsed;
+        case DesignPhase::Done: return "Designing: writing the report, " + strElapsed;
     }
     return {};
 }
@@ -66,7 +63,7 @@ QString RunStatusText(const ProgressState& state) {
 
 CMainFrame::CMainFrame(IMessageSink& messages, QWidget* parent)
     : QMainWindow(parent),
-      m_messages(messages),
+      m_messages(messages, [this](bool bOpen) { pauseRunClock(bOpen); }),
       m_doc(m_messages),
       m_view(new CKestrelView),
       m_results(new CResultsArea),
@@ -88,6 +85,11 @@ CMainFrame::CMainFrame(IMessageSink& messages, QWidget* parent)
     updateTitle("Untitled");
     resize(1100, 760);
     connect(&m_progress, &CProgressRelay::progressChanged, this, &CMainFrame::onProgress, Qt::QueuedConnection);
+    connect(
+        &m_progress, &CProgressRelay::searchWorkKnown, this,
+        [this](const SearchWork& work) { m_estimate->OnSearchWork(work); }, Qt::QueuedConnection);
+    connect(&m_progress, &CProgressRelay::windowsSearched, this, &CMainFrame::onWindowsSearched, Qt::QueuedConnection);
+    m_runClock->setObjectName("runClock");
     m_runClock->setInterval(1000);  // the elapsed time moves on while one gene takes long
     connect(m_runClock, &QTimer::timeout, this, &CMainFrame::showRunStatus);
 }
@@ -281,6 +283,10 @@ void CMainFrame::writeSettings() const {
 }
 
 bool CMainFrame::ProcessCommandLine(const QStringList& arguments) {
+    if (const std::string strSimd = SimdEnvironmentError(); !strSimd.empty()) {
+        m_messages.ShowMessage(strSimd);
+        return false;
+    }
     if (arguments.size() < 2) {
         OnFileNew();
         return true;
@@ -300,12 +306,12 @@ bool CMainFrame::OpenDocumentFile(const QString& strPath) {
     updateRecentFileActions();
     writeSettings();
     updateInputWarnings();
-    if (!m_warnings.isEmpty()) statusBar()->showMessage("Warning: " + m_warnings.first(), kWarningMessageMs);
+    clearResults();
     return true;
 }
 
 // The input's warnings stay in the status bar without stopping the user: a button that counts
-// them and shows them all; opening a file also shows the first one for a while.
+// them and shows them all.
 void CMainFrame::updateInputWarnings() {
     m_warnings.clear();
     for (const std::string& strWarning : InputWarnings(m_doc)) m_warnings << QString::fromStdString(strWarning);
@@ -323,6 +329,16 @@ void CMainFrame::showWarningDetails() {
     box->show();
 }
 
+ProbeStrand CMainFrame::readExportStrand() const {
+    const QString strStrand = QSettings(kSettingsOrganization, kSettingsApplication).value(kExportStrandKey).toString();
+    return strStrand == "antisense" ? ProbeStrand::Antisense : ProbeStrand::Sense;
+}
+
+void CMainFrame::writeExportStrand(ProbeStrand strand) const {
+    QSettings(kSettingsOrganization, kSettingsApplication)
+        .setValue(kExportStrandKey, strand == ProbeStrand::Antisense ? "antisense" : "sense");
+}
+
 void CMainFrame::openRecentFile(int iIndex) {
     if (OpenDocumentFile(m_recentFiles.value(iIndex))) return;
     m_recentFiles.removeAt(iIndex);
@@ -333,6 +349,14 @@ void CMainFrame::openRecentFile(int iIndex) {
 void CMainFrame::OnFileNew() {
     m_doc.OnNewDocument();
     updateTitle("Untitled");
+    clearResults();
+}
+
+// The results shown are those of the document's last design: another document has none yet.
+void CMainFrame::clearResults() {
+    m_results->SetSnapshot(nullptr);
+    m_statusText->setText(kReady);
+    updateActions();
 }
 
 void CMainFrame::OnFileOpen() {
@@ -342,15 +366,11 @@ void CMainFrame::OnFileOpen() {
 
 void CMainFrame::OnDesign() {
     if (IsDesignRunning()) return;
-    m_nRunGenes = m_doc.GeneCount();
     updateInputWarnings();  // the parameters may have changed since the file was opened
     m_progress.ClearStop();
-    m_estimate =
-        std::make_unique<ProgressEstimate>(m_doc, DesignTargets(m_doc.params, m_nRunGenes), ResolveThreadCount(0));
+    m_estimate = std::make_unique<ProgressEstimate>(m_doc);
     m_designThread = QThread::create([this] { m_runOutcome = RunDesign(m_doc, m_progress); });
     connect(m_designThread, &QThread::finished, this, &CMainFrame::onDesignFinished);
-    m_progressBar->setRange(0, std::max(m_estimate->State().nGenes, 1));
-    m_progressBar->setValue(0);
     m_progressBar->show();
     updateActions();
     showRunStatus();
@@ -364,16 +384,32 @@ void CMainFrame::OnStop() {
     m_statusText->setText("Stopping the design ...");
 }
 
-void CMainFrame::onProgress(int iCurrentGene) {
-    m_view->SetProgress(iCurrentGene, m_nRunGenes);
-    m_estimate->OnProgress(iCurrentGene);
-    const ProgressState state = m_estimate->State();
-    m_progressBar->setValue(state.phase == ProgressState::Phase::Searching ? state.iGeneNumber : state.nGenes);
+// The status bar before the view, so that the two show the same step as the view repaints.
+void CMainFrame::onProgress(const DesignProgress& progress) {
+    m_estimate->OnProgress(progress);
+    showRunStatus();
+    m_view->SetProgress(progress);
+}
+
+void CMainFrame::onWindowsSearched(int iGene, int nWindows) {
+    m_estimate->OnWindowsSearched(iGene, nWindows);
     showRunStatus();
 }
 
+// While a message of the run waits for the user, so does the run: its clock stands still.
+void CMainFrame::pauseRunClock(bool bPaused) {
+    if (bPaused)
+        m_runClock->stop();
+    else if (IsDesignRunning())
+        m_runClock->start();
+}
+
 void CMainFrame::showRunStatus() {
-    if (IsDesignRunning() && !m_progress.StopRequested()) m_statusText->setText(RunStatusText(m_estimate->State()));
+    if (!IsDesignRunning() || m_progress.StopRequested()) return;
+    const ProgressState state = m_estimate->State();
+    m_statusText->setText(RunStatusText(state));
+    m_progressBar->setRange(0, std::max(state.nGenes, 1));
+    m_progressBar->setValue(state.nGenesSearched);
 }
 
 void CMainFrame::onDesignFinished() {
@@ -384,20 +420,26 @@ void CMainFrame::onDesignFinished() {
     m_progressBar->hide();
     switch (m_runOutcome) {
         case DesignOutcome::Designed: {
+            // The result moves to the results area: a copy of a large design's records (1.8
+            // million for 4 Mb) would hold the window for seconds and the memory twice.
             m_results->SetSnapshot(std::make_shared<CDesignSnapshot>(
-                CDesignSnapshot{m_doc.vGenes, m_doc.params, m_doc.result, m_doc.strInputPath}));
+                CDesignSnapshot{m_doc.vGenes, m_doc.params, std::move(m_doc.result), m_doc.strInputPath}));
             const QString strReport = QFile::decodeName(DefaultReportPath(m_doc.strInputPath).c_str());
             m_statusText->setText("Report: " + QDir::toNativeSeparators(strReport));
             break;
         }
         case DesignOutcome::Stopped:
-            m_view->SetProgress(-1, m_nRunGenes);  // no gene is being worked on any more
+            m_view->Clear();  // no gene is being worked on any more
             m_statusText->setText("Design stopped; nothing was written.");
+            break;
+        case DesignOutcome::OutputFailed:
+            m_statusText->setText("Report not written: " + QString::fromStdString(m_doc.result.strFailure));
             break;
         default: m_statusText->setText(kReady); break;
     }
     updateActions();
     if (m_bCloseAfterDesign) {
+        m_bCloseAfterDesign = false;
         close();
         return;
     }
@@ -407,8 +449,9 @@ void CMainFrame::onDesignFinished() {
 void CMainFrame::OnExportFasta() {
     const SnapshotPtr& snapshot = m_results->Snapshot();
     if (!snapshot || IsDesignRunning()) return;
-    CExportDlg dialog(QFile::decodeName((snapshot->strInputPath + ".probes.fa").c_str()), this);
+    CExportDlg dialog(QFile::decodeName((snapshot->strInputPath + ".probes.fa").c_str()), readExportStrand(), this);
     if (dialog.exec() != QDialog::Accepted) return;
+    writeExportStrand(dialog.Strand());
     const std::string strPath = QFile::encodeName(dialog.Path()).toStdString();
     if (const std::optional<std::string> clash =
             ExportClash(strPath, snapshot->strInputPath, DefaultReportPath(snapshot->strInputPath))) {
@@ -442,16 +485,16 @@ void CMainFrame::OnAbout() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    // The run owns the document until it ends; the window closes when the stopped run has ended.
+    // The run owns the document until it ends; the window closes when the stopped run has ended,
+    // or at once when the run ended while the question was open.
     if (IsDesignRunning()) {
         event->ignore();
-        if (m_bCloseAfterDesign ||
-            QMessageBox::question(this, QApplication::applicationDisplayName(),
-                                  "A design is running. Stop the design and exit?") != QMessageBox::Yes)
+        if (m_bCloseAfterDesign || !m_messages.AskYesNo("A design is running. Stop the design and exit?")) return;
+        if (IsDesignRunning()) {
+            m_bCloseAfterDesign = true;
+            OnStop();
             return;
-        m_bCloseAfterDesign = true;
-        OnStop();
-        return;
+        }
     }
     writeSettings();
     event->accept();

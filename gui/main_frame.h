@@ -7,6 +7,7 @@
 #include "design/kestrel_doc.h"
 #include "design/progress_estimate.h"
 #include "gui/qt_platform.h"
+#include "report/probe_tables.h"
 
 class QAction;
 class QLabel;
@@ -36,7 +37,8 @@ public:
     ~CMainFrame() override;
 
     // The program's arguments (the program name first): a gene file to open at once, or
-    // none for a new document. False when the file cannot be opened.
+    // none for a new document. False when the file cannot be opened or KESTREL_SIMD names no
+    // SIMD path.
     bool ProcessCommandLine(const QStringList& arguments);
     bool OpenDocumentFile(const QString& strPath);
 
@@ -60,7 +62,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private slots:
-    void onProgress(int iCurrentGene);
+    void onProgress(const kestrel::DesignProgress& progress);
+    void onWindowsSearched(int iGene, int nWindows);
     void onDesignFinished();
     void showRunStatus();
 
@@ -77,6 +80,10 @@ private:
     void openRecentFile(int iIndex);
     void updateInputWarnings();
     void showWarningDetails();
+    void clearResults();
+    ProbeStrand readExportStrand() const;
+    void writeExportStrand(ProbeStrand strand) const;
+    void pauseRunClock(bool bPaused);
 
     CGuiThreadMessageSink m_messages;
     CKestrelDoc m_doc;
@@ -87,7 +94,6 @@ private:
     DesignOutcome m_runOutcome = DesignOutcome::NoGenes;  // written by the run, read once it has ended
     std::unique_ptr<ProgressEstimate> m_estimate;
     QTimer* m_runClock = nullptr;
-    int m_nRunGenes = 0;
     bool m_bCloseAfterDesign = false;
     QStringList m_recentFiles;
 

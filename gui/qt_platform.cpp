@@ -23,10 +23,16 @@ bool CMessageBoxSink::AskYesNo(const std::string& strQuestion) {
 
 void CGuiThreadMessageSink::ShowMessage(const std::string& strText) {
     if (QThread::currentThread() == qApp->thread())
-        m_target.ShowMessage(strText);
+        show(strText);
     else
         QMetaObject::invokeMethod(
-            qApp, [&] { m_target.ShowMessage(strText); }, Qt::BlockingQueuedConnection);
+            qApp, [&] { show(strText); }, Qt::BlockingQueuedConnection);
+}
+
+void CGuiThreadMessageSink::show(const std::string& strText) {
+    if (m_onOpen) m_onOpen(true);
+    m_target.ShowMessage(strText);
+    if (m_onOpen) m_onOpen(false);
 }
 
 bool CGuiThreadMessageSink::AskYesNo(const std::string& strQuestion) {

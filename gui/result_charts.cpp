@@ -6,40 +6,48 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
 #include <QLineSeries>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
-#include "report/number_format.h"
+#include "model/number_text.h"
 
 namespace kestrel {
 namespace {
 
-// Above this many genes the per-gene bars go without their names.
+// Up to this many genes the chart has a bar per gene under its name; above, it shows how many
+// genes have each number of probes.
 constexpr int kMaxNamedBars = 40;
+const QColor kBarColor(70, 140, 90);
+const QColor kHighlightColor(230, 140, 30);
 
-QChartView* MakeChartView(const QString& strTitle) {
-    auto* chart = new QChart;
-    chart->setTitle(strTitle);
-    chart->legend()->hide();
-    chart->setMargins(QMargins(4, 4, 4, 4));
-    auto* view = new QChartView(chart);
+QChartView* MakeChartView() {
+    auto* view = new QChartView;
     view->setRenderHint(QPainter::Antialiasing);
     view->setMinimumSize(240, 160);
     return view;
 }
 
-// Drops every series and axis of a chart and gives it a new title.
-void ClearChart(QChart* chart, const QString& strTitle) {
-    chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
+// Puts a new, empty chart in the view in place of the old one, which goes with all its axes
+// and series: nothing of an earlier design can stay drawn.
+QChart* NewChart(QChartView* view, const QString& strTitle) {
+    auto* chart = new QChart;
     chart->setTitle(strTitle);
+    chart->legend()->hide();
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    QChart* former = view->chart();
+    view->setChart(chart);
+    delete former;
+    return chart;
 }
+
+// Lays the chart out now rather than at the next turn of the event loop, which may be a message
+// box's: until then the chart would show its series without their axes.
+void LayOut(QChart* chart) { QCoreApplication::sendPostedEvents(chart, QEvent::LayoutRequest); }
 
 QValueAxis* AddAxis(QChart* chart, Qt::Alignment alignment, double dMin, double dMax, const QString& strTitle) {
     auto* axis = new QValueAxis;
@@ -47,6 +55,23 @@ QValueAxis* AddAxis(QChart* chart, Qt::Alignment alignment, double dMin, double 
     axis->setTitleText(strTitle);
     axis->setLabelFormat("%g");
     chart->addAxis(axis, alignment);
+    return axis;
+}
+
+// The tick step of a count axis up to nMost: 1, 2 or 5 times a power of ten, at most five steps.
+long long CountStep(long long nMost) {
+    for (long long iScale = 1;; iScale *= 10)
+        for (long long iFactor : {1, 2, 5})
+            if (nMost <= 5 * iFactor * iScale) return iFactor * iScale;
+}
+
+// An axis of counts from 0 up to at least nMost whose ticks all fall on whole numbers.
+QValueAxis* AddCountAxis(QChart* chart, Qt::Alignment alignment, long long nMost, const QString& strTitle) {
+    const long long iStep = CountStep(nMost);
+    const long long nSteps = std::max((nMost + iStep - 1) / iStep, 1LL);
+    QValueAxis* axis = AddAxis(chart, alignment, 0, static_cast<double>(nSteps * iStep), strTitle);
+    axis->setTickCount(static_cast<int>(nSteps) + 1);
+    axis->setLabelFormat("%d");
     return axis;
 }
 
@@ -67,16 +92,45 @@ QAreaSeries* Block(double x0, double x1, double y, const QColor& color) {
     return area;
 }
 
+// Bars over the categories, one each; the bar iHighlighted (if any) in the highlight colour.
+void AddBars(QChart* chart, const QStringList& categories, const std::vector<int>& vValues, int iHighlighted,
+             const QString& strXTitle, const QString& strYTitle) {
+    auto* bars = new QBarSet(strYTitle);
+    bars->setColor(kBarColor);
+    bars->setSelectedColor(kHighlightColor);
+    for (int iValue : vValues) *bars << iValue;
+    if (iHighlighted >= 0) bars->selectBar(iHighlighted);
+    auto* series = new QBarSeries;
+    series->append(bars);
+    series->setBarWidth(1.0);
+    auto* x = new QBarCategoryAxis;
+    x->append(categories);
+    QFont font = x->labelsFont();
+    font.setPointSizeF(font.pointSizeF() * 0.8);
+    x->setLabelsFont(font);
+    x->setTitleText(strXTitle);
+    chart->addAxis(x, Qt::AlignBottom);
+    const int nMost = vValues.empty() ? 0 : *std::max_element(vValues.begin(), vValues.end());
+    Attach(chart, series, x, AddCountAxis(chart, Qt::AlignLeft, nMost, strYTitle));
+}
+
+// The category axis keys its bars by their text; a zero-width space per earlier equal name
+// keeps repeated and empty names apart, each on its own gene's bar, looking as the name does.
+QStringList DistinctLabels(const QStringList& names) {
+    std::map<QString, int> seen;
+    QStringList labels;
+    for (const QString& strName : names) labels << strName + QString(seen[strName]++, QChar(0x200B));
+    return labels;
+}
+
 }  // namespace
 
 CResultCharts::CResultCharts(QWidget* parent)
-    : QWidget(parent),
-      m_tmView(MakeChartView("Tm of the screened probes")),
-      m_geneView(MakeChartView("Probes per gene")),
-      m_positionView(MakeChartView("Probe positions")) {
+    : QWidget(parent), m_tmView(MakeChartView()), m_geneView(MakeChartView()), m_positionView(MakeChartView()) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     for (QChartView* view : {m_tmView, m_geneView, m_positionView}) layout->addWidget(view);
+    SetSnapshot(nullptr);
 }
 
 QChart* CResultCharts::TmChart() const { return m_tmView->chart(); }
@@ -85,17 +139,25 @@ QChart* CResultCharts::PositionChart() const { return m_positionView->chart(); }
 
 void CResultCharts::SetSnapshot(SnapshotPtr snapshot) {
     m_snapshot = std::move(snapshot);
+    m_iGene = -1;
     drawTmDistribution();
     drawProbesPerGene();
-    ShowGene(-1);
+    drawProbePositions();
+    for (QChart* chart : {TmChart(), GeneChart(), PositionChart()}) LayOut(chart);
+}
+
+void CResultCharts::ShowGene(int iGene) {
+    m_iGene = iGene;
+    drawProbesPerGene();
+    drawProbePositions();
+    for (QChart* chart : {GeneChart(), PositionChart()}) LayOut(chart);
 }
 
 // A histogram of whole degrees over every record of the search, the kept window shaded behind it.
 void CResultCharts::drawTmDistribution() {
-    QChart* chart = TmChart();
-    ClearChart(chart, "Tm of the screened probes");
+    QChart* chart = NewChart(m_tmView, "Tm of the screened probes");
+    if (!m_snapshot || m_snapshot->result.vProbes.empty()) return;
     const DesignResult& result = m_snapshot->result;
-    if (result.vProbes.empty()) return;
     const auto [itMin, itMax] =
         std::minmax_element(result.vProbes.begin(), result.vProbes.end(),
                             [](const ProbeRecord& a, const ProbeRecord& b) { return a.dTm < b.dTm; });
@@ -105,10 +167,14 @@ void CResultCharts::drawTmDistribution() {
     for (const ProbeRecord& probe : result.vProbes) ++vCount[static_cast<int>(std::floor(probe.dTm)) - iLow];
     const int nMost = *std::max_element(vCount.begin(), vCount.end());
 
-    QValueAxis* x = AddAxis(chart, Qt::AlignBottom, iLow, iHigh, QString::fromUtf8("Tm (\u00b0C)"));
-    QValueAxis* y = AddAxis(chart, Qt::AlignLeft, 0, nMost, "Probes");
-    y->applyNiceNumbers();
-    y->setLabelFormat("%d");
+    const QString strXTitle = QString::fromUtf8("Tm (\u00b0C); shaded: kept, %1 to %2")
+                                  .arg(QString::fromStdString(FormatFixed(result.dTmWindowFrom, 1)),
+                                       QString::fromStdString(FormatFixed(result.dTmWindowTo, 1)));
+    QValueAxis* x = AddAxis(chart, Qt::AlignBottom, iLow, iHigh, strXTitle);
+    x->setTickType(QValueAxis::TicksDynamic);  // whole degrees
+    x->setTickAnchor(0);
+    x->setTickInterval(static_cast<double>(CountStep(iHigh - iLow)));
+    QValueAxis* y = AddCountAxis(chart, Qt::AlignLeft, nMost, "Probes");
     Attach(chart, Block(result.dTmWindowFrom, result.dTmWindowTo, y->max(), QColor(255, 200, 80, 110)), x, y);
     auto* outline = new QLineSeries;
     outline->append(iLow, 0);
@@ -121,60 +187,69 @@ void CResultCharts::drawTmDistribution() {
     histogram->setColor(QColor(70, 110, 180, 200));
     histogram->setBorderColor(QColor(40, 70, 130));
     Attach(chart, histogram, x, y);
-    x->setTitleText(QString::fromUtf8("Tm (\u00b0C); shaded: kept, %1 to %2")
-                        .arg(QString::fromStdString(FormatFixed(result.dTmWindowFrom, 1)),
-                             QString::fromStdString(FormatFixed(result.dTmWindowTo, 1))));
 }
 
 void CResultCharts::drawProbesPerGene() {
-    QChart* chart = GeneChart();
-    ClearChart(chart, "Probes per gene");
-    const DesignResult& result = m_snapshot->result;
-    auto* bars = new QBarSet("Probes");
-    bars->setColor(QColor(70, 140, 90));
+    QChart* chart = NewChart(m_geneView, "Probes per gene");
+    if (!m_snapshot) return;
+    const std::vector<GeneWindowCounts>& vCounts = m_snapshot->result.vGeneCounts;
+    const auto it = std::lower_bound(vCounts.begin(), vCounts.end(), m_iGene,
+                                     [](const GeneWindowCounts& counts, int iGene) { return counts.iGene < iGene; });
+    const int iSelectedRow = it != vCounts.end() && it->iGene == m_iGene ? static_cast<int>(it - vCounts.begin()) : -1;
+    if (vCounts.size() <= static_cast<std::size_t>(kMaxNamedBars))
+        drawGeneBars(chart, iSelectedRow);
+    else
+        drawProbesPerGeneDistribution(chart, iSelectedRow);
+}
+
+// A bar per gene of the range, in file order, under the gene's name.
+void CResultCharts::drawGeneBars(QChart* chart, int iSelectedRow) {
     QStringList names;
-    int nMost = 0;
-    for (const GeneWindowCounts& counts : result.vGeneCounts) {
-        *bars << counts[WindowStep::Kept];
-        nMost = std::max(nMost, counts[WindowStep::Kept]);
+    std::vector<int> vProbes;
+    for (const GeneWindowCounts& counts : m_snapshot->result.vGeneCounts) {
         names << QString::fromStdString(m_snapshot->vGenes[counts.iGene].strName);
+        vProbes.push_back(counts[WindowStep::Kept]);
     }
-    auto* series = new QBarSeries;
-    series->append(bars);
-    series->setBarWidth(1.0);
-    auto* x = new QBarCategoryAxis;
-    x->append(names);
-    x->setLabelsVisible(names.size() <= kMaxNamedBars);
-    x->setLabelsAngle(-90);
-    QFont font = x->labelsFont();
-    font.setPointSizeF(font.pointSizeF() * 0.8);
-    x->setLabelsFont(font);
-    x->setTitleText("Genes of the range");
-    chart->addAxis(x, Qt::AlignBottom);
-    QValueAxis* y = AddAxis(chart, Qt::AlignLeft, 0, std::max(nMost, 1), "Probes");
-    y->applyNiceNumbers();
-    y->setLabelFormat("%d");
-    Attach(chart, series, x, y);
+    AddBars(chart, DistinctLabels(names), vProbes, iSelectedRow, "Genes of the range", "Probes");
+    static_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).first())->setLabelsAngle(-90);
+}
+
+// How many genes of the range have 0, 1, 2, ... probes; the selected gene's number highlighted.
+void CResultCharts::drawProbesPerGeneDistribution(QChart* chart, int iSelectedRow) {
+    const std::vector<GeneWindowCounts>& vCounts = m_snapshot->result.vGeneCounts;
+    int nMost = 0;
+    for (const GeneWindowCounts& counts : vCounts) nMost = std::max(nMost, counts[WindowStep::Kept]);
+    std::vector<int> vGenes(nMost + 1, 0);
+    for (const GeneWindowCounts& counts : vCounts) ++vGenes[counts[WindowStep::Kept]];
+    QStringList categories;
+    for (int k = 0; k <= nMost; ++k) categories << QString::number(k);
+    QString strXTitle = QString("Probes of a gene (%1 genes)").arg(vCounts.size());
+    int iHighlighted = -1;
+    if (iSelectedRow >= 0) {
+        const GeneWindowCounts& selected = vCounts[iSelectedRow];
+        iHighlighted = selected[WindowStep::Kept];
+        strXTitle += "; highlighted: " + QString::fromStdString(m_snapshot->vGenes[selected.iGene].strName);
+    }
+    AddBars(chart, categories, vGenes, iHighlighted, strXTitle, "Genes");
 }
 
 // The gene as a grey bar along the bottom and each selected probe as a segment above it.
-void CResultCharts::ShowGene(int iGene) {
-    QChart* chart = PositionChart();
-    if (!m_snapshot || iGene < 0 || iGene >= static_cast<int>(m_snapshot->vGenes.size())) {
-        ClearChart(chart, "Probe positions: select a gene in a table");
+void CResultCharts::drawProbePositions() {
+    if (!m_snapshot || m_iGene < 0 || m_iGene >= static_cast<int>(m_snapshot->vGenes.size())) {
+        NewChart(m_positionView, "Probe positions: select a gene in a table");
         return;
     }
-    const Gene& gene = m_snapshot->vGenes[iGene];
+    const Gene& gene = m_snapshot->vGenes[m_iGene];
     const int t = static_cast<int>(gene.vSeq.size());
     const int L = m_snapshot->params.iProbeLength;
     std::vector<int> vStarts;
     for (const ProbeRecord& probe : m_snapshot->result.vProbes)
-        if (probe.iGene == iGene && probe.bSelected) vStarts.push_back(probe.iStart);
+        if (probe.iGene == m_iGene && probe.bSelected) vStarts.push_back(probe.iStart);
     std::sort(vStarts.begin(), vStarts.end());
-    ClearChart(chart, QString("Probe positions in %1 (%2 bases, %3 probes)")
-                          .arg(QString::fromStdString(gene.strName))
-                          .arg(t)
-                          .arg(vStarts.size()));
+    QChart* chart = NewChart(m_positionView, QString("Probe positions in %1 (%2 bases, %3 probes)")
+                                                 .arg(QString::fromStdString(gene.strName))
+                                                 .arg(t)
+                                                 .arg(vStarts.size()));
 
     QValueAxis* x = AddAxis(chart, Qt::AlignBottom, 1, std::max(t, 2), "Position in the gene");
     x->setLabelFormat("%d");

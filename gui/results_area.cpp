@@ -6,7 +6,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSortFilterProxyModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -16,9 +15,9 @@
 namespace kestrel {
 namespace {
 
-QTableView* MakeTable(QSortFilterProxyModel* proxy) {
+QTableView* MakeTable(QAbstractItemModel* model) {
     auto* table = new QTableView;
-    table->setModel(proxy);
+    table->setModel(model);
     table->setSortingEnabled(true);
     table->sortByColumn(-1, Qt::AscendingOrder);  // the report's order until a header is clicked
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -30,32 +29,22 @@ QTableView* MakeTable(QSortFilterProxyModel* proxy) {
     return table;
 }
 
-QSortFilterProxyModel* MakeProxy(QAbstractItemModel* model, QObject* parent) {
-    auto* proxy = new QSortFilterProxyModel(parent);
-    proxy->setSourceModel(model);
-    proxy->setSortRole(kSortRole);
-    proxy->setFilterKeyColumn(0);  // the gene name
-    proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    return proxy;
-}
-
 }  // namespace
 
 CResultsArea::CResultsArea(QWidget* parent)
     : QSplitter(Qt::Horizontal, parent),
       m_probeModel(new CProbeTableModel(this)),
-      m_probeProxy(MakeProxy(m_probeModel, this)),
       m_geneModel(new CGeneTableModel(this)),
-      m_geneProxy(MakeProxy(m_geneModel, this)),
       m_tabs(new QTabWidget),
       m_charts(new CResultCharts) {
     m_tabs->addTab(createProbePage(), "Probes");
-    m_geneTable = MakeTable(m_geneProxy);
+    m_geneTable = MakeTable(m_geneModel);
     m_tabs->addTab(m_geneTable, "Genes");
     addWidget(m_tabs);
     addWidget(m_charts);
     setStretchFactor(0, 1);
     setStretchFactor(1, 1);
+    setSizes({1000, 1000});  // halves, whatever the charts' size hints
     for (QTableView* table : {m_probeTable, m_geneTable})
         connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this](const QModelIndex& current) { showGeneOfRow(current); });
@@ -68,10 +57,10 @@ QWidget* CResultsArea::createProbePage() {
     m_geneFilter = new QLineEdit;
     m_geneFilter->setPlaceholderText("Filter by gene name");
     m_geneFilter->setClearButtonEnabled(true);
-    connect(m_geneFilter, &QLineEdit::textChanged, m_probeProxy, &QSortFilterProxyModel::setFilterFixedString);
+    connect(m_geneFilter, &QLineEdit::textChanged, m_probeModel, &CProbeTableModel::SetGeneFilter);
     layout->addWidget(m_geneFilter);
 
-    m_probeTable = MakeTable(m_probeProxy);
+    m_probeTable = MakeTable(m_probeModel);
     auto* copyRows = new QAction("Copy Rows", m_probeTable);
     copyRows->setObjectName("copyProbeRows");
     copyRows->setShortcut(QKeySequence::Copy);

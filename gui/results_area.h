@@ -4,7 +4,6 @@
 #include "gui/results_models.h"
 
 class QLineEdit;
-class QSortFilterProxyModel;
 class QTableView;
 class QTabWidget;
 
@@ -38,9 +37,7 @@ private:
 
     SnapshotPtr m_snapshot;
     CProbeTableModel* m_probeModel = nullptr;
-    QSortFilterProxyModel* m_probeProxy = nullptr;
     CGeneTableModel* m_geneModel = nullptr;
-    QSortFilterProxyModel* m_geneProxy = nullptr;
     QTabWidget* m_tabs = nullptr;
     QLineEdit* m_geneFilter = nullptr;
     QTableView* m_probeTable = nullptr;

@@ -1,10 +1,11 @@
 #include "gui/results_models.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include "model/nucleotide.h"
-#include "report/number_format.h"
+#include "model/number_text.h"
 
 namespace kestrel {
 namespace {
@@ -16,6 +17,17 @@ QVariant Number(double d, int iDigits, bool bSortKey) {
     return QString::fromStdString(FormatFixed(d, iDigits));
 }
 
+// Sorts the rows stably by their keys, each fetched once.
+template <class Key>
+void SortRowsByKey(std::vector<int>& vRows, int nRows, Qt::SortOrder order, const std::function<Key(int)>& key) {
+    std::vector<Key> vKeys(nRows);
+    for (int i : vRows) vKeys[i] = key(i);
+    if (order == Qt::AscendingOrder)
+        std::stable_sort(vRows.begin(), vRows.end(), [&vKeys](int a, int b) { return vKeys[a] < vKeys[b]; });
+    else
+        std::stable_sort(vRows.begin(), vRows.end(), [&vKeys](int a, int b) { return vKeys[b] < vKeys[a]; });
+}
+
 const char* const kProbeHeaders[] = {
     "Gene", "Start", "Tm", "GC %", "Similarity", "Free Energy", "Contig Match", "Closest Non-target", "Sequence"};
 
@@ -25,11 +37,69 @@ void CSnapshotTableModel::SetSnapshot(SnapshotPtr snapshot) {
     beginResetModel();
     m_snapshot = std::move(snapshot);
     Rebuild();
+    filterRows();
+    sortRows();
     endResetModel();
 }
 
+void CSnapshotTableModel::SetGeneFilter(const QString& strText) {
+    beginResetModel();
+    m_strFilter = strText;
+    filterRows();
+    sortRows();
+    endResetModel();
+}
+
+void CSnapshotTableModel::sort(int iColumn, Qt::SortOrder order) {
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList former = persistentIndexList();
+    std::vector<int> vFormerRows;
+    for (const QModelIndex& index : former) vFormerRows.push_back(m_vShown[index.row()]);
+    m_iSortColumn = iColumn;
+    m_sortOrder = order;
+    sortRows();
+    std::vector<int> vViewRow(Rows(), -1);
+    for (std::size_t i = 0; i < m_vShown.size(); ++i) vViewRow[m_vShown[i]] = static_cast<int>(i);
+    QModelIndexList moved;
+    for (std::size_t i = 0; i < former.size(); ++i) moved << index(vViewRow[vFormerRows[i]], former[i].column());
+    changePersistentIndexList(former, moved);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+// The rows that pass the filter, in the report's order.
+void CSnapshotTableModel::filterRows() {
+    m_vShown.clear();
+    const int n = Rows();
+    for (int i = 0; i < n; ++i)
+        if (m_strFilter.isEmpty() || Cell(i, 0, Qt::DisplayRole).toString().contains(m_strFilter, Qt::CaseInsensitive))
+            m_vShown.push_back(i);
+}
+
+// Sorts the shown rows stably from their order so far (a sort by gene after one by Tm orders
+// each gene's rows by Tm); column -1 goes back to the report's order.
+void CSnapshotTableModel::sortRows() {
+    if (m_iSortColumn < 0 || m_iSortColumn >= Columns()) {
+        std::sort(m_vShown.begin(), m_vShown.end());
+        return;
+    }
+    // A column's sort keys are all numbers or all texts.
+    const bool bNumbers =
+        !m_vShown.empty() && Cell(m_vShown.front(), m_iSortColumn, kSortRole).typeId() == QMetaType::Double;
+    if (bNumbers)
+        SortRowsByKey<double>(m_vShown, Rows(), m_sortOrder,
+                              [&](int i) { return Cell(i, m_iSortColumn, kSortRole).toDouble(); });
+    else
+        SortRowsByKey<QString>(m_vShown, Rows(), m_sortOrder,
+                               [&](int i) { return Cell(i, m_iSortColumn, kSortRole).toString(); });
+}
+
 int CSnapshotTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() || !m_snapshot ? 0 : Rows();
+    return parent.isValid() ? 0 : static_cast<int>(m_vShown.size());
+}
+
+QVariant CSnapshotTableModel::data(const QModelIndex& index, int iRole) const {
+    if (!index.isValid() || index.row() >= static_cast<int>(m_vShown.size())) return {};
+    return Cell(m_vShown[index.row()], index.column(), iRole);
 }
 
 int CSnapshotTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Columns(); }
@@ -42,18 +112,17 @@ QVariant CSnapshotTableModel::headerData(int iSection, Qt::Orientation orientati
 
 void CProbeTableModel::Rebuild() {
     m_vRecords.clear();
+    if (!m_snapshot) return;
     const std::vector<ProbeRecord>& vProbes = m_snapshot->result.vProbes;
     for (std::size_t i = 0; i < vProbes.size(); ++i)
         if (vProbes[i].bSelected) m_vRecords.push_back(static_cast<int>(i));
 }
 
-QVariant CProbeTableModel::data(const QModelIndex& index, int iRole) const {
-    if (!index.isValid() ||
-        (iRole != Qt::DisplayRole && iRole != kSortRole && iRole != kGeneIndexRole && iRole != Qt::TextAlignmentRole))
+QVariant CProbeTableModel::Cell(int iRow, int iColumn, int iRole) const {
+    if (iRole != Qt::DisplayRole && iRole != kSortRole && iRole != kGeneIndexRole && iRole != Qt::TextAlignmentRole)
         return {};
-    const ProbeRecord& probe = m_snapshot->result.vProbes[m_vRecords[index.row()]];
+    const ProbeRecord& probe = m_snapshot->result.vProbes[m_vRecords[iRow]];
     if (iRole == kGeneIndexRole) return probe.iGene;
-    const int iColumn = index.column();
     if (iRole == Qt::TextAlignmentRole)
         return iColumn == ColGene || iColumn == ColClosestGene || iColumn == ColSequence
                    ? QVariant()
@@ -87,11 +156,9 @@ WindowStep LastRemovingStep(const GeneWindowCounts& counts) {
     return WindowStep::Kept;
 }
 
-QVariant CGeneTableModel::data(const QModelIndex& index, int iRole) const {
-    if (!index.isValid()) return {};
-    const GeneWindowCounts& counts = m_snapshot->result.vGeneCounts[index.row()];
+QVariant CGeneTableModel::Cell(int iRow, int iColumn, int iRole) const {
+    const GeneWindowCounts& counts = m_snapshot->result.vGeneCounts[iRow];
     if (iRole == kGeneIndexRole) return counts.iGene;
-    const int iColumn = index.column();
     if (iRole == Qt::TextAlignmentRole)
         return iColumn == ColGene || iColumn == ColLastStep ? QVariant() : QVariant(Qt::AlignRight | Qt::AlignVCenter);
     if (iRole != Qt::DisplayRole && iRole != kSortRole) return {};

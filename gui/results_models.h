@@ -26,24 +26,43 @@ inline constexpr int kSortRole = Qt::UserRole;
 // The index of a row's gene in the file.
 inline constexpr int kGeneIndexRole = Qt::UserRole + 1;
 
-// A read-only table over a design snapshot, named columns across the top.
+// A read-only table over a design snapshot, named columns across the top. It sorts and filters
+// its rows itself, in the order a sort filter proxy over kSortRole gives them (tests and
+// bench/results_area_bench compare the two), but fetches each row's sort key once rather than
+// two cells at every comparison: tens of thousands of rows sort at once.
 class CSnapshotTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     using QAbstractTableModel::QAbstractTableModel;
     void SetSnapshot(SnapshotPtr snapshot);
+    // Keeps the rows whose gene name (column 0) contains the text, whatever the case.
+    void SetGeneFilter(const QString& strText);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int iRole = Qt::DisplayRole) const override;
     QVariant headerData(int iSection, Qt::Orientation orientation, int iRole = Qt::DisplayRole) const override;
+    // Column -1: the report's order.
+    void sort(int iColumn, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 protected:
-    virtual void Rebuild() {}  // called with a new snapshot in place
-    virtual int Rows() const = 0;
+    virtual void Rebuild() {}      // called with a new snapshot, or none, in place
+    virtual int Rows() const = 0;  // in the report's order
     virtual int Columns() const = 0;
     virtual QString Header(int iColumn) const = 0;
+    // A cell of row iRow in the report's order.
+    virtual QVariant Cell(int iRow, int iColumn, int iRole) const = 0;
 
     SnapshotPtr m_snapshot;
+
+private:
+    void filterRows();
+    void sortRows();
+
+    std::vector<int> m_vShown;  // the rows shown, in view order, as rows in the report's order
+    int m_iSortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    QString m_strFilter;
 };
 
 // The selected probes, one row each, in the report's order.
@@ -64,13 +83,13 @@ public:
     };
 
     using CSnapshotTableModel::CSnapshotTableModel;
-    QVariant data(const QModelIndex& index, int iRole = Qt::DisplayRole) const override;
 
 private:
     void Rebuild() override;
     int Rows() const override { return static_cast<int>(m_vRecords.size()); }
     int Columns() const override { return ColumnCount; }
     QString Header(int iColumn) const override;
+    QVariant Cell(int iRow, int iColumn, int iRole) const override;
 
     std::vector<int> m_vRecords;  // indexes of the selected records
 };
@@ -83,12 +102,12 @@ public:
     enum Column { ColGene, ColLength, ColWindows, ColProbes, ColLastStep, ColFirstStep };
 
     using CSnapshotTableModel::CSnapshotTableModel;
-    QVariant data(const QModelIndex& index, int iRole = Qt::DisplayRole) const override;
 
 private:
-    int Rows() const override { return static_cast<int>(m_snapshot->result.vGeneCounts.size()); }
+    int Rows() const override { return m_snapshot ? static_cast<int>(m_snapshot->result.vGeneCounts.size()) : 0; }
     int Columns() const override { return ColFirstStep + kWindowStepCount - 1; }
     QString Header(int iColumn) const override;
+    QVariant Cell(int iRow, int iColumn, int iRole) const override;
 };
 
 // The step, in the run's order, that removed the last of a gene's windows; Kept when some

@@ -1,7 +1,7 @@
 #include "report/probe_tables.h"
 
 #include "model/nucleotide.h"
-#include "report/number_format.h"
+#include "model/number_text.h"
 
 namespace kestrel {
 namespace {

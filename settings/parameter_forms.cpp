@@ -64,7 +64,7 @@ int TruncateToInt(double d) { return static_cast<int>(std::clamp(std::trunc(d), 
 // showing one less after its round trip through 0.29 or 0.58, whose products with 100
 // fall just short of the whole number.
 unsigned PercentFromFraction(double dFraction) {
-    return static_cast<unsigned>(std::max(0.0, dFraction * 100.0 + 1e-9));
+    return static_cast<unsigned>(std::clamp(dFraction * 100.0 + 1e-9, 0.0, double{UINT_MAX}));
 }
 
 int RadioIndex(bool bFirstButton) { return bFirstButton ? 0 : 1; }

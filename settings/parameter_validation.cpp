@@ -1,12 +1,14 @@
 #include "settings/parameter_validation.h"
 
+#include <algorithm>
 #include <cfloat>
-#include <charconv>
 #include <climits>
-#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <type_traits>
 #include <utility>
+
+#include "model/number_text.h"
 
 namespace kestrel {
 namespace {
@@ -214,18 +216,18 @@ std::string_view Trim(std::string_view str) {
 }
 
 // The whole trimmed text as one number; a '+' sign is allowed where '-' is.
-template <class T, class... Format>
-std::optional<T> ParseNumber(std::string_view strText, Format... format) {
+template <class T>
+std::optional<T> ParseNumber(std::string_view strText) {
     std::string_view str = Trim(strText);
     if (str.size() > 1 && str[0] == '+' && str[1] != '-' && str[1] != '+') str.remove_prefix(1);
-    T value{};
-    const auto [pEnd, error] = std::from_chars(str.data(), str.data() + str.size(), value, format...);
-    if (error != std::errc() || pEnd != str.data() + str.size() || str.empty()) return std::nullopt;
-    return value;
-}
-
-std::string FormatBound(FieldKind kind, double d) {
-    return kind == FieldKind::Real ? FormatReal(d) : std::to_string(static_cast<long long>(d));
+    if constexpr (std::is_same_v<T, double>) {
+        const NumberRead<double> read = RealFromText(str);
+        return read ? std::optional<T>(read.value) : std::nullopt;
+    } else {
+        const NumberRead<long long> read =
+            IntegerFromText(str, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+        return read ? std::optional<T>(static_cast<T>(read.value)) : std::nullopt;
+    }
 }
 
 std::string RangePrompt(FieldKind kind, double dMin, double dMax) {
@@ -341,7 +343,56 @@ const OrderRule<typename Form::ControlId>* BrokenRule(const Form& form) {
     return nullptr;
 }
 
+template <class Form>
+Form FormOf(const DesignParameters& params) {
+    const SettingsForm settings = MakeSettingsForm(params);
+    if constexpr (std::is_same_v<Form, SettingsForm>)
+        return settings;
+    else
+        return MakeScoreForm(settings);
+}
+
+// The parameter that a box out of range shows: the first whose default brings the box back.
+template <class Form>
+const ParameterField* OutOfRange(const DesignParameters& params) {
+    const Form form = FormOf<Form>(params);
+    for (const FieldSpec<Form>& box : FieldsOf<Form>()) {
+        if (!CheckField(box, form)) continue;
+        for (const ParameterField& field : ParameterFields()) {
+            DesignParameters changed = params;
+            std::visit([&](auto pMember) { changed.*pMember = DesignParameters{}.*pMember; }, field.member);
+            if (!CheckField(box, FormOf<Form>(changed))) return &field;
+        }
+    }
+    return nullptr;
+}
+
+// The parameters as the dialogs store them again after showing them.
+DesignParameters ShownAndStored(const DesignParameters& params) {
+    SettingsForm settings = MakeSettingsForm(params);
+    ApplyScoreForm(MakeScoreForm(settings), settings);
+    DesignParameters stored;
+    ApplySettingsForm(settings, stored);
+    return stored;
+}
+
 }  // namespace
+
+const ParameterField* ParameterOutsideSettings(const DesignParameters& params) {
+    const std::span<const ParameterField> vFields = ParameterFields();
+    if (params.iSortOrder < 0 || params.iSortOrder >= static_cast<int>(kSortOrders.size()))
+        return &*std::find_if(vFields.begin(), vFields.end(), [](const ParameterField& field) {
+            return field.member == decltype(field.member)(&DesignParameters::iSortOrder);
+        });
+    if (const ParameterField* pField = OutOfRange<SettingsForm>(params)) return pField;
+    if (const ParameterField* pField = OutOfRange<ScoreForm>(params)) return pField;
+    const DesignParameters stored = ShownAndStored(params);
+    for (const ParameterField& field : vFields) {
+        const bool bSame = std::visit([&](auto pMember) { return stored.*pMember == params.*pMember; }, field.member);
+        if (!bSame) return &field;
+    }
+    return nullptr;
+}
 
 std::span<const FieldSpec<SettingsForm>> SettingsFields() { return kSettingsFields; }
 std::span<const FieldSpec<ScoreForm>> ScoreFields() { return kScoreFields; }
@@ -381,17 +432,13 @@ std::optional<unsigned> ParseUnsigned(std::string_view strText) {
     return ParseNumber<unsigned>(strText);
 }
 
-std::optional<double> ParseReal(std::string_view strText) {
-    const std::optional<double> value = ParseNumber<double>(strText, std::chars_format::general);
-    if (!value || !std::isfinite(*value)) return std::nullopt;
-    return value;
-}
+std::optional<double> ParseReal(std::string_view strText) { return ParseNumber<double>(strText); }
 
-// "%.15g" of the C locale, whatever locale the program runs under: the texts read back with a point.
-std::string FormatReal(double d) {
-    char szText[32];
-    const auto result = std::to_chars(szText, szText + sizeof szText, d, std::chars_format::general, 15);
-    return std::string(szText, result.ptr);
+// Fifteen digits hide the binary noise of a typed decimal (0.1 + 0.2 shows as 0.3).
+std::string FormatReal(double d) { return FormatSignificant(d, 15); }
+
+std::string FormatBound(FieldKind kind, double d) {
+    return kind == FieldKind::Real ? FormatReal(d) : std::to_string(static_cast<long long>(d));
 }
 
 }  // namespace kestrel

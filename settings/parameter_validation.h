@@ -141,10 +141,18 @@ std::optional<ScoreError> ReadTexts(const ScoreTexts& texts, ScoreForm& form);
 std::optional<SettingsError> AcceptTexts(const SettingsTexts& texts, SettingsForm& form);
 std::optional<ScoreError> AcceptTexts(const ScoreTexts& texts, ScoreForm& form);
 
+// The first parameter, in the order of ParameterFields(), that neither dialog nor the command
+// line can have stored: a sort order that is none of the orders, a value outside the range of the
+// box that shows it, a value that the box does not give back unchanged, or a value no box shows
+// that differs from its default. None for every parameter set that the dialogs accept.
+const ParameterField* ParameterOutsideSettings(const DesignParameters& params);
+
 // A control's text as the dialogs parse it: the number alone, blanks around it allowed.
 std::optional<int> ParseInteger(std::string_view strText);
 std::optional<unsigned> ParseUnsigned(std::string_view strText);  // no sign allowed but '+'
 std::optional<double> ParseReal(std::string_view strText);        // finite values only
-std::string FormatReal(double d);
+std::string FormatReal(double d);                                 // "%.15g"
+// A bound of a field's range as the prompts and the help text show it.
+std::string FormatBound(FieldKind kind, double d);
 
 }  // namespace kestrel

@@ -246,6 +246,18 @@ TEST_F(KestrelDesignTest, FailuresNameTheirCauseAndWriteNothing) {
     for (const Refusal& c : cases) ExpectRefusal(c.vArgs, c.iExit, c.strError, before, c.nErrorLines);
 }
 
+TEST_F(KestrelDesignTest, RefusesASimdPathThatIsNone) {
+    const std::set<std::string> before = WorkFiles();
+    ::setenv("KESTREL_SIMD", "avx3", 1);
+    ExpectRefusal({"genes.fa"}, 2,
+                  "kestrel-design: KESTREL_SIMD=avx3 names no SIMD path; the choices are scalar, avx2, avx512\n",
+                  before);
+    ::setenv("KESTREL_SIMD", "scalar", 1);
+    const RunResult result = Run({"--quiet", "genes.fa"});
+    ::unsetenv("KESTREL_SIMD");
+    EXPECT_EQ(result.iExit, 0) << result.strErr;
+}
+
 TEST_F(KestrelDesignTest, RefusesOutputsThatAreTheGeneFileOrEachOther) {
     fs::create_symlink("genes.fa", m_dir / "link.fa");
     fs::create_directory(m_dir / "sub");

@@ -24,7 +24,7 @@ class RecordingHost : public IJobHost {
 public:
     void ShowMessage(const std::string& strText) override { vMessages.push_back(strText); }
     void Warn(const std::string& strText) override { vWarnings.push_back(strText); }
-    std::unique_ptr<IDesignObserver> MakeObserver(const CKestrelDoc&, TargetRange) override {
+    std::unique_ptr<IDesignObserver> MakeObserver(const CKestrelDoc&) override {
         return std::make_unique<RecordingObserver>();
     }
     std::optional<std::string> Contradiction(const DesignParameters&, const std::string& strShard) override {

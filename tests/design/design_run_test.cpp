@@ -21,6 +21,7 @@ using testing::RandomBases;
 using testing::ReadFile;
 using testing::RecordingMessages;
 using testing::RecordingObserver;
+using testing::RunSteps;
 using testing::WithoutClockLines;
 
 // A family of genes: a random ancestor, copies with a few point changes, and unrelated genes.
@@ -67,10 +68,9 @@ TEST_F(DesignRunTest, ProgressAndTraceFollowTheRunOrder) {
     ASSERT_TRUE(doc.OnOpenDocument(GenePath()));
     RecordingObserver observer;
     Design(doc, observer, 1);
-    EXPECT_EQ(observer.vProgress, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(observer.vProgress, RunSteps(0, 6));
     ASSERT_GE(observer.vTrace.size(), 6u);
     for (int g = 0; g < 6; ++g) EXPECT_EQ(observer.vTrace[g], "G1=" + std::to_string(g));
-    EXPECT_EQ(doc.iCurrentGene, 7);
     EXPECT_TRUE(messages.vMessages.empty());
     EXPECT_FALSE(doc.result.vProbes.empty());
     // The selection reports each gene's run of records as it finishes, up to all of them.
@@ -101,7 +101,7 @@ TEST_F(DesignRunTest, EmptyRangeStillWritesACompleteReport) {
     doc.params.bAllSequences = false;
     RecordingObserver observer;
     const std::string strReport = Design(doc, observer, 1);
-    EXPECT_EQ(observer.vProgress, (std::vector<int>{6, 7}));
+    EXPECT_EQ(observer.vProgress, RunSteps(0, 0));
     EXPECT_NE(strReport.find("Sequence\r\nEnd Unique Probes\r\n"), std::string::npos);
     EXPECT_NE(strReport.find("Name\r\ngene0\r\ngene1\r\ngene2\r\ngene3\r\ngene4\r\ngene5\r\nEnd Genes"),
               std::string::npos);
@@ -124,13 +124,13 @@ TEST_F(DesignRunTest, UnwritableReportStopsBeforeAnyPhase) {
     EXPECT_TRUE(doc.result.vProbes.empty());
 }
 
-// Asks the run to stop once it has reported progress iStopAt.
+// Asks the run to stop once the search of gene iStopAt has begun.
 class StoppingObserver : public RecordingObserver {
 public:
     explicit StoppingObserver(int iStopAt) : m_iStopAt(iStopAt) {}
-    void OnProgress(int iCurrentGene) override {
-        RecordingObserver::OnProgress(iCurrentGene);
-        if (iCurrentGene == m_iStopAt) m_bStop = true;
+    void OnProgress(const DesignProgress& progress) override {
+        RecordingObserver::OnProgress(progress);
+        if (progress == DesignProgress{DesignPhase::Searching, m_iStopAt}) m_bStop = true;
     }
     bool StopRequested() const override { return m_bStop; }
 
@@ -149,7 +149,8 @@ TEST_F(DesignRunTest, StopEndsTheSearchAndLeavesTheOlderReportAsItWas) {
         DesignRunOptions options;
         options.iThreads = iThreads;
         EXPECT_EQ(RunDesign(doc, observer, options), DesignOutcome::Stopped);
-        EXPECT_LE(observer.vProgress.size(), 2u + iThreads);
+        EXPECT_LE(observer.vProgress.size(), 3u + iThreads);
+        EXPECT_NE(observer.vProgress.back().phase, DesignPhase::Done);
         EXPECT_EQ(ReadFile(ReportPath()), "older report\r\n");
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2) << "a file was left behind";
         EXPECT_TRUE(messages.vMessages.empty());

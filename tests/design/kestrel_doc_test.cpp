@@ -31,7 +31,6 @@ protected:
 };
 
 TEST_F(KestrelDocOpen, SecondOpenReplacesAndNewKeepsTheGenes) {
-    EXPECT_EQ(doc.iCurrentGene, -1);
     const std::string strFirst = WriteFile("first.fa", ">a\nACGT\n>b\nTT\n");
     ASSERT_TRUE(doc.OnOpenDocument(strFirst));
     EXPECT_EQ(doc.strInputPath, strFirst);

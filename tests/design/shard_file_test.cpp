@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <span>
+#include <string_view>
 
 #include "design/kestrel_doc.h"
 #include "design/sha256.h"
@@ -259,6 +261,166 @@ TEST(ShardFile, RefusesWhatIsNotAWholeShardOfThisProgram) {
     }
     EXPECT_EQ(ReadShardFile(dir.File("none.shard")).strError,
               dir.File("none.shard") + ": cannot read the shard file (No such file or directory)");
+}
+
+// The text with field iField (0-based, tabs apart) of line iLine (1-based) replaced, or the whole
+// line taken out when there is no value, under a checksum that fits it.
+std::string ReplacedField(const std::string& strText, int iLine, int iField, std::optional<std::string> strValue) {
+    std::size_t iStart = 0;
+    for (int i = 1; i < iLine; ++i) iStart = strText.find('\n', iStart) + 1;
+    if (!strValue) return Edited(strText, strText.substr(0, strText.find('\n', iStart) + 1), strText.substr(0, iStart));
+    for (int i = 0; i < iField; ++i) iStart = strText.find('\t', iStart) + 1;
+    const std::size_t iEnd = strText.find_first_of("\t\n", iStart);
+    return Edited(strText, strText.substr(0, iEnd), strText.substr(0, iStart) + *strValue);
+}
+
+// A real shard: the search of the related genes, all in one share of one.
+struct RealShard {
+    std::vector<Gene> vGenes = RelatedGenes();
+    std::string strSha256 = Sha256Hex("related genes");
+    Shard shard;
+    std::string strText;
+
+    RealShard() {
+        testing::RecordingMessages messages;
+        testing::RecordingObserver observer;
+        CKestrelDoc doc(messages);
+        doc.vGenes = vGenes;
+        const TargetRange targets = ShareOfTargets(vGenes, doc.params, 1, 1);
+        shard = {ShardProgram(), strSha256, doc.params, 1, 1, targets, *SearchTargets(doc, targets, observer, 1)};
+        strText = ShardFileText(shard);
+    }
+
+    std::string WithField(int iLine, int iField, const std::string& strValue) const {
+        return ReplacedField(strText, iLine, iField, strValue);
+    }
+};
+
+// The record fields by their place on a record line.
+enum RecordColumn {
+    kGene,
+    kStart,
+    kScreenScore,
+    kHitPos,
+    kHitGene,
+    kMisMatch,
+    kFreeEnergy,
+    kContigMatch,
+    kAvgDev,
+    kSelected,
+    kTm,
+    kCombinedScore,
+    kScore,
+    kNeighbourDistance
+};
+
+int ParameterLine(const char* pszName) {
+    const std::span<const ParameterField> vFields = ParameterFields();
+    for (std::size_t i = 0; i < vFields.size(); ++i)
+        if (std::string_view(vFields[i].pszName) == pszName) return 4 + static_cast<int>(i);
+    return 0;
+}
+
+// Each kind of value that the writer never writes, in a shard whose checksum holds: the reader, or
+// the merge where the genes decide, refuses it naming the file and the line.
+TEST(ShardFile, RefusesEveryValueTheWriterNeverWrites) {
+    const RealShard real;
+    const std::vector<ProbeRecord>& vRecords = real.shard.search.vProbes;
+    ASSERT_GE(vRecords.size(), 2u);
+    const std::size_t iLast = vRecords.size() - 1;
+    const ProbeRecord& last = vRecords[iLast];
+    const ProbeRecord& before = vRecords[iLast - 1];
+    const int iRecordLine = ShardRecordLine(iLast);
+    const int iCountsLine = ShardCountsLine(real.shard, 0);
+    const GeneWindowCounts& counts = real.shard.search.vCounts[0];
+    const int nGenes = static_cast<int>(real.vGenes.size());
+    const int iLastStart = static_cast<int>(real.vGenes[last.iGene].vSeq.size()) - 50;
+    const auto record = [&](int iColumn, const std::string& strValue) {
+        return real.WithField(iRecordLine, iColumn, strValue);
+    };
+    const auto parameter = [&](const char* pszName, const std::string& strValue) {
+        return real.WithField(ParameterLine(pszName), 2, strValue);
+    };
+    const auto count = [&](int iStep, int nWindows) {
+        return real.WithField(iCountsLine, 1 + iStep, std::to_string(nWindows));
+    };
+    const std::string strRecordsSwapped =
+        ReplacedField(record(kGene, std::to_string(before.iGene)), iRecordLine, kStart, std::to_string(before.iStart));
+    const struct {
+        const char* pszKind;
+        std::string strText;
+        int iLine;
+        std::string strWhat;
+    } cases[] = {
+        {"Tm not a number", record(kTm, "nan"), iRecordLine, "dTm nan is not a finite number"},
+        {"free energy infinite", record(kFreeEnergy, "inf"), iRecordLine, "dFreeEnergy inf is not a finite number"},
+        {"score infinite", record(kScore, "-inf"), iRecordLine, "dScore -inf is not a finite number"},
+        {"combined score beyond a double", record(kCombinedScore, "1e999"), iRecordLine,
+         "dCombinedScore 1e999 is out of range"},
+        {"distance above L", record(kMisMatch, "51"), iRecordLine, "iMisMatch 51 is outside 0..50"},
+        {"distance below 0", record(kMisMatch, "-1"), iRecordLine, "iMisMatch -1 is outside 0..50"},
+        {"screen score above L", record(kScreenScore, "60"), iRecordLine, "iScreenScore 60 is outside 0..50"},
+        {"contiguous match above L", record(kContigMatch, "51"), iRecordLine, "iContigMatch 51 is outside 0..50"},
+        {"deviation above L", record(kAvgDev, "51"), iRecordLine, "iAvgDev 51 is outside 0..50"},
+        {"flag 2", record(kSelected, "2"), iRecordLine, "bSelected 2 is outside 0..1"},
+        {"closest gene below -1", record(kHitGene, "-2"), iRecordLine, "iHitGene -2 is outside -1..2147483647"},
+        {"hit position below -1", record(kHitPos, "-5"), iRecordLine, "iHitPos -5 is outside -1..2147483647"},
+        {"neighbour distance below 0", record(kNeighbourDistance, "-1"), iRecordLine,
+         "iNeighbourDistance -1 is outside 0..2147483647"},
+        {"start below 0", record(kStart, "-1"), iRecordLine, "iStart -1 is outside 0..2147483647"},
+        {"start beyond an int", record(kStart, "4294967296"), iRecordLine,
+         "iStart 4294967296 is outside 0..2147483647"},
+        {"gene not a target", record(kGene, std::to_string(nGenes)), iRecordLine,
+         "iGene " + std::to_string(nGenes) + " is outside 0.." + std::to_string(nGenes - 1)},
+        {"records out of order", strRecordsSwapped, iRecordLine, "the records are not in gene and start order"},
+        {"probe length out of range", parameter("iProbeLength", "500"), ParameterLine("iProbeLength"),
+         "parameter iProbeLength 500 is not a value the settings take"},
+        {"share above 1", parameter("dGcMin", "1.5"), ParameterLine("dGcMin"),
+         "parameter dGcMin 1.5 is not a value the settings take"},
+        {"share below 0", parameter("dMaxSingleBase", "-0.5"), ParameterLine("dMaxSingleBase"),
+         "parameter dMaxSingleBase -0.5 is not a value the settings take"},
+        {"similarity not whole", parameter("dMaxSimilarity", "85.5"), ParameterLine("dMaxSimilarity"),
+         "parameter dMaxSimilarity 85.5 is not a value the settings take"},
+        {"no sort order", parameter("iSortOrder", "6"), ParameterLine("iSortOrder"),
+         "parameter iSortOrder 6 is not a value the settings take"},
+        {"a constant changed", parameter("dScoreBest", "2"), ParameterLine("dScoreBest"),
+         "parameter dScoreBest 2 is not a value the settings take"},
+        {"self binding apart", parameter("iSelfContigMatch", "9"), ParameterLine("iSelfContigMatch"),
+         "parameter iSelfContigMatch 9 is not a value the settings take"},
+        {"weight below 0", parameter("dDistanceWeight", "-1"), ParameterLine("dDistanceWeight"),
+         "parameter dDistanceWeight -1 is not a value the settings take"},
+        {"parameter infinite", parameter("dTmFrom", "inf"), ParameterLine("dTmFrom"),
+         "parameter dTmFrom inf is not a finite number"},
+        {"window count below 0", count(1, -1), iCountsLine, "the count of single_base -1 is outside 0..2147483647"},
+        {"kept windows not the records", count(0, counts.aCount[0] + 1), iCountsLine,
+         "gene 0 keeps " + std::to_string(counts.aCount[0] + 1) + " windows but has " +
+             std::to_string(counts.aCount[0]) + " records"},
+        {"counts of another gene", real.WithField(iCountsLine, 0, "1"), iCountsLine,
+         "the window counts of gene 1 where those of gene 0 come"},
+        {"fewer count lines than targets",
+         ReplacedField(real.WithField(iCountsLine - 1, 1, std::to_string(nGenes - 1)),
+                       ShardCountsLine(real.shard, nGenes - 1), 0, std::nullopt),
+         iCountsLine - 1,
+         std::to_string(nGenes - 1) + " lines of window counts for " + std::to_string(nGenes) + " targets"},
+        // Refused by the merge, which knows the genes.
+        {"start beyond the gene", record(kStart, std::to_string(iLastStart + 1)), iRecordLine,
+         "iStart " + std::to_string(iLastStart + 1) + " is outside 0.." + std::to_string(iLastStart)},
+        {"closest gene not a gene", record(kHitGene, std::to_string(nGenes)), iRecordLine,
+         "iHitGene " + std::to_string(nGenes) + " is outside -1.." + std::to_string(nGenes - 1)},
+        {"window counts not the gene's windows", count(1, counts.aCount[1] + 1), iCountsLine,
+         "the window counts of gene 0 add up to " + std::to_string(counts.Windows() + 1) + ", but it has " +
+             std::to_string(counts.Windows()) + " windows"},
+    };
+    const testing::ScratchDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszKind);
+        const std::string strPath = dir.Write("crafted.shard", c.strText);
+        const MergedShards merged = MergeShards({strPath}, real.vGenes, real.strSha256);
+        EXPECT_FALSE(merged.params);
+        EXPECT_EQ(merged.strError, strPath + ": corrupt (line " + std::to_string(c.iLine) + ": " + c.strWhat + ")");
+    }
+    const MergedShards merged = MergeShards({dir.Write("real.shard", real.strText)}, real.vGenes, real.strSha256);
+    EXPECT_TRUE(merged.params) << merged.strError;
 }
 
 }  // namespace

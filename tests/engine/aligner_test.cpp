@@ -1,4 +1,4 @@
-#include "engine/aligner.h"
+#include "engine/internal/aligner.h"
 
 #include <edlib.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/screening_kernel.h"
+#include "engine/internal/screening_kernel.h"
 #include "model/nucleotide.h"
 #include "tests/support/genes.h"
 

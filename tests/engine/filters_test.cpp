@@ -1,4 +1,4 @@
-#include "engine/filters.h"
+#include "engine/internal/filters.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ FilterLimits Permissive(int L, int r, int e) { return {L, L + 1, L, 0, r, e}; }
 
 TEST(FilterLimitsTest, CountsTruncateTheSharesOfTheProbeLength) {
     DesignParameters params;
-    FilterLimits limits = MakeFilterLimits(params);
+    FilterLimits limits = MakeFilterLimits(params, DeriveValues(params, 0));
     EXPECT_EQ(limits.iProbeLength, 50);
     EXPECT_EQ(limits.iMaxSingleBaseCount, 25);
     EXPECT_EQ(limits.iGcMaxCount, 40);
@@ -46,7 +46,7 @@ TEST(FilterLimitsTest, CountsTruncateTheSharesOfTheProbeLength) {
     params.iProbeLength = 33;  // 16.5, 26.4 and 6.6 bases
     params.iSelfRunLength = 12;
     params.iSelfContigMatch = 9;
-    limits = MakeFilterLimits(params);
+    limits = MakeFilterLimits(params, DeriveValues(params, 0));
     EXPECT_EQ(limits.iMaxSingleBaseCount, 16);
     EXPECT_EQ(limits.iGcMaxCount, 26);
     EXPECT_EQ(limits.iGcMinCount, 6);
@@ -66,7 +66,7 @@ TEST(BuildFilterMaskTest, BaseCountBoundsAtDefaultLimits) {
         {5, 5, 20, 20, true},                          // G+C at the upper bound
         {5, 5, 24, 16, true},  {4, 5, 21, 20, false},  // G+C one above the upper bound
     };
-    FilterLimits limits = MakeFilterLimits(DesignParameters{});
+    FilterLimits limits = MakeFilterLimits(DesignParameters{}, DeriveValues(DesignParameters{}, 0));
     limits.iSelfRunLength = limits.iSelfContigMatch = 99;  // only the counts decide
     for (const Case& tc : cases) {
         const std::string strWindow =

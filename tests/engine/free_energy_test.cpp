@@ -1,4 +1,4 @@
-#include "engine/free_energy.h"
+#include "engine/internal/free_energy.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/aligner.h"
+#include "engine/internal/aligner.h"
 #include "host/messages.h"
 #include "model/nucleotide.h"
 #include "tests/support/genes.h"

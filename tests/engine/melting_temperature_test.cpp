@@ -1,4 +1,4 @@
-#include "engine/melting_temperature.h"
+#include "engine/internal/melting_temperature.h"
 
 #include <gtest/gtest.h>
 

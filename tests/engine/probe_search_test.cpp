@@ -4,14 +4,15 @@
 
 #include <climits>
 #include <cmath>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
 
-#include "engine/aligner.h"
-#include "engine/filters.h"
-#include "engine/free_energy.h"
-#include "engine/screening_kernel.h"
+#include "engine/internal/aligner.h"
+#include "engine/internal/filters.h"
+#include "engine/internal/free_energy.h"
+#include "engine/internal/screening_kernel.h"
 #include "tests/support/genes.h"
 #include "tests/support/recorders.h"
 
@@ -22,6 +23,7 @@ using testing::MakeGenes;
 using testing::RandomBases;
 using testing::RecordingMessages;
 using testing::RecordingObserver;
+using testing::SearchSteps;
 
 // The window of 50 bases at iFrom of a sequence with a substitution every 6 bases from its
 // fourth base on, iEdits of them: no 16-base stretch stays shared.
@@ -149,7 +151,8 @@ TEST_F(ProbeSearch, WithoutAnAlignableNonTargetEveryMaskedCandidateIsARecord) {
         params.iWithin3PrimeNt = 100;
         const std::vector<ProbeRecord> vRecords = Run();
         std::vector<int> vExpectStarts;
-        const std::vector<bool> vbFilterPass = BuildFilterMask(vGenes[0], MakeFilterLimits(params));
+        const std::vector<bool> vbFilterPass =
+            BuildFilterMask(vGenes[0], MakeFilterLimits(params, DeriveValues(params, 0)));
         for (int s = 899; s <= 949; ++s)
             if (vbFilterPass[s]) vExpectStarts.push_back(s);
         ASSERT_FALSE(vExpectStarts.empty());
@@ -171,14 +174,17 @@ TEST_F(ProbeSearch, WithoutAnAlignableNonTargetEveryMaskedCandidateIsARecord) {
 }
 
 TEST_F(ProbeSearch, ShortGenesAndTheRangeStillReportProgress) {
-    // Genes of 49 and exactly 50 bases have no candidate; gene 0 lies outside the range.
-    vGenes = MakeGenes({RandomBases(rng, 200), RandomBases(rng, 49), RandomBases(rng, 50), RandomBases(rng, 200)});
+    // Genes of 49 and exactly 50 bases have no candidate; gene 0 lies outside the range; gene 3
+    // takes three blocks of windows.
+    vGenes = MakeGenes({RandomBases(rng, 200), RandomBases(rng, 49), RandomBases(rng, 50), RandomBases(rng, 1200)});
     params.bAllSequences = false;
     params.iSeqFrom = 2;
     params.iSeqTo = 9;
     const std::vector<ProbeRecord> vRecords = Run();
-    EXPECT_EQ(observer.vProgress, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(observer.vProgress, SearchSteps(1, 4));
     EXPECT_EQ(observer.vTrace, (std::vector<std::string>{"G1=1", "G1=2", "G1=3"}));
+    EXPECT_EQ(observer.vWork, (std::vector<SearchWork>{{1, {0, 1, 1151}}}));
+    EXPECT_EQ(observer.windowsSearched, (std::map<int, int>{{1, 0}, {2, 1}, {3, 1151}}));
     ASSERT_FALSE(vRecords.empty());
     for (const ProbeRecord& r : vRecords) EXPECT_EQ(r.iGene, 3);
 }
@@ -209,6 +215,8 @@ TEST_F(ProbeSearch, ThreadCountChangesNothing) {
         for (std::size_t i = 0; i < vMany.size(); ++i) EXPECT_TRUE(vMany[i] == vSingle[i]) << i;
         EXPECT_EQ(observer.vProgress, single.vProgress);
         EXPECT_EQ(observer.vTrace, single.vTrace);
+        EXPECT_EQ(observer.vWork, single.vWork);
+        EXPECT_EQ(observer.windowsSearched, single.windowsSearched);
     }
 }
 
@@ -257,7 +265,8 @@ TEST_F(ProbeSearch, ScreenWalksEachCandidateThroughTheNonTargetsInOrderOnEveryPa
         for (int g = 0; g < n; ++g) {
             const Gene& target = vGenes[g];
             const int t = static_cast<int>(target.vSeq.size());
-            const std::vector<bool> vbFilterPass = BuildFilterMask(target, MakeFilterLimits(params));
+            const std::vector<bool> vbFilterPass =
+                BuildFilterMask(target, MakeFilterLimits(params, DeriveValues(params, 0)));
             const std::vector<bool> vbContigPass = index.ContigMask(g, params.iMaxContigMatch, L);
             for (int s = 0; s < t - L; ++s) {
                 if (!vbFilterPass[s] || !vbContigPass[s]) continue;

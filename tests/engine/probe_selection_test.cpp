@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "engine/screening_kernel.h"
+#include "engine/internal/screening_kernel.h"
 #include "tests/support/genes.h"
 #include "tests/support/recorders.h"
 

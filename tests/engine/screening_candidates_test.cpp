@@ -1,4 +1,4 @@
-#include "engine/screening_candidates.h"
+#include "engine/internal/screening_candidates.h"
 
 #include <gtest/gtest.h>
 

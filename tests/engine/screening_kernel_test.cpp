@@ -1,12 +1,14 @@
-#include "engine/screening_kernel.h"
+#include "engine/internal/screening_kernel.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/simd_path.h"
 #include "model/nucleotide.h"
 #include "tests/support/genes.h"
 
@@ -138,6 +140,34 @@ TEST_P(ScreenDistancesPath, EqualsTheMatrixDistanceAndEndsOnRandomBatches) {
 
 INSTANTIATE_TEST_SUITE_P(EveryPath, ScreenDistancesPath, ::testing::ValuesIn(kSimdPaths),
                          [](const ::testing::TestParamInfo<SimdPath>& info) { return SimdPathName(info.param); });
+
+// The tests themselves run under the environment's KESTREL_SIMD: a value that names no path fails
+// here instead of leaving the tests on the default path without a word.
+TEST(SimdEnvironment, NamesAPathOrNothing) {
+    EXPECT_EQ(SimdEnvironmentError(), "");
+    const char* szOwn = std::getenv("KESTREL_SIMD");
+    const std::string strOwn = szOwn ? szOwn : "";
+    DefaultSimdPath();  // chosen before the cases below set the variable
+    const struct {
+        const char* szValue;
+        std::string strError;
+    } cases[] = {
+        {"", ""},
+        {"scalar", ""},
+        {"avx512", ""},
+        {"avx3", "KESTREL_SIMD=avx3 names no SIMD path; the choices are scalar, avx2, avx512"},
+        {"AVX2", "KESTREL_SIMD=AVX2 names no SIMD path; the choices are scalar, avx2, avx512"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szValue);
+        ::setenv("KESTREL_SIMD", c.szValue, 1);
+        EXPECT_EQ(SimdEnvironmentError(), c.strError);
+    }
+    if (szOwn)
+        ::setenv("KESTREL_SIMD", strOwn.c_str(), 1);
+    else
+        ::unsetenv("KESTREL_SIMD");
+}
 
 }  // namespace
 }  // namespace kestrel

@@ -16,7 +16,7 @@ namespace {
 class Quiet : public kestrel::IMessageSink, public kestrel::IDesignObserver {
 public:
     void ShowMessage(const std::string&) override {}
-    void OnProgress(int) override {}
+    void OnProgress(const kestrel::DesignProgress&) override {}
     void Trace(const std::string&) override {}
 };
 

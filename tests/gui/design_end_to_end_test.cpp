@@ -1,7 +1,12 @@
 #include <QAction>
+#include <QLabel>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "gui/kestrel_view.h"
 #include "gui/main_frame.h"
@@ -26,6 +31,23 @@ public:
 
 private:
     CKestrelView& m_view;
+};
+
+// The view's text and the status bar's each time the view paints.
+class ViewAndStatus : public QObject {
+public:
+    ViewAndStatus(CKestrelView& view, const QLabel& status) : m_view(view), m_status(status) {
+        view.installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) shown.emplace_back(m_view.Text(), m_status.text());
+        return false;
+    }
+    std::vector<std::pair<QString, QString>> shown;
+
+private:
+    CKestrelView& m_view;
+    const QLabel& m_status;
 };
 
 // The report's lines, its clock lines without their values.
@@ -84,6 +106,32 @@ private slots:
         const QStringList windowLines = ReportLines(strWindowReport);
         QVERIFY(windowLines.size() > 10);
         QCOMPARE(windowLines, ReportLines(strReport));
+    }
+
+    // While the view says which gene is being worked on, the status bar counts the genes
+    // searched, and never that one among them.
+    void statusBarCountsTheGenesSearchedBesideTheView() {
+        RecordingMessages messages;
+        CMainFrame frame(messages);
+        frame.show();
+        QVERIFY(frame.OpenDocumentFile(CopyExample(m_filesDir)));
+        ViewAndStatus recorder(frame.View(), *frame.findChild<QLabel*>("statusText"));
+        frame.OnDesign();
+        QTRY_VERIFY_WITH_TIMEOUT(!frame.IsDesignRunning(), 120000);
+
+        const QRegularExpression working("^Working on gene (\\d+)\n$");
+        const QRegularExpression searched("^Designing: (\\d+) of 12 genes searched ");
+        std::set<int> genes;
+        for (const auto& [strView, strStatus] : recorder.shown) {
+            const QRegularExpressionMatch gene = working.match(strView);
+            if (!gene.hasMatch()) continue;
+            const QRegularExpressionMatch count = searched.match(strStatus);
+            const QString strBoth = strView + " | " + strStatus;
+            QVERIFY2(count.hasMatch(), qPrintable(strBoth));
+            QVERIFY2(count.captured(1).toInt() <= gene.captured(1).toInt(), qPrintable(strBoth));
+            genes.insert(gene.captured(1).toInt());
+        }
+        QCOMPARE(genes.size(), std::size_t{12});
     }
 
     void designWithoutGenesSaysSo() {

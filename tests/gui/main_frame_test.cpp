@@ -75,6 +75,18 @@ private slots:
         QVERIFY(frame.RecentFiles().isEmpty());
     }
 
+    void unknownSimdPathEndsStartUp() {
+        qputenv("KESTREL_SIMD", "avx3");
+        CMainFrame frame(m_messages);
+        const bool bStarted = frame.ProcessCommandLine({"kestrel", CopyExample(m_filesDir)});
+        qunsetenv("KESTREL_SIMD");
+        QVERIFY(!bStarted);
+        QCOMPARE(
+            m_messages.vMessages,
+            std::vector<std::string>{"KESTREL_SIMD=avx3 names no SIMD path; the choices are scalar, avx2, avx512"});
+        QCOMPARE(frame.Document().GeneCount(), 0);
+    }
+
     void inputWarningsShowInTheStatusBarWithTheirDetails() {
         CMainFrame frame(m_messages);
         auto* button = frame.findChild<QToolButton*>("inputWarnings");
@@ -83,10 +95,10 @@ private slots:
         QVERIFY(frame.OpenDocumentFile(QString::fromStdString(m_filesDir.Write("dup.fa", ">a\nACGT\n>a\nACGT\n"))));
         QVERIFY(!button->isHidden());
         QCOMPARE(button->text(), QString("2 warnings"));
-        QVERIFY(frame.statusBar()->currentMessage().contains("line 3: 1 gene named like an earlier one"));
         button->click();
         auto* details = frame.findChild<QMessageBox*>("inputWarningDetails");
         QVERIFY(details && details->isVisible() && !details->isModal());
+        QVERIFY(details->informativeText().contains("line 3: 1 gene named like an earlier one"));
         QVERIFY(details->informativeText().contains("2 genes shorter than the probe length 50"));
         QVERIFY(m_messages.vMessages.empty());
     }
@@ -115,23 +127,25 @@ private slots:
         for (const char* pszAction : {"cut", "copy", "paste", "print"}) QVERIFY2(!Enabled(frame, pszAction), pszAction);
     }
 
-    void viewTextForEachCounterValue_data() {
-        QTest::addColumn<int>("counter");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("before the first design") << -1 << QString();
-        QTest::newRow("first gene") << 0 << QString("Working on gene 0\n");
-        QTest::newRow("third gene") << 2 << QString("Working on gene 2\n");
-        QTest::newRow("after the search") << 3 << QString("Design probes for groups");
-        QTest::newRow("end of the run") << 4 << QString("Design Complete");
-        QTest::newRow("beyond") << 5 << QString();
-        QTest::newRow("below -1") << -2 << QString();
-    }
-    void viewTextForEachCounterValue() {
-        QFETCH(int, counter);
-        QFETCH(QString, text);
-        CKestrelView view;
-        view.SetProgress(counter, 3);
-        QCOMPARE(view.Text(), text);
+    void viewTextForEachStep() {
+        struct Case {
+            const char* szName;
+            std::vector<DesignProgress> vSteps;
+            QString strText;
+        };
+        const Case cases[] = {
+            {"before the first design", {}, QString()},
+            {"first gene", {{DesignPhase::Searching, 0}}, "Working on gene 0\n"},
+            {"third gene", {{DesignPhase::Searching, 2}}, "Working on gene 2\n"},
+            {"after the search", {{DesignPhase::Selecting}}, "Design probes for groups"},
+            {"end of the run", {{DesignPhase::Done}}, "Design Complete"},
+            {"the next run's index", {{DesignPhase::Done}, {DesignPhase::BuildingIndex}}, "Design Complete"},
+        };
+        for (const Case& tc : cases) {
+            CKestrelView view;
+            for (const DesignProgress& step : tc.vSteps) view.SetProgress(step);
+            QVERIFY2(view.Text() == tc.strText, tc.szName);
+        }
     }
 
     // Only the Settings dialog's OK writes the document, the Probe Score values with the rest.

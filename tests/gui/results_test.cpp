@@ -7,8 +7,11 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QSortFilterProxyModel>
+#include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolButton>
 #include <QtCharts/QChart>
 #include <QtTest>
 #include <random>
@@ -97,7 +100,10 @@ class ResultsTest : public QObject {
 private slots:
     static void initMain() { UseTestSettings(); }
     void initTestCase() { QLoggingCategory::setFilterRules("kestrel.trace.debug=false"); }
-    void init() { m_messages.vMessages.clear(); }
+    void init() {
+        m_messages = RecordingMessages();
+        QSettings(kSettingsOrganization, kSettingsApplication).clear();
+    }
 
     void tablesAndChartsShowTheReportsDesign() {
         const QString strGenes = CopyExample(m_filesDir);
@@ -157,6 +163,41 @@ private slots:
         frame.grab().save(KESTREL_BINARY_DIR "/results_window.png");
     }
 
+    // The tables sort and filter themselves; their rows are those of the plain way, a sort filter
+    // proxy over the sort keys, after every step of a run of sorts (ties keep the order so far).
+    void tablesSortAndFilterAsASortFilterProxyDoes() {
+        CMainFrame frame(m_messages);
+        QVERIFY(frame.OpenDocumentFile(CopyExample(m_filesDir)));
+        design(frame);
+        const SnapshotPtr snapshot = frame.Results().Snapshot();
+        CProbeTableModel probes, probeSource;
+        CGeneTableModel genes, geneSource;
+        using Pair = std::pair<CSnapshotTableModel*, CSnapshotTableModel*>;
+        for (auto [model, source] : {Pair{&probes, &probeSource}, Pair{&genes, &geneSource}}) {
+            model->SetSnapshot(snapshot);
+            source->SetSnapshot(snapshot);
+            QSortFilterProxyModel plain;
+            plain.setSourceModel(source);
+            plain.setSortRole(kSortRole);
+            plain.setFilterCaseSensitivity(Qt::CaseInsensitive);
+            QList<int> columns;
+            for (int c = 0; c < model->columnCount(); ++c) columns << c;
+            for (int c = model->columnCount() - 1; c >= -1; --c)
+                for (Qt::SortOrder order : {Qt::DescendingOrder, Qt::AscendingOrder}) {
+                    model->sort(c, order);
+                    plain.sort(c, order);
+                    QCOMPARE(TableRows(*model, columns), TableRows(plain, columns));
+                }
+            model->sort(CProbeTableModel::ColTm, Qt::DescendingOrder);
+            plain.sort(CProbeTableModel::ColTm, Qt::DescendingOrder);
+            for (const QString& strFilter : {"FAMA", "b2", ""}) {
+                model->SetGeneFilter(strFilter);
+                plain.setFilterFixedString(strFilter);
+                QCOMPARE(TableRows(*model, columns), TableRows(plain, columns));
+            }
+        }
+    }
+
     void exportWritesTheSameFastaAsTheHeadlessProgram_data() {
         QTest::addColumn<bool>("antisense");
         QTest::newRow("sense") << false;
@@ -170,7 +211,7 @@ private slots:
         QVERIFY(frame.OpenDocumentFile(strGenes));
         design(frame);
         QVERIFY(frame.findChild<QAction*>("exportFasta")->isEnabled());
-        const QString strWindowFasta = FilePath(m_filesDir, "window.fa");
+        const QString strWindowFasta = FilePath(m_filesDir, antisense ? "window-antisense.fa" : "window-sense.fa");
         WhenModal<CExportDlg>([&](CExportDlg& dialog) {
             dialog.PathEdit()->setText(strWindowFasta);
             dialog.AntisenseButton()->setChecked(antisense);
@@ -184,6 +225,38 @@ private slots:
         QCOMPARE(QProcess::execute(KESTREL_DESIGN_BIN, args), 0);
         QCOMPARE(FileBytes(strWindowFasta), FileBytes(FilePath(m_filesDir, "cli.fa")));
         QVERIFY(FileBytes(strWindowFasta).contains(antisense ? " strand=antisense\n" : " strand=sense\n"));
+    }
+
+    // The path's label is the edit's buddy (Alt+F), not a literal "&File:"; the strand chosen last
+    // is the one offered next, in this window and the next.
+    void exportDialogNamesItsFileAndKeepsTheStrand() {
+        CExportDlg dialog("probes.fa", ProbeStrand::Sense);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.AntisenseButton()->setFocus();
+        QTest::keyClick(&dialog, Qt::Key_F, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), dialog.PathEdit());
+        dialog.close();
+
+        const QString strGenes = CopyExample(m_filesDir);
+        QList<bool> offered;
+        for (int iWindow = 0; iWindow < 2; ++iWindow) {
+            CMainFrame frame(m_messages);
+            QVERIFY(frame.OpenDocumentFile(strGenes));
+            design(frame);
+            for (bool bAntisense : {true, false}) {
+                WhenModal<CExportDlg>([&](CExportDlg& export_) {
+                    offered << export_.AntisenseButton()->isChecked();
+                    export_.PathEdit()->setText(FilePath(m_filesDir, QString("strand%1.fa").arg(offered.size())));
+                    if (iWindow == 0)
+                        (bAntisense ? export_.AntisenseButton() : export_.SenseButton())->setChecked(true);
+                    export_.accept();
+                });
+                frame.OnExportFasta();
+                if (iWindow == 1) break;
+            }
+        }
+        QCOMPARE(offered, QList<bool>({false, true, false}));
     }
 
     // The export refuses the gene file and the report with the command line's message, and
@@ -251,9 +324,12 @@ private slots:
         for (int i = 1; i < values.size(); ++i) QVERIFY(values[i - 1] <= values[i]);
         QCOMPARE(values.last(), bar->maximum());
         QCOMPARE(bar->maximum(), 12);
-        QVERIFY2(texts.filter(QRegularExpression("^Designing: searching gene 1 of 12 \\(famA1\\), 0:00:0\\d elapsed"))
-                         .size() == 1,
-                 qPrintable(texts.join(" | ")));
+        // The bar and the status bar count the same genes searched.
+        QVERIFY2(texts.filter(" genes searched (now ").size() >= 11, qPrintable(texts.join(" | ")));
+        for (int i = 0; i < values.size(); ++i)
+            if (texts[i].contains(" genes searched "))
+                QVERIFY2(texts[i].startsWith(QString("Designing: %1 of 12 genes searched (now ").arg(values[i])),
+                         qPrintable(texts[i]));
     }
 
     void stopLeavesTheOlderReportAndWritesNothing() {
@@ -289,15 +365,126 @@ private slots:
         frame.show();
         QVERIFY(frame.OpenDocumentFile(strGenes));
         frame.OnDesign();
-        WhenModal<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
+        m_messages.bYes = false;
         QVERIFY(!frame.close());
         QVERIFY(frame.IsDesignRunning());
-        WhenModal<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
+        m_messages.bYes = true;
         QVERIFY(!frame.close());
         QTRY_VERIFY_WITH_TIMEOUT(!frame.isVisible(), 20000);
         QVERIFY(!frame.IsDesignRunning());
         QVERIFY(!QFile::exists(strGenes + ".out"));
         QVERIFY(m_messages.vMessages.empty());
+        QCOMPARE(m_messages.vQuestions, std::vector<std::string>(2, "A design is running. Stop the design and exit?"));
+    }
+
+    // The run ends while the exit question is open: Yes exits at once, No keeps the window, and
+    // the next design that ends leaves it open either way.
+    void exitQuestionAnsweredAfterTheRunEnded_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes") << true;
+        QTest::newRow("No") << false;
+    }
+    void exitQuestionAnsweredAfterTheRunEnded() {
+        QFETCH(bool, yes);
+        struct : RecordingMessages {
+            CMainFrame* frame = nullptr;
+            bool AskYesNo(const std::string& strQuestion) override {
+                QElapsedTimer waited;
+                waited.start();
+                while (frame->IsDesignRunning() && waited.elapsed() < 120000) QApplication::processEvents();
+                return RecordingMessages::AskYesNo(strQuestion);
+            }
+        } messages;
+        messages.bYes = yes;
+        CMainFrame frame(messages);
+        messages.frame = &frame;
+        frame.show();
+        QVERIFY(frame.OpenDocumentFile(CopyExample(m_filesDir)));
+        frame.OnDesign();
+        frame.close();
+        QVERIFY(!frame.IsDesignRunning());
+        QCOMPARE(frame.isVisible(), !yes);
+        if (yes) return;
+        design(frame);
+        QVERIFY(frame.isVisible());
+        QCOMPARE(messages.vMessages, std::vector<std::string>(2, "Probes designed."));
+    }
+
+    // Another document has no results yet: the tables and charts empty, Export disabled.
+    void openingOrNewClearsTheResults_data() {
+        QTest::addColumn<bool>("open");
+        QTest::newRow("Open") << true;
+        QTest::newRow("New") << false;
+    }
+    void openingOrNewClearsTheResults() {
+        QFETCH(bool, open);
+        CMainFrame frame(m_messages);
+        QVERIFY(frame.OpenDocumentFile(CopyExample(m_filesDir)));
+        design(frame);
+        CResultsArea& results = frame.Results();
+        QVERIFY(results.ProbeTable()->model()->rowCount() > 0);
+        if (open)
+            QVERIFY(frame.OpenDocumentFile(CopyExample(m_filesDir, "other.fa")));
+        else
+            frame.OnFileNew();
+        QCOMPARE(results.ProbeTable()->model()->rowCount(), 0);
+        QCOMPARE(results.GeneTable()->model()->rowCount(), 0);
+        for (QChart* chart : {results.Charts()->TmChart(), results.Charts()->GeneChart()})
+            QVERIFY(chart->series().isEmpty());
+        QVERIFY(!frame.findChild<QAction*>("exportFasta")->isEnabled());
+        QCOMPARE(StatusText(frame), QString("Ready"));
+    }
+
+    // The report's folder is gone: the two messages as ever, the run's clock standing still
+    // behind them, then the reason in the status bar.
+    void failedReportSaysWhyInTheStatusBar() {
+        const ScratchDir dir;
+        QVERIFY(QDir(FilePath(dir, "")).mkdir("gone"));
+        const QString strGenes = CopyExample(dir, "gone/genes.fa");
+        struct : IMessageSink {
+            std::vector<std::string> vMessages;
+            QList<bool> clockStopped;
+            CMainFrame* frame = nullptr;
+            void ShowMessage(const std::string& strText) override {
+                vMessages.push_back(strText);
+                auto* clock = frame->findChild<QTimer*>("runClock");
+                clockStopped << (clock && !clock->isActive());
+            }
+        } messages;
+        CMainFrame frame(messages);
+        messages.frame = &frame;
+        QVERIFY(frame.OpenDocumentFile(strGenes));
+        QVERIFY(QDir(FilePath(dir, "gone")).removeRecursively());
+        design(frame);
+        const QString strReport = strGenes + ".out";
+        QCOMPARE(messages.vMessages,
+                 std::vector<std::string>({"Please close file" + strReport.toStdString() + " and try again.",
+                                           "Output File Creation Failed."}));
+        QCOMPARE(messages.clockStopped, QList<bool>({true, true}));
+        QCOMPARE(StatusText(frame), "Report not written: cannot create " + strReport + ": No such file or directory");
+    }
+
+    // A file with a repeated gene name opened before the window shows: one text in the status
+    // bar at a time, the warnings behind their indicator.
+    void statusBarShowsOneMessageAtATime() {
+        QFile example(KESTREL_SOURCE_DIR "/examples/genes.fa");
+        QVERIFY(example.open(QIODevice::ReadOnly));
+        const QString strGenes = QString::fromStdString(
+            m_filesDir.Write("dup.fa", example.readAll().replace(">famA3 ", ">famA1 ").toStdString()));
+        CMainFrame frame(m_messages);
+        QVERIFY(frame.ProcessCommandLine({"kestrel", strGenes}));
+        frame.show();
+        auto* status = frame.findChild<QLabel*>("statusText");
+        auto* warnings = frame.findChild<QToolButton*>("inputWarnings");
+        QVERIFY(warnings->isVisible());
+        QCOMPARE(warnings->text(), QString("1 warning"));
+        QCOMPARE(frame.statusBar()->currentMessage(), QString());
+        QVERIFY(status->isVisible());
+        design(frame);
+        QCOMPARE(frame.statusBar()->currentMessage(), QString());
+        QVERIFY(status->isVisible());
+        QCOMPARE(status->text(), "Report: " + QDir::toNativeSeparators(strGenes + ".out"));
+        QVERIFY(warnings->isVisible());
     }
 
     void commandsWithoutHandlerAreDisabledAndTheirKeysDoNothing() {

@@ -5,6 +5,10 @@
 #include <cfloat>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <vector>
+
+#include "model/number_text.h"
 
 namespace kestrel {
 namespace {
@@ -352,6 +356,73 @@ TEST_F(ScoreDialog, DistanceFairFollowsTheSettingsBoxes) {
     EXPECT_EQ(score.iDistanceFair, 8);
     Accept({{S::ProbeLength, "100"}, {S::MaxProbeSimilarity, "60"}}, {});
     EXPECT_EQ(score.iDistanceFair, 40);
+}
+
+// The parameters that the dialogs store with one box typed: every value of a box with a short
+// range, the two ends of the others.
+template <class Form>
+void ExpectEveryTypedBoxStorable() {
+    for (const FieldSpec<Form>& field : FieldsOf<Form>()) {
+        if (!field.bRangeChecked) continue;
+        std::vector<double> vValues{field.dMin, field.dMax};
+        if (field.kind != FieldKind::Real && field.dMax - field.dMin <= 1000)
+            for (double d = field.dMin + 1; d < field.dMax; ++d) vValues.push_back(d);
+        for (const double d : vValues) {
+            SCOPED_TRACE(std::string(field.pszKey) + " " + FormatBound(field.kind, d));
+            SettingsForm settings = MakeSettingsForm({});
+            Form form = [&] {
+                if constexpr (std::is_same_v<Form, SettingsForm>)
+                    return settings;
+                else
+                    return MakeScoreForm(settings);
+            }();
+            auto texts = TextsOf(form);
+            texts[field.id] = field.kind == FieldKind::Real ? FormatShortest(d) : FormatBound(field.kind, d);
+            ASSERT_FALSE(ReadTexts(texts, form));
+            if constexpr (std::is_same_v<Form, SettingsForm>)
+                settings = form;
+            else
+                ApplyScoreForm(form, settings);
+            DesignParameters params;
+            ApplySettingsForm(settings, params);
+            const ParameterField* pField = ParameterOutsideSettings(params);
+            EXPECT_EQ(pField, nullptr) << pField->pszName;
+        }
+    }
+}
+
+TEST(ParameterOutsideSettings, NoneForWhatTheDialogsStore) {
+    ExpectEveryTypedBoxStorable<SettingsForm>();
+    ExpectEveryTypedBoxStorable<ScoreForm>();
+}
+
+TEST(ParameterOutsideSettings, NamesTheValueNoBoxGives) {
+    const struct {
+        const char* pszWhat;
+        void (*change)(DesignParameters&);
+        const char* pszField;
+    } cases[] = {
+        {"probe length below the box", [](DesignParameters& p) { p.iProbeLength = 7; }, "iProbeLength"},
+        {"similarity between probes above 100", [](DesignParameters& p) { p.iMaxProbeSimilarity = 101; },
+         "iMaxProbeSimilarity"},
+        {"share above 1", [](DesignParameters& p) { p.dGcMax = 1.5; }, "dGcMax"},
+        {"share below 0", [](DesignParameters& p) { p.dMaxSingleBase = -0.5; }, "dMaxSingleBase"},
+        {"share between two percents", [](DesignParameters& p) { p.dGcMin = 0.295; }, "dGcMin"},
+        {"range start below 0", [](DesignParameters& p) { p.iSeqFrom = -1; }, "iSeqFrom"},
+        {"similarity not whole", [](DesignParameters& p) { p.dMaxSimilarity = 85.5; }, "dMaxSimilarity"},
+        {"weight not whole", [](DesignParameters& p) { p.dSimilarityWeight = 1.5; }, "dSimilarityWeight"},
+        {"self binding fields apart", [](DesignParameters& p) { p.iSelfRunLength = 9; }, "iSelfContigMatch"},
+        {"no such sort order", [](DesignParameters& p) { p.iSortOrder = 6; }, "iSortOrder"},
+        {"the Best score changed", [](DesignParameters& p) { p.dScoreBest = 2; }, "dScoreBest"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        DesignParameters params;
+        c.change(params);
+        const ParameterField* pField = ParameterOutsideSettings(params);
+        ASSERT_NE(pField, nullptr);
+        EXPECT_STREQ(pField->pszName, c.pszField);
+    }
 }
 
 }  // namespace

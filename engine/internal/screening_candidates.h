@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/screening_kernel.h"
+#include "engine/internal/screening_kernel.h"
 #include "model/gene.h"
 
 namespace kestrel {

@@ -2,13 +2,10 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/bit_parallel.h"
+#include "engine/internal/bit_parallel.h"
+#include "engine/simd_path.h"
 
 namespace kestrel {
-
-// How the screen runs one-word probes: one at a time, or one probe per SIMD lane.
-enum class SimdPath { Scalar, Avx2, Avx512 };
-constexpr SimdPath kSimdPaths[] = {SimdPath::Scalar, SimdPath::Avx2, SimdPath::Avx512};  // narrowest first
 
 // A probe's distance to a target and where it is reached: the first and the last target column
 // (1-based) whose last-row score equals it, both 0 when none does (n = 0).
@@ -41,15 +38,6 @@ private:
     bit_parallel::MatchMasks<std::uint64_t> sNarrow;        // probes of up to 64 bases
     bit_parallel::MatchMasks<bit_parallel::Word128> sWide;  // probes of 65 to 128 bases
 };
-
-bool SimdPathAvailable(SimdPath path);
-
-// "scalar", "avx2" or "avx512".
-const char* SimdPathName(SimdPath path);
-
-// The widest path this CPU runs, or the one that KESTREL_SIMD names ("scalar", "avx2",
-// "avx512") when the CPU runs it. The variable is read once per process.
-SimdPath DefaultSimdPath();
 
 // aDistance[k] = probes[k].Distance(target, n) for every k, on an available path; every path
 // gives the same values.

@@ -17,7 +17,8 @@ struct FilterLimits {
     int iSelfContigMatch = 0;     // a word of this length occurring twice fails the window
 };
 
-FilterLimits MakeFilterLimits(const DesignParameters& params);
+// The limits of the parameters, their counts taken from the run's derived values.
+FilterLimits MakeFilterLimits(const DesignParameters& params, const DerivedValues& derived);
 
 // The composition mask of a gene: bit k set when the window of iProbeLength bases at k passes the
 // composition, N, single-base run and repeated-word tests. Starts from n - L on are not tested

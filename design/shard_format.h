@@ -1,0 +1,53 @@
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "design/design_run.h"
+#include "engine/probe_search.h"
+#include "model/design_parameters.h"
+
+namespace kestrel {
+
+// Raised whenever the header, the record fields or the window steps change.
+inline constexpr int kShardFormatVersion = 1;
+
+struct Shard {
+    std::string strProgram;  // program and version of the writer
+    std::string strGenesSha256;
+    DesignParameters params;
+    int iShard = 0;  // k, 1-based
+    int nShards = 0;
+    TargetRange targets;
+    SearchResult search;  // the records and window counts of the targets, in gene order
+};
+
+// The program and version that this program records in its shards.
+std::string ShardProgram();
+
+// A parameter's value as a shard records it: doubles in the shortest text that reads back the same.
+std::string ParameterValue(const DesignParameters& params, const ParameterField& field);
+
+// The text of a shard file: a header (format version, program, SHA-256 of the gene file, every
+// design parameter, k and n, the targets), the records with full precision, the window counts of
+// every target, and an end line with the SHA-256 of everything before it.
+std::string ShardFileText(const Shard& shard);
+
+struct ShardRead {
+    std::optional<Shard> shard;
+    std::string strError;  // when there is no shard: "<path>: <what>", naming the line where there is one
+};
+
+// Reads a shard file written by this program version and checks that it is whole and holds only
+// what the writer writes: parameters that the settings accept, records of its targets in gene and
+// start order with finite reals and distances within the probe length, one line of window counts
+// per target that keeps as many windows as the target has records. What depends on the genes
+// themselves is left to the merge.
+ShardRead ReadShardFile(const std::string& strPath);
+
+// The 1-based line of a shard file that holds record iRecord (0-based), or the window counts of
+// its target iTarget (0-based, in the order of the targets).
+int ShardRecordLine(std::size_t iRecord);
+int ShardCountsLine(const Shard& shard, std::size_t iTarget);
+
+}  // namespace kestrel

@@ -1,0 +1,105 @@
+#include "design/shard_merge.h"
+
+#include <map>
+
+#include "design/shard_format.h"
+#include "design/shard_share.h"
+#include "model/window_steps.h"
+
+namespace kestrel {
+namespace {
+
+std::string Short(const std::string& strSha256) { return strSha256.substr(0, 16); }
+
+std::string Outside(const char* pszName, int iValue, int iMin, int iMax) {
+    return std::string(pszName) + " " + std::to_string(iValue) + " is outside " + std::to_string(iMin) + ".." +
+           std::to_string(iMax);
+}
+
+// Why the record does not fit the genes, or nothing; the reader checked the rest.
+std::string RecordFault(const ProbeRecord& record, const std::vector<Gene>& vGenes, int L) {
+    const int iLastStart = static_cast<int>(vGenes[record.iGene].vSeq.size()) - L;
+    if (record.iStart > iLastStart) return Outside("iStart", record.iStart, 0, iLastStart);
+    const int nGenes = static_cast<int>(vGenes.size());
+    if (record.iHitGene >= nGenes) return Outside("iHitGene", record.iHitGene, -1, nGenes - 1);
+    return {};
+}
+
+// Why the shard does not fit the genes, or nothing.
+std::string ShardFault(const Shard& shard, const std::vector<Gene>& vGenes, int k) {
+    const auto at = [](int iLine, const std::string& strWhat) {
+        return "corrupt (line " + std::to_string(iLine) + ": " + strWhat + ")";
+    };
+    const TargetRange share = ShareOfTargets(vGenes, shard.params, k, shard.nShards);
+    if (shard.targets != share) return "corrupt (its targets are not share " + std::to_string(k) + " of the genes)";
+    const int L = shard.params.iProbeLength;
+    const std::vector<ProbeRecord>& vRecords = shard.search.vProbes;
+    for (std::size_t r = 0; r < vRecords.size(); ++r)
+        if (std::string strFault = RecordFault(vRecords[r], vGenes, L); !strFault.empty())
+            return at(ShardRecordLine(r), strFault);
+    const std::vector<GeneWindowCounts>& vCounts = shard.search.vCounts;
+    for (std::size_t i = 0; i < vCounts.size(); ++i) {
+        const int nWindows = WindowCount(static_cast<int>(vGenes[vCounts[i].iGene].vSeq.size()), L);
+        if (vCounts[i].Windows() != nWindows)
+            return at(ShardCountsLine(shard, i), "the window counts of gene " + std::to_string(vCounts[i].iGene) +
+                                                     " add up to " + std::to_string(vCounts[i].Windows()) +
+                                                     ", but it has " + std::to_string(nWindows) + " windows");
+    }
+    return {};
+}
+
+}  // namespace
+
+const ParameterField* FirstDifference(const DesignParameters& a, const DesignParameters& b) {
+    for (const ParameterField& field : ParameterFields())
+        if (ParameterValue(a, field) != ParameterValue(b, field)) return &field;
+    return nullptr;
+}
+
+MergedShards MergeShards(const std::vector<std::string>& vPaths, const std::vector<Gene>& vGenes,
+                         const std::string& strGenesSha256) {
+    const auto refuse = [](std::string strError) { return MergedShards{std::nullopt, {}, std::move(strError)}; };
+    std::vector<Shard> vShards;
+    for (const std::string& strPath : vPaths) {
+        ShardRead read = ReadShardFile(strPath);
+        if (!read.shard) return refuse(read.strError);
+        vShards.push_back(std::move(*read.shard));
+    }
+    const Shard& first = vShards.front();
+    const std::string& strFirst = vPaths.front();
+    std::map<int, std::size_t> byShard;  // k -> index of its file
+    for (std::size_t i = 0; i < vShards.size(); ++i) {
+        const Shard& shard = vShards[i];
+        const std::string& strPath = vPaths[i];
+        if (shard.strGenesSha256 != strGenesSha256)
+            return refuse(strPath + ": made from another gene file (SHA-256 " + Short(shard.strGenesSha256) +
+                          "..., the gene file given has " + Short(strGenesSha256) + "...)");
+        if (const ParameterField* pField = FirstDifference(shard.params, first.params))
+            return refuse(strPath + ": made with other design parameters than " + strFirst + " (" + pField->pszName +
+                          " " + ParameterValue(shard.params, *pField) + ", there " +
+                          ParameterValue(first.params, *pField) + ")");
+        if (shard.nShards != first.nShards)
+            return refuse(strPath + ": shard " + std::to_string(shard.iShard) + " of " + std::to_string(shard.nShards) +
+                          ", but " + strFirst + " is one of " + std::to_string(first.nShards));
+        if (const auto [it, bNew] = byShard.try_emplace(shard.iShard, i); !bNew)
+            return refuse(strPath + ": shard " + std::to_string(shard.iShard) + "/" + std::to_string(shard.nShards) +
+                          " is given twice (also as " + vPaths[it->second] + ")");
+    }
+    for (int k = 1; k <= first.nShards; ++k)
+        if (!byShard.contains(k))
+            return refuse("shard " + std::to_string(k) + "/" + std::to_string(first.nShards) +
+                          " is missing: no file given holds it");
+
+    MergedShards merged{first.params, {}, {}};
+    SearchResult& search = merged.search;
+    for (const auto& [k, i] : byShard) {
+        const Shard& shard = vShards[i];
+        if (std::string strFault = ShardFault(shard, vGenes, k); !strFault.empty())
+            return refuse(vPaths[i] + ": " + strFault);
+        search.vProbes.insert(search.vProbes.end(), shard.search.vProbes.begin(), shard.search.vProbes.end());
+        search.vCounts.insert(search.vCounts.end(), shard.search.vCounts.begin(), shard.search.vCounts.end());
+    }
+    return merged;
+}
+
+}  // namespace kestrel

@@ -1,0 +1,28 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/probe_search.h"
+#include "model/design_parameters.h"
+#include "model/gene.h"
+
+namespace kestrel {
+
+// The first parameter in which two sets differ, or none.
+const ParameterField* FirstDifference(const DesignParameters& a, const DesignParameters& b);
+
+struct MergedShards {
+    std::optional<DesignParameters> params;  // those of the shards; none on a refusal
+    SearchResult search;                     // every shard's search, in gene order
+    std::string strError;                    // on a refusal: the file and the mismatch
+};
+
+// Reads the shard files and checks that they are the n shards of one design of these genes (the
+// gene file's SHA-256 given), each exactly once, and that their records and window counts fit the
+// genes: starts within the gene, closest genes among the genes, window counts that add up to the
+// gene's windows.
+MergedShards MergeShards(const std::vector<std::string>& vPaths, const std::vector<Gene>& vGenes,
+                         const std::string& strGenesSha256);
+
+}  // namespace kestrel
