@@ -147,7 +147,7 @@ JobOutcome Design(const DesignRequest& request, IJobHost& host, CKestrelDoc& doc
     RunStatistics stats(doc, targets);
     const DesignRunOptions run{&files, request.iThreads,
                                request.bAntisense ? ProbeStrand::Antisense : ProbeStrand::Sense,
-                               [&](const std::vector<ProbeRecord>& vRecords) { stats.SearchDone(vRecords); },
+                               [&](const SearchResult& search) { stats.SearchDone(search); },
                                pSearched, htmlRun ? &*htmlRun : nullptr};
     const DesignOutcome outcome = RunDesign(doc, *pObserver, run);
     pObserver.reset();
@@ -170,7 +170,7 @@ JobOutcome DesignShard(const DesignRequest& request, IJobHost& host, CKestrelDoc
     pObserver.reset();
     if (!search) return {};
     shard.search = std::move(*search);
-    stats.SearchDone(shard.search.vProbes);
+    stats.SearchDone(shard.search);
     files.Put(RunFile::Shard, ShardFileText(shard));
     if (!files.Commit()) {
         host.ShowMessage(files.Error());

@@ -67,12 +67,12 @@ bool Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, R
     else
         search = Search(doc, result.derived, progress, options.iThreads);
     if (!search) return false;
+    if (options.onSearchDone) options.onSearchDone(*search);
     result.vProbes = std::move(search->vProbes);
     result.vGeneCounts = std::move(search->vCounts);
     result.vbyProbeFlags.assign(n, 0);
     for (const ProbeRecord& probe : result.vProbes) result.vbyProbeFlags[probe.iGene] |= 1;
     progress.OnProgress({DesignPhase::Selecting});
-    if (options.onSearchDone) options.onSearchDone(result.vProbes);
     if (files.Has(RunFile::Candidates))
         files.Put(RunFile::Candidates, ProbeRecordTable(doc.vGenes, result.vProbes, doc.params.iProbeLength));
 

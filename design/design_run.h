@@ -26,8 +26,8 @@ struct DesignRunOptions {
     RunFiles* pFiles = nullptr;
     int iThreads = 0;                          // search workers, see ResolveThreadCount
     ProbeStrand strand = ProbeStrand::Sense;  // of the FASTA output
-    // Called with every record of the search, before the melting-temperature step.
-    std::function<void(const std::vector<ProbeRecord>&)> onSearchDone;
+    // Called with the search (every record, and its effort), before the melting-temperature step.
+    std::function<void(const SearchResult&)> onSearchDone;
     // A search made elsewhere over every target, in gene order (the shards of a merge): when
     // given, the run takes it in place of its own search.
     const SearchResult* pSearched = nullptr;

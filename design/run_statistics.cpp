@@ -21,9 +21,11 @@ RunStatistics::RunStatistics(const CKestrelDoc& doc, TargetRange targets) {
     }
 }
 
-void RunStatistics::SearchDone(const std::vector<ProbeRecord>& vRecords) {
+void RunStatistics::SearchDone(const SearchResult& search) {
     m_dSearchSeconds = std::chrono::duration<double>(Clock::now() - m_start).count();
-    m_nRecords = vRecords.size();
+    m_nRecords = search.vProbes.size();
+    m_nAlignedPairs = search.nAlignedPairs;
+    m_nAlignedColumns = search.nAlignedColumns;
 }
 
 std::string RunStatistics::Text(const CKestrelDoc& doc) const {
@@ -34,7 +36,11 @@ std::string RunStatistics::Text(const CKestrelDoc& doc) const {
            Line("candidate_windows", std::to_string(m_nWindows)) +
            Line("search_seconds", FormatFixed(m_dSearchSeconds, 6)) +
            Line("windows_per_second", std::to_string(static_cast<long long>(dRate))) +
-           Line("probe_records", std::to_string(m_nRecords)) + Line("selected_probes", std::to_string(nSelected));
+           Line("probe_records", std::to_string(m_nRecords)) + Line("selected_probes", std::to_string(nSelected)) +
+           Line("aligned_pairs", std::to_string(m_nAlignedPairs)) +
+           Line("aligned_probe_columns", std::to_string(m_nAlignedColumns)) +
+           Line("ideal_kernel_seconds", std::to_string(static_cast<double>(m_nAlignedColumns) *
+                                                       FullPassSecondsPerProbeColumn(doc.params.iProbeLength)));
 }
 
 }  // namespace kestrel

@@ -4,17 +4,19 @@
 #include <vector>
 
 #include "design/design_run.h"
-#include "model/probe_record.h"
+#include "engine/probe_search.h"
 
 namespace kestrel {
 
-// What --stats reports: the candidate windows of the target genes and how fast the search,
-// screening index included, went through them. Made just before the search starts.
+// What --stats reports: the candidate windows of the target genes, how fast the search,
+// screening index included, went through them, and the work of its distance screen: the pairs
+// aligned, their probe-columns and the processor time the full kernel needs for them (measured
+// when the text is made). Made just before the search starts.
 class RunStatistics {
 public:
     RunStatistics(const CKestrelDoc& doc, TargetRange targets);
-    // Called with the records of the search.
-    void SearchDone(const std::vector<ProbeRecord>& vRecords);
+    // Called with the search.
+    void SearchDone(const SearchResult& search);
     // One "stats<TAB>name<TAB>value" line per figure.
     std::string Text(const CKestrelDoc& doc) const;
 
@@ -26,6 +28,8 @@ private:
     long long m_nWindows = 0;
     int m_nTargets = 0;
     std::size_t m_nRecords = 0;
+    long long m_nAlignedPairs = 0;
+    long long m_nAlignedColumns = 0;
 };
 
 }  // namespace kestrel

@@ -37,16 +37,35 @@ int NoteEnd(std::vector<int>& vEnds, int j, int score, int best) {
 }  // namespace
 
 int Aligner::AlignProbe(const std::uint8_t* probe, int m, const std::uint8_t* target, int n) {
-    assert(m >= 0 && n >= 0);
+    assert(n >= 0);
+    return Align(probe, m, target, 0, n);
+}
+
+// Every cell that the traceback reads lies on an optimal alignment ending at some end e >=
+// iFirstEnd, which uses at most m + iDistance target bases: from column e - m - iDistance + 1 on.
+// A run started afresh at column a (D'[0][j] = 0, D'[i][a] = i) gives D' >= D everywhere and
+// D' = D at every cell that an optimal alignment from column a + 1 on passes, so from
+// a = iFirstEnd - m - iDistance it gives the same moves (a move that is not optimal stays so:
+// D' >= D at its source) and the same ends (no column before iFirstEnd reaches iDistance).
+int Aligner::AlignProbeNear(const std::uint8_t* probe, int m, const std::uint8_t* target, int n, int iDistance,
+                            int iFirstEnd, int iLastEnd) {
+    if (iFirstEnd <= 0) return AlignProbe(probe, m, target, n);
+    assert(iFirstEnd <= iLastEnd && iLastEnd <= n);
+    return Align(probe, m, target, std::max(0, iFirstEnd - m - iDistance), iLastEnd);
+}
+
+int Aligner::Align(const std::uint8_t* probe, int m, const std::uint8_t* target, int iFrom, int iTo) {
+    assert(m >= 0);
     if (m > kMaxProbeBases) return -1;
     pProbe = probe;
     pTarget = target;
     iProbeLength = m;
-    iTargetLength = n;
+    iSpanFrom = iFrom;
+    iSpanTo = iTo;
     iWords = m <= kWordBits ? 1 : 2;
     RecyclePaths();
     bTraced = false;
-    EnsureSize(vColumnBits, static_cast<std::size_t>(n + 1) * 3 * iWords);
+    EnsureSize(vColumnBits, static_cast<std::size_t>(iTo - iFrom + 1) * 3 * iWords);
     if (iWords == 1)
         StoreColumns<std::uint64_t>();
     else
@@ -63,7 +82,8 @@ void Aligner::RecyclePaths() {
     sPaths.clear();
 }
 
-// Also finds iScore (the smallest of m and every S[j]) and the ends where S[j] reaches it.
+// Stores the columns of the span. Also finds iScore (the smallest of m and every S[j] of the span)
+// and the ends where S[j] reaches it.
 // A column's vectors depend only on the 2m target bases before it (an optimal alignment of i
 // probe bases spans at most 2i target bases), so a run started afresh 2m + 1 columns early
 // agrees with the run from column 1 from then on. A long target is therefore run as two
@@ -74,27 +94,29 @@ void Aligner::StoreColumns() {
     constexpr int kVectorWords = sizeof(T) / sizeof(std::uint64_t);
     constexpr std::size_t kColumnWords = 3 * kVectorWords;
     const int m = iProbeLength;
-    const int n = iTargetLength;
+    const int n = iSpanTo - iSpanFrom;  // the columns of the span, counted from 1 here
+    const std::uint8_t* const pSpan = pTarget + iSpanFrom;
     std::uint64_t* const pBits = vColumnBits.data();
     // Column 0: every probe base against nothing, so D0 and VP are all ones, HP all zeros.
     PutWords(pBits, ~T{});
     PutWords(pBits + kVectorWords, T{});
     PutWords(pBits + 2 * kVectorWords, ~T{});
     const auto masks = bit_parallel::BuildMatchMasks<T>(pProbe, m);
-    const auto warmColumn = [&masks, this](State& state, int j) {
+    const auto warmColumn = [&masks, pSpan](State& state, int j) {
         T d0;
         T hp;
-        bit_parallel::StepColumn(masks, pTarget[j - 1], state, d0, hp);
+        bit_parallel::StepColumn(masks, pSpan[j - 1], state, d0, hp);
     };
-    const auto storeColumn = [&masks, this, pBits](State& state, int j, int& best, std::vector<int>& vStretchEnds) {
+    const auto storeColumn = [&masks, this, pSpan, pBits](State& state, int j, int& best,
+                                                          std::vector<int>& vStretchEnds) {
         T d0;
         T hp;
-        bit_parallel::StepColumn(masks, pTarget[j - 1], state, d0, hp);
+        bit_parallel::StepColumn(masks, pSpan[j - 1], state, d0, hp);
         std::uint64_t* pColumn = pBits + j * kColumnWords;
         PutWords(pColumn, d0);
         PutWords(pColumn + kVectorWords, hp);
         PutWords(pColumn + 2 * kVectorWords, state.vp);
-        if (state.score <= best) best = NoteEnd(vStretchEnds, j, state.score, best);
+        if (state.score <= best) best = NoteEnd(vStretchEnds, iSpanFrom + j, state.score, best);
     };
     const int warm = 2 * m + 1;
     const bool bSplit = n >= kSplitFactor * warm;
@@ -127,7 +149,8 @@ void Aligner::StoreColumns() {
 
 bool Aligner::BitSet(Vector v, int i, int j) const {
     const int bit = i - 1;
-    const std::size_t word = (static_cast<std::size_t>(j) * 3 + v) * iWords + bit / kWordBits;
+    assert(j >= iSpanFrom && j <= iSpanTo);
+    const std::size_t word = (static_cast<std::size_t>(j - iSpanFrom) * 3 + v) * iWords + bit / kWordBits;
     return (vColumnBits[word] >> (bit % kWordBits)) & 1u;
 }
 

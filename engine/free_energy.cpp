@@ -145,12 +145,19 @@ std::string MismatchCountMessage(int iMisMatch, int iScore, int iPath, const std
 }  // namespace
 
 void CodedDuplex::ReadPath(const std::uint8_t* probe, const std::uint8_t* target, const AlignmentPath& path) {
-    vColumns.resize(path.vColumns.size());
-    Column* pOut = vColumns.data();
-    for (const AlignmentColumn& column : path.vColumns) {
+    const int D = static_cast<int>(path.vColumns.size());
+    vColumns.resize(D);
+    iMismatches = 0;
+    dDeviationSum = 0.0;
+    for (int c = 0; c < D; ++c) {
+        const AlignmentColumn& column = path.vColumns[c];
         const int x = column.iProbePos > 0 ? SequenceCode(probe[column.iProbePos - 1]) : kGap;
         const int y = column.iTargetPos > 0 ? SequenceCode(target[column.iTargetPos - 1]) : kGap;
-        *pOut++ = kResolvedColumns[x][y];
+        if (x != y) {  // no column has two gaps
+            ++iMismatches;
+            dDeviationSum += std::abs(c - D * 0.5);
+        }
+        vColumns[c] = kResolvedColumns[x][y];
     }
 }
 
@@ -204,25 +211,15 @@ AlignmentEnergy EvaluateAlignment(const std::uint8_t* probe, int m, const std::u
     CodedDuplex duplex;
     for (std::size_t iPath = 0; iPath < sPaths.size(); ++iPath) {
         const std::vector<AlignmentColumn>& vColumns = sPaths[iPath].vColumns;
-        const int D = static_cast<int>(vColumns.size());
-        int iMisMatch = 0;
-        double dSum = 0.0;
-        for (int c = 0; c < D; ++c) {
-            const AlignmentColumn& column = vColumns[c];
-            if (column.iProbePos == 0 || column.iTargetPos == 0 ||
-                SequenceCode(probe[column.iProbePos - 1]) != SequenceCode(target[column.iTargetPos - 1])) {
-                ++iMisMatch;
-                dSum += std::abs(c - D * 0.5);
-            }
-        }
+        duplex.ReadPath(probe, target, sPaths[iPath]);
+        const int iMisMatch = duplex.Mismatches();
         // With no edit the average is not a number and never becomes the largest.
-        if (iScore != 0) result.dDeviation = std::max(result.dDeviation, dSum / iScore);
+        if (iScore != 0) result.dDeviation = std::max(result.dDeviation, duplex.DeviationSum() / iScore);
         if (iMisMatch != iScore)
             messages.ShowMessage(MismatchCountMessage(iMisMatch, iScore, static_cast<int>(iPath),
                                                       PathRow(probe, vColumns, &AlignmentColumn::iProbePos),
                                                       PathRow(target, vColumns, &AlignmentColumn::iTargetPos),
                                                       DecodeBases(probe, m), DecodeBases(target, std::min(m, n))));
-        duplex.ReadPath(probe, target, sPaths[iPath]);
         result.dFreeEnergy = std::min<double>(result.dFreeEnergy, duplex.Energy());
     }
     return result;

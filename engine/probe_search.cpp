@@ -4,8 +4,12 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <mutex>
+#include <random>
+#include <span>
 #include <thread>
+#include <utility>
 
 #include "engine/internal/aligner.h"
 #include "engine/internal/filters.h"
@@ -26,6 +30,9 @@ struct WindowBlock {
 };
 
 constexpr int kBlockWindows = 512;
+// A worker takes blocks until it holds this many windows: screened together, the candidates of
+// several blocks fill the vector lanes of the distance passes.
+constexpr int kGroupWindows = 2048;
 
 // The blocks of the target genes in gene and start order; a gene without windows has one empty
 // block, so that it is still reported.
@@ -47,24 +54,32 @@ SearchWork WorkOf(const std::vector<WindowBlock>& vBlocks, int iFirst, int iEnd)
     return work;
 }
 
-// Hands out the blocks in order and reports each target gene as its first block is taken, so
-// that the trace and the progress steps come in gene order and one at a time whatever the
-// thread count; reports the windows of each block that a worker hands back.
+// Hands out the blocks in order, kGroupWindows windows at a time, and reports each target gene
+// as its first block is taken, so that the trace and the progress steps come in gene order and
+// one at a time whatever the thread count; reports the windows of each block that a worker
+// hands back.
 class BlockQueue {
 public:
     BlockQueue(const std::vector<WindowBlock>& vBlocks, IDesignObserver& observer, std::mutex& mutex)
         : m_vBlocks(vBlocks), m_observer(observer), m_mutex(mutex) {}
 
-    // pDone: the block the worker has just searched, if any.
-    bool Take(std::size_t& iBlock, const WindowBlock* pDone) {
+    // The blocks [iFirst, iEnd) to search next; done: the blocks the worker has just searched.
+    bool Take(std::size_t& iFirst, std::size_t& iEnd, std::span<const WindowBlock> done) {
         std::lock_guard lock(m_mutex);
-        if (pDone) m_observer.OnWindowsSearched(pDone->g, pDone->iEnd - pDone->iBegin);
+        for (const WindowBlock& block : done) m_observer.OnWindowsSearched(block.g, block.iEnd - block.iBegin);
         if (m_iNext >= m_vBlocks.size() || m_observer.StopRequested()) return false;
-        iBlock = m_iNext++;
-        if (m_vBlocks[iBlock].iBegin == 0) {
-            DesignTrace(m_observer, "G1=%d", m_vBlocks[iBlock].g);
-            m_observer.OnProgress({DesignPhase::Searching, m_vBlocks[iBlock].g});
+        iFirst = m_iNext;
+        for (int nWindows = 0; m_iNext < m_vBlocks.size() && nWindows < kGroupWindows &&
+                               (m_iNext == iFirst || !m_observer.StopRequested());
+             ++m_iNext) {
+            const WindowBlock& block = m_vBlocks[m_iNext];
+            nWindows += block.iEnd - block.iBegin;
+            if (block.iBegin == 0) {
+                DesignTrace(m_observer, "G1=%d", block.g);
+                m_observer.OnProgress({DesignPhase::Searching, block.g});
+            }
         }
+        iEnd = m_iNext;
         return true;
     }
 
@@ -103,8 +118,9 @@ struct SearchInputs {
 struct BlockResult {
     std::vector<ProbeRecord> vRecords;
     GeneWindowCounts counts;
-    long long nAligned = 0;     // pairs of candidate and other gene aligned
-    long long nCandidates = 0;  // candidates screened
+    long long nAligned = 0;         // pairs of candidate and other gene aligned
+    long long nAlignedColumns = 0;  // their probe-columns
+    long long nCandidates = 0;      // candidates screened
 };
 
 // One worker's search of window blocks; its scratch is reused from block to block.
@@ -112,23 +128,39 @@ class TargetSearch {
 public:
     explicit TargetSearch(const SearchInputs& in) : m_in(in) {}
 
-    void Run(const WindowBlock& block, BlockResult& out) {
-        const int g = block.g;
-        const Gene& target = m_in.vGenes[g];
-        out.counts.iGene = g;
-        if (block.iBegin == block.iEnd) return;
-        CollectCandidates(block, out.counts);
-        m_screen.Run(m_in.vGenes, g, m_vStarts, m_in.settings, [this] { return m_in.observer.StopRequested(); });
-        out.nAligned = m_screen.AlignedPairs();
-        out.nCandidates = static_cast<long long>(m_vStarts.size());
+    // Searches the blocks together; out holds one result per block.
+    void Run(std::span<const WindowBlock> vBlocks, std::span<BlockResult> vOut) {
+        m_vStarts.clear();
+        m_vSegments.clear();
+        for (std::size_t i = 0; i < vBlocks.size(); ++i) {
+            vOut[i].counts.iGene = vBlocks[i].g;
+            const int iBegin = static_cast<int>(m_vStarts.size());
+            if (vBlocks[i].iBegin < vBlocks[i].iEnd) CollectCandidates(vBlocks[i], vOut[i].counts);
+            m_vSegments.push_back({vBlocks[i].g, iBegin, static_cast<int>(m_vStarts.size())});
+        }
+        m_screen.Run(m_in.vGenes, m_vSegments, m_vStarts, m_in.settings,
+                     [this] { return m_in.observer.StopRequested(); });
+        vOut.front().nAligned = m_screen.AlignedPairs();
+        vOut.front().nAlignedColumns = m_screen.AlignedColumns();
         const std::span<const CandidateVerdict> vVerdicts = m_screen.Verdicts();
-        for (std::size_t k = 0; k < m_vStarts.size(); ++k) {
+        if (m_in.settings.bSkipBounded) FindClosestEnds(vVerdicts);
+        for (std::size_t i = 0; i < vBlocks.size(); ++i) Judge(m_vSegments[i], vVerdicts, vOut[i]);
+    }
+
+private:
+    // Makes the records of the segment's candidates that the screen kept and whose duplex with
+    // the closest gene is stable enough, and counts the others.
+    void Judge(const CandidateSegment& segment, std::span<const CandidateVerdict> vVerdicts, BlockResult& out) {
+        const int g = segment.g;
+        const Gene& target = m_in.vGenes[g];
+        out.nCandidates = segment.iEnd - segment.iBegin;
+        for (int k = segment.iBegin; k < segment.iEnd; ++k) {
             const CandidateVerdict& verdict = vVerdicts[k];
             if (verdict.bRejected) {
                 ++out.counts[WindowStep::Similarity];
                 continue;
             }
-            const AlignmentEnergy energy = EnergyWithClosest(target.vSeq.data() + m_vStarts[k], verdict.iHitGene);
+            const AlignmentEnergy energy = EnergyWithClosest(target.vSeq.data() + m_vStarts[k], verdict.iHitGene, k);
             if (energy.dFreeEnergy < m_in.params.dMinFreeEnergy) {
                 ++out.counts[WindowStep::FreeEnergy];
                 continue;
@@ -138,8 +170,7 @@ public:
         out.counts[WindowStep::Kept] = static_cast<int>(out.vRecords.size());
     }
 
-private:
-    // Fills m_vStarts with the block's windows that pass the masks and the 3' limit and counts
+    // Appends to m_vStarts the block's windows that pass the masks and the 3' limit and counts
     // the others at the step that removes them.
     void CollectCandidates(const WindowBlock& block, GeneWindowCounts& counts) {
         const Gene& target = m_in.vGenes[block.g];
@@ -151,7 +182,6 @@ private:
             m_iMaskGene = block.g;
         }
         const int s0 = FirstCandidateStart(t, m_in.params);
-        m_vStarts.clear();
         for (int s = block.iBegin; s < block.iEnd; ++s) {
             if (m_vFilterVerdicts[s] != WindowStep::Kept)
                 ++counts[m_vFilterVerdicts[s]];
@@ -164,13 +194,41 @@ private:
         }
     }
 
+    // Fills m_vEnds[k] for every candidate k that the screen kept and that has a closest gene: its
+    // ends there, from one batched pass over each closest gene for all the candidates it is
+    // closest to.
+    void FindClosestEnds(std::span<const CandidateVerdict> vVerdicts) {
+        m_vByClosest.clear();
+        for (std::size_t k = 0; k < vVerdicts.size(); ++k)
+            if (!vVerdicts[k].bRejected && vVerdicts[k].iHitGene >= 0)
+                m_vByClosest.push_back({vVerdicts[k].iHitGene, static_cast<int>(k)});
+        std::sort(m_vByClosest.begin(), m_vByClosest.end());
+        m_vEnds.resize(vVerdicts.size());
+        for (std::size_t first = 0, end = 0; first < m_vByClosest.size(); first = end) {
+            const int h = m_vByClosest[first].first;
+            m_vWhich.clear();
+            for (end = first; end < m_vByClosest.size() && m_vByClosest[end].first == h; ++end)
+                m_vWhich.push_back(m_vByClosest[end].second);
+            m_vGroupEnds.resize(m_vWhich.size());
+            const std::vector<std::uint8_t>& vOther = m_in.vGenes[h].vSeq;
+            ScreenEnds(m_screen.Probes(), m_vWhich, vOther.data(), static_cast<int>(vOther.size()), m_vGroupEnds.data(),
+                       m_in.settings.path);
+            for (std::size_t i = 0; i < m_vWhich.size(); ++i) m_vEnds[m_vWhich[i]] = m_vGroupEnds[i];
+        }
+    }
+
     // Without another gene, or against an empty one, no alignment exists and no duplex forms.
-    AlignmentEnergy EnergyWithClosest(const std::uint8_t* pProbe, int iHitGene) {
+    AlignmentEnergy EnergyWithClosest(const std::uint8_t* pProbe, int iHitGene, std::size_t k) {
         if (iHitGene < 0 || m_in.vGenes[iHitGene].vSeq.empty()) return {0.0, 0.0};
         const std::vector<std::uint8_t>& vOther = m_in.vGenes[iHitGene].vSeq;
         const int L = m_in.params.iProbeLength;
         const int n = static_cast<int>(vOther.size());
-        m_aligner.AlignProbe(pProbe, L, vOther.data(), n);
+        if (m_in.settings.bSkipBounded) {
+            const ProbeEnds& ends = m_vEnds[k];
+            m_aligner.AlignProbeNear(pProbe, L, vOther.data(), n, ends.iDistance, ends.iFirst, ends.iLast);
+        } else {
+            m_aligner.AlignProbe(pProbe, L, vOther.data(), n);
+        }
         return EvaluateAlignment(pProbe, L, vOther.data(), n, m_aligner, m_in.messages);
     }
 
@@ -194,8 +252,13 @@ private:
     const SearchInputs& m_in;
     Aligner m_aligner;
     CandidateScreen m_screen;
-    std::vector<int> m_vStarts;  // the candidates of the block at hand
-    int m_iMaskGene = -1;        // the gene whose masks follow
+    std::vector<int> m_vStarts;                     // the candidates of the blocks at hand
+    std::vector<CandidateSegment> m_vSegments;      // one per block
+    std::vector<ProbeEnds> m_vEnds;                 // per candidate, against its closest gene
+    std::vector<std::pair<int, int>> m_vByClosest;  // (closest gene, candidate)
+    std::vector<int> m_vWhich;
+    std::vector<ProbeEnds> m_vGroupEnds;
+    int m_iMaskGene = -1;  // the gene whose masks follow
     std::vector<WindowStep> m_vFilterVerdicts;
     std::vector<bool> m_vbContigPass;
 };
@@ -210,6 +273,34 @@ int FirstCandidateStart(int t, const DesignParameters& params) {
 
 int CandidateWindowCount(int t, const DesignParameters& params) {
     return std::max(0, t - params.iProbeLength + 1 - FirstCandidateStart(t, params));
+}
+
+double FullPassSecondsPerProbeColumn(int iProbeLength, SimdPath path) {
+    constexpr int kProbes = 64;  // a full batch of one-word probes, two of two-word ones
+    constexpr int kTargetBases = 20000;
+    constexpr double kMinSeconds = 0.05;
+    std::mt19937 rng(1);
+    const auto randomCodes = [&rng](int n) {
+        std::vector<std::uint8_t> v(n);
+        for (std::uint8_t& c : v) c = static_cast<std::uint8_t>(rng() % 4);
+        return v;
+    };
+    std::vector<std::vector<std::uint8_t>> vCodes;
+    std::vector<ScreeningProbe> vProbes;
+    for (int k = 0; k < kProbes; ++k) {
+        vCodes.push_back(randomCodes(iProbeLength));
+        vProbes.emplace_back(vCodes.back().data(), iProbeLength);
+    }
+    const std::vector<std::uint8_t> vTarget = randomCodes(kTargetBases);
+    std::vector<int> vDistance(kProbes);
+    const std::clock_t start = std::clock();
+    long long nPasses = 0;
+    double dSeconds = 0.0;
+    for (; dSeconds < kMinSeconds; ++nPasses) {
+        ScreenDistances(vProbes, vTarget.data(), kTargetBases, vDistance.data(), path);
+        dSeconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    }
+    return dSeconds / (static_cast<double>(nPasses) * kProbes * kTargetBases);
 }
 
 int ResolveThreadCount(int iThreads) {
@@ -233,8 +324,11 @@ SearchResult SearchUniqueProbes(const std::vector<Gene>& vGenes, const WordIndex
 
     const auto work = [&] {
         TargetSearch search(in);
-        const WindowBlock* pDone = nullptr;
-        for (std::size_t i; queue.Take(i, pDone); pDone = &vBlocks[i]) search.Run(vBlocks[i], vResults[i]);
+        std::span<const WindowBlock> done;
+        for (std::size_t iFirst, iEnd; queue.Take(iFirst, iEnd, done);) {
+            done = std::span(vBlocks).subspan(iFirst, iEnd - iFirst);
+            search.Run(done, std::span(vResults).subspan(iFirst, iEnd - iFirst));
+        }
     };
     iThreads = std::min(ResolveThreadCount(iThreads), static_cast<int>(vBlocks.size()));
     if (iThreads <= 1) {
@@ -256,6 +350,7 @@ SearchResult SearchUniqueProbes(const std::vector<Gene>& vGenes, const WordIndex
         result.vProbes.insert(result.vProbes.end(), block.vRecords.begin(), block.vRecords.end());
         std::vector<ProbeRecord>().swap(block.vRecords);  // the records are held once, not twice
         result.nAlignedPairs += block.nAligned;
+        result.nAlignedColumns += block.nAlignedColumns;
         result.nCandidatePairs += block.nCandidates * (static_cast<long long>(vGenes.size()) - 1);
     }
     return result;

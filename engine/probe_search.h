@@ -19,6 +19,7 @@ struct SearchResult {
     std::vector<GeneWindowCounts> vCounts;
     long long nAlignedPairs = 0;    // pairs of candidate and other gene that the screen aligned
     long long nCandidatePairs = 0;  // candidates times other genes
+    long long nAlignedColumns = 0;  // the probe-columns of the aligned pairs: the other genes' bases
 };
 
 // Finds, for every target gene in [derived.iFirstGene, derived.iEndGene), the windows that pass
@@ -35,6 +36,11 @@ struct SearchResult {
 SearchResult SearchUniqueProbes(const std::vector<Gene>& vGenes, const WordIndex& index, const DesignParameters& params,
                                 const DerivedValues& derived, IDesignObserver& observer, IMessageSink& messages,
                                 int iThreads = 0, SimdPath path = DefaultSimdPath(), bool bSkipBounded = true);
+
+// Processor seconds per probe-column of the distance screen on full batches of random probes of
+// iProbeLength bases: the cost of the work the screen cannot avoid. Measured on the spot, for
+// about a twentieth of a second.
+double FullPassSecondsPerProbeColumn(int iProbeLength, SimdPath path = DefaultSimdPath());
 
 // The number of search workers for a requested count: 0 means one per core.
 int ResolveThreadCount(int iThreads);

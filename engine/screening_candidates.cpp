@@ -16,54 +16,48 @@ constexpr int kNoBound = INT_MIN / 2;
 
 }  // namespace
 
-void CandidateScreen::Run(const std::vector<Gene>& vGenes, int g, std::span<const int> vStarts,
-                          const ScreenSettings& settings, const std::function<bool()>& stopRequested) {
-    const std::uint8_t* pTarget = vGenes[g].vSeq.data();
+void CandidateScreen::Run(const std::vector<Gene>& vGenes, std::span<const CandidateSegment> vSegments,
+                          std::span<const int> vStarts, const ScreenSettings& settings,
+                          const std::function<bool()>& stopRequested) {
     m_vProbes.clear();
-    for (int s : vStarts) m_vProbes.emplace_back(pTarget + s, settings.iProbeLength);
+    m_vSegmentOf.resize(vStarts.size());
+    m_vSegmentAlive.clear();
+    for (std::size_t i = 0; i < vSegments.size(); ++i) {
+        const CandidateSegment& segment = vSegments[i];
+        for (int k = segment.iBegin; k < segment.iEnd; ++k) {
+            m_vProbes.emplace_back(vGenes[segment.g].vSeq.data() + vStarts[k], settings.iProbeLength);
+            m_vSegmentOf[k] = static_cast<int>(i);
+        }
+        m_vSegmentAlive.push_back(segment.iEnd - segment.iBegin);
+    }
     m_vVerdicts.assign(vStarts.size(), {});
     m_vBound.resize(vStarts.size());
     m_vDistance.resize(vStarts.size());
     m_nAligned = 0;
+    m_nAlignedColumns = 0;
     m_nAlive = vStarts.size();
     const int n = static_cast<int>(vGenes.size());
     for (int h = 0; h < n && m_nAlive > 0 && !stopRequested(); ++h)
-        if (h != g) ScreenAgainst(vGenes[h], h, vStarts, settings);
+        ScreenAgainst(vGenes[h], h, vSegments, vStarts, settings);
 }
 
-void CandidateScreen::ScreenAgainst(const Gene& other, int h, std::span<const int> vStarts,
-                                    const ScreenSettings& settings) {
-    const int K = static_cast<int>(vStarts.size());
+void CandidateScreen::ScreenAgainst(const Gene& other, int h, std::span<const CandidateSegment> vSegments,
+                                    std::span<const int> vStarts, const ScreenSettings& settings) {
     std::fill(m_vBound.begin(), m_vBound.end(), kNoBound);
     const std::span<const int> strides =
         settings.bSkipBounded ? std::span<const int>(kBoundedStrides) : std::span<const int>(kPlainStrides);
     int iCoarser = 0;  // the stride of the round before; 0 in the first round
     for (const int iStride : strides) {
         m_vTodo.clear();
-        for (int k = 0; k < K; k += iStride) {
-            // The last candidate joins the first round, so that every later one lies between two
-            // candidates of the rounds before.
-            const bool bEarlier = iCoarser > 0 && (k % iCoarser == 0 || k == K - 1);
-            if (bEarlier || m_vVerdicts[k].bRejected) continue;
-            if (iCoarser > 0) {
-                const int iLeft = k - k % iCoarser;
-                const int iRight = std::min(iLeft + iCoarser, K - 1);
-                const int iBound = std::max(m_vBound[iLeft] - (vStarts[k] - vStarts[iLeft]),
-                                            m_vBound[iRight] - (vStarts[iRight] - vStarts[k]));
-                if (Settled(k, iBound, settings.dMinMismatches)) {
-                    m_vBound[k] = iBound;
-                    continue;
-                }
-            }
-            m_vTodo.push_back(k);
-        }
-        if (iCoarser == 0 && K - 1 > 0 && (K - 1) % iStride != 0 && !m_vVerdicts[K - 1].bRejected)
-            m_vTodo.push_back(K - 1);
+        for (std::size_t i = 0; i < vSegments.size(); ++i)
+            if (vSegments[i].g != h && m_vSegmentAlive[i] > 0)
+                ListRound(vSegments[i], vStarts, iStride, iCoarser, settings.dMinMismatches);
         iCoarser = iStride;
         if (m_vTodo.empty()) continue;
         ScreenDistances(m_vProbes, m_vTodo, other.vSeq.data(), static_cast<int>(other.vSeq.size()), m_vDistance.data(),
                         settings.path);
         m_nAligned += static_cast<long long>(m_vTodo.size());
+        m_nAlignedColumns += static_cast<long long>(m_vTodo.size()) * static_cast<long long>(other.vSeq.size());
         for (std::size_t i = 0; i < m_vTodo.size(); ++i) {
             const int k = m_vTodo[i];
             const int d = m_vDistance[i];
@@ -75,10 +69,39 @@ void CandidateScreen::ScreenAgainst(const Gene& other, int h, std::span<const in
             }
             if (d < settings.dMinMismatches) {
                 verdict.bRejected = true;
+                --m_vSegmentAlive[m_vSegmentOf[k]];
                 --m_nAlive;
             }
         }
     }
+}
+
+// Adds to m_vTodo the candidates of the segment that the round of iStride must align: those its
+// neighbours of the round of iCoarser before (none in the first round) do not settle.
+void CandidateScreen::ListRound(const CandidateSegment& segment, std::span<const int> vStarts, int iStride,
+                                int iCoarser, double dMinMismatches) {
+    const int iFirst = segment.iBegin;
+    const int K = segment.iEnd - segment.iBegin;
+    for (int k = 0; k < K; k += iStride) {
+        // The last candidate joins the first round, so that every later one lies between two
+        // candidates of the rounds before.
+        const bool bEarlier = iCoarser > 0 && (k % iCoarser == 0 || k == K - 1);
+        if (bEarlier || m_vVerdicts[iFirst + k].bRejected) continue;
+        if (iCoarser > 0) {
+            const int iLeft = iFirst + k - k % iCoarser;
+            const int iRight = iFirst + std::min(k - k % iCoarser + iCoarser, K - 1);
+            const int iStart = vStarts[iFirst + k];
+            const int iBound =
+                std::max(m_vBound[iLeft] - (iStart - vStarts[iLeft]), m_vBound[iRight] - (vStarts[iRight] - iStart));
+            if (Settled(iFirst + k, iBound, dMinMismatches)) {
+                m_vBound[iFirst + k] = iBound;
+                continue;
+            }
+        }
+        m_vTodo.push_back(iFirst + k);
+    }
+    if (iCoarser == 0 && K - 1 > 0 && (K - 1) % iStride != 0 && !m_vVerdicts[iFirst + K - 1].bRejected)
+        m_vTodo.push_back(iFirst + K - 1);
 }
 
 // The pair cannot reject the candidate, nor come closer than its closest gene so far; that gene

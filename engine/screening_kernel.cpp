@@ -23,6 +23,17 @@ int SmallestLastRowScore(const MatchMasks<T>& masks, const std::uint8_t* target,
     return best;
 }
 
+template <class T>
+ProbeEnds LastRowEnds(const MatchMasks<T>& masks, const std::uint8_t* target, int n) {
+    ProbeEnds ends{masks.m + 1, 0, 0};
+    bit_parallel::RunColumns(masks, target, n, [&ends](int j, int score, const T&, const T&, const T&) {
+        if (score < ends.iDistance) ends = {score, j, j};
+        if (score == ends.iDistance) ends.iLast = j;
+    });
+    ends.iDistance = std::min(ends.iDistance, masks.m);
+    return ends;
+}
+
 }  // namespace
 
 ScreeningProbe::ScreeningProbe(const std::uint8_t* probe, int m) : iLength(m) {
@@ -39,18 +50,31 @@ int ScreeningProbe::Distance(const std::uint8_t* target, int n) const {
     return -1;
 }
 
+ProbeEnds ScreeningProbe::Ends(const std::uint8_t* target, int n) const {
+    if (iLength <= kWordBits) return LastRowEnds(sNarrow, target, n);
+    if (iLength <= kMaxProbeBases) return LastRowEnds(sWide, target, n);
+    return {-1, 0, 0};
+}
+
 namespace {
 
 using screening_batch::Kernel;
+using screening_batch::LaneEnds;
 using screening_batch::ProbeBatch;
 
-std::span<const Kernel> KernelsFor(SimdPath path, int iWords) {
+std::span<const Kernel> KernelsFor(SimdPath path, int iWords, bool bEnds) {
 #if defined(__x86_64__)
-    if (path == SimdPath::Avx512) return screening_batch::Avx512Kernels(iWords);
-    if (path == SimdPath::Avx2) return screening_batch::Avx2Kernels(iWords);
+    if (path == SimdPath::Avx512) return screening_batch::Avx512Kernels(iWords, bEnds);
+    if (path == SimdPath::Avx2) return screening_batch::Avx2Kernels(iWords, bEnds);
 #endif
     return {};
 }
+
+// Where a batch's results go: the distances, and the ends when aEnds is given.
+struct Results {
+    int* aDistance;
+    ProbeEnds* aEnds;
+};
 
 void SetLane(ProbeBatch& batch, int lane, const MatchMasks<std::uint64_t>& masks) {
     const int iPadding = kWordBits - masks.m;
@@ -72,8 +96,8 @@ void SetLane(ProbeBatch& batch, int lane, const MatchMasks<Word128>& masks) {
 // part-filled one, on the kernel with the fewest lanes that holds it.
 class LaneFiller {
 public:
-    LaneFiller(std::span<const Kernel> kernels, const std::uint8_t* target, int n, int* aDistance)
-        : m_kernels(kernels), m_target(target), m_n(n), m_aDistance(aDistance) {}
+    LaneFiller(std::span<const Kernel> kernels, const std::uint8_t* target, int n, Results results)
+        : m_kernels(kernels), m_target(target), m_n(n), m_results(results) {}
 
     template <class T>
     void Add(const MatchMasks<T>& masks, int k) {
@@ -91,8 +115,14 @@ public:
                 break;
             }
         int aLaneDistance[screening_batch::kMaxLanes];
-        pKernel->run(m_batch, m_target, m_n, aLaneDistance);
-        for (int lane = 0; lane < m_iFilled; ++lane) m_aDistance[m_aLaneProbe[lane]] = aLaneDistance[lane];
+        pKernel->run(m_batch, m_target, m_n, aLaneDistance, &m_ends);
+        for (int lane = 0; lane < m_iFilled; ++lane) {
+            const int k = m_aLaneProbe[lane];
+            if (m_results.aEnds)
+                m_results.aEnds[k] = {aLaneDistance[lane], m_ends.aFirst[lane], m_ends.aLast[lane]};
+            else
+                m_results.aDistance[k] = aLaneDistance[lane];
+        }
         m_iFilled = 0;
     }
 
@@ -100,28 +130,33 @@ private:
     std::span<const Kernel> m_kernels;
     const std::uint8_t* m_target;
     int m_n;
-    int* m_aDistance;
+    Results m_results;
     ProbeBatch m_batch;
+    LaneEnds m_ends;
     int m_aLaneProbe[screening_batch::kMaxLanes];
     int m_iFilled = 0;
 };
 
-// aDistance[k] = probeAt(k).Distance(target, n) for k < nProbes.
+// For k < nProbes: results.aDistance[k] = probeAt(k).Distance(target, n), or, when results.aEnds
+// is given, results.aEnds[k] = probeAt(k).Ends(target, n).
 template <class ProbeAt>
-void ScreenEach(int nProbes, ProbeAt&& probeAt, const std::uint8_t* target, int n, int* aDistance, SimdPath path) {
+void ScreenEach(int nProbes, ProbeAt&& probeAt, const std::uint8_t* target, int n, Results results, SimdPath path) {
     assert(SimdPathAvailable(path));
-    const std::span<const Kernel> narrowKernels = KernelsFor(path, 1);
-    const std::span<const Kernel> wideKernels = KernelsFor(path, 2);
-    LaneFiller narrow(narrowKernels, target, n, aDistance);
-    LaneFiller wide(wideKernels, target, n, aDistance);
+    const bool bEnds = results.aEnds != nullptr;
+    const std::span<const Kernel> narrowKernels = KernelsFor(path, 1, bEnds);
+    const std::span<const Kernel> wideKernels = KernelsFor(path, 2, bEnds);
+    LaneFiller narrow(narrowKernels, target, n, results);
+    LaneFiller wide(wideKernels, target, n, results);
     for (int k = 0; k < nProbes; ++k) {
         const ScreeningProbe& probe = probeAt(k);
         if (probe.Length() <= kWordBits && !narrowKernels.empty())
             narrow.Add(probe.Narrow(), k);
         else if (probe.Length() > kWordBits && probe.Length() <= kMaxProbeBases && !wideKernels.empty())
             wide.Add(probe.Wide(), k);
+        else if (bEnds)
+            results.aEnds[k] = probe.Ends(target, n);
         else
-            aDistance[k] = probe.Distance(target, n);
+            results.aDistance[k] = probe.Distance(target, n);
     }
     narrow.Flush();
     wide.Flush();
@@ -133,14 +168,21 @@ void ScreenDistances(std::span<const ScreeningProbe> probes, const std::uint8_t*
                      SimdPath path) {
     ScreenEach(
         static_cast<int>(probes.size()), [&](int k) -> const ScreeningProbe& { return probes[k]; }, target, n,
-        aDistance, path);
+        {aDistance, nullptr}, path);
 }
 
 void ScreenDistances(std::span<const ScreeningProbe> probes, std::span<const int> vWhich, const std::uint8_t* target,
                      int n, int* aDistance, SimdPath path) {
     ScreenEach(
         static_cast<int>(vWhich.size()), [&](int k) -> const ScreeningProbe& { return probes[vWhich[k]]; }, target, n,
-        aDistance, path);
+        {aDistance, nullptr}, path);
+}
+
+void ScreenEnds(std::span<const ScreeningProbe> probes, std::span<const int> vWhich, const std::uint8_t* target, int n,
+                ProbeEnds* aEnds, SimdPath path) {
+    ScreenEach(
+        static_cast<int>(vWhich.size()), [&](int k) -> const ScreeningProbe& { return probes[vWhich[k]]; }, target, n,
+        {nullptr, aEnds}, path);
 }
 
 }  // namespace kestrel

@@ -25,6 +25,11 @@ public:
 
     // The distance iScore, or -1 (leaving the object unchanged) when m > 128.
     int AlignProbe(const std::uint8_t* probe, int m, const std::uint8_t* target, int n);
+    // The same alignment, score, ends and paths for a probe whose distance and first and last
+    // optimal end columns are known (ScreeningProbe::Ends): only the columns that its optimal
+    // alignments can pass through are kept. iFirstEnd 0 aligns against the whole target.
+    int AlignProbeNear(const std::uint8_t* probe, int m, const std::uint8_t* target, int n, int iDistance,
+                       int iFirstEnd, int iLastEnd);
     int Score() const { return iScore; }
     // Target positions j = 1..n where an optimal alignment ends, ascending.
     const std::vector<int>& OptimalEnds() const { return vEnds; }
@@ -41,6 +46,7 @@ private:
         int iColumns;
     };
 
+    int Align(const std::uint8_t* probe, int m, const std::uint8_t* target, int iFrom, int iTo);
     template <class T>
     void StoreColumns();
     bool BitSet(Vector v, int i, int j) const;
@@ -54,9 +60,11 @@ private:
     const std::uint8_t* pProbe = nullptr;
     const std::uint8_t* pTarget = nullptr;
     int iProbeLength = 0;
-    int iTargetLength = 0;
     int iWords = 1;
-    std::vector<std::uint64_t> vColumnBits;  // per column 0..n: D0, HP, VP, iWords words each
+    // The target columns kept, iSpanFrom < j <= iSpanTo, the recurrence started afresh at iSpanFrom.
+    int iSpanFrom = 0;
+    int iSpanTo = 0;
+    std::vector<std::uint64_t> vColumnBits;  // per column iSpanFrom..iSpanTo: D0, HP, VP, iWords words each
     std::vector<int> vEnds;
     std::vector<int> vUpperEnds;  // the ends in the upper half of a target run as two halves
     int iScore = 0;

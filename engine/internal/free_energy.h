@@ -14,7 +14,11 @@ class CodedDuplex {
 public:
     // The rows of a path of the aligner: probe positions in probe, target positions in target,
     // the probe 5'->3' and the target in the same orientation.
+    // Also counts the mismatch columns (the letters differ or one is a gap) and sums their
+    // distances |c - D / 2| from the centre of the D columns.
     void ReadPath(const std::uint8_t* probe, const std::uint8_t* target, const AlignmentPath& path);
+    int Mismatches() const { return iMismatches; }
+    double DeviationSum() const { return dDeviationSum; }
     // Free energy (kcal/mol, 37 C) of the duplex read, in single precision.
     float Energy() const;
 
@@ -30,6 +34,8 @@ private:
     float LoopEnergy(int a, int b) const;
 
     std::vector<Column> vColumns;
+    int iMismatches = 0;
+    double dDeviationSum = 0.0;
 };
 
 struct AlignmentEnergy {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #if defined(__x86_64__)
@@ -26,18 +27,26 @@ struct ProbeBatch {
     int aPadding[kMaxLanes]{};
 };
 
+// Where a lane's smallest last-row score is reached: the first and the last target column
+// (1-based), both 0 when no column reaches m or less (n = 0).
+struct LaneEnds {
+    int aFirst[kMaxLanes];
+    int aLast[kMaxLanes];
+};
+
 // A kernel fills aDistance[lane] for its first iLanes lanes: the smallest last-row score over the
-// target, m when n = 0.
-using LaneKernel = void (*)(const ProbeBatch& batch, const std::uint8_t* target, int n, int* aDistance);
+// target, m when n = 0. A kernel that finds ends also fills *pEnds; the others leave it alone.
+using LaneKernel = void (*)(const ProbeBatch& batch, const std::uint8_t* target, int n, int* aDistance,
+                            LaneEnds* pEnds);
 struct Kernel {
     LaneKernel run;
     int iLanes;
 };
 
-// The kernels of one instruction set for probes of iWords words, fewest lanes first: a batch
-// runs on the first that holds it, a part-filled one on fewer vectors.
-std::span<const Kernel> Avx2Kernels(int iWords);
-std::span<const Kernel> Avx512Kernels(int iWords);
+// The kernels of one instruction set for probes of iWords words, with or without the ends,
+// fewest lanes first: a batch runs on the first that holds it, a part-filled one on fewer vectors.
+std::span<const Kernel> Avx2Kernels(int iWords, bool bEnds);
+std::span<const Kernel> Avx512Kernels(int iWords, bool bEnds);
 
 // Three-input logic: one instruction on 512-bit vectors (AVX-512's ternary logic, which the
 // compiler finds for two-level expressions only), plain operators on narrower ones. Vectors pass
@@ -68,10 +77,12 @@ requires(sizeof(Bits) == 64)
 // The recurrence of bit_parallel::RunColumns on kVectors vectors of kBytes bytes, for the
 // instruction set of the function it is inlined into. The vectors run interleaved: one column
 // of a vector depends on the previous column of the same vector only, so independent vectors
-// fill the processor's pipelines while each waits for its own chain.
-template <int kBytes, int kVectors, int kWords>
-[[gnu::always_inline]] inline void RunLanes(const ProbeBatch& batch, const std::uint8_t* target, int n,
-                                            int* aDistance) {
+// fill the processor's pipelines while each waits for its own chain. With kEnds it also notes
+// the first and last column of each lane's smallest score (its best starts one above m, so that
+// a column that only reaches m counts as an end too).
+template <int kBytes, int kVectors, int kWords, bool kEnds = false>
+[[gnu::always_inline]] inline void RunLanes(const ProbeBatch& batch, const std::uint8_t* target, int n, int* aDistance,
+                                            LaneEnds* pEnds = nullptr) {
     typedef std::uint64_t Bits __attribute__((vector_size(kBytes), aligned(kBytes)));
     typedef std::int64_t Score __attribute__((vector_size(kBytes)));
     constexpr int kVectorLanes = kBytes / 8;
@@ -80,15 +91,21 @@ template <int kBytes, int kVectors, int kWords>
 
     Bits vp[kWords][kVectors], vn[kWords][kVectors];
     Score score[kVectors], best[kVectors];
+    [[maybe_unused]] Score first[kVectors], last[kVectors], column{};
     for (int v = 0; v < kVectors; ++v) {
         for (int w = 0; w < kWords; ++w) {
             vp[w][v] = ~Bits{};
             vn[w][v] = Bits{};
         }
         score[v] = best[v] = Score{} + 64 * kWords;
+        if constexpr (kEnds) {
+            best[v] += 1;
+            first[v] = last[v] = Score{};
+        }
     }
     for (int j = 0; j < n; ++j) {
         const int c = target[j];
+        if constexpr (kEnds) column += 1;
         for (int v = 0; v < kVectors; ++v) {
             Bits e[kWords], sum[kWords];
             for (int w = 0; w < kWords; ++w) e[w] = *reinterpret_cast<const Bits*>(batch.aEq[w][c] + kVectorLanes * v);
@@ -104,6 +121,10 @@ template <int kBytes, int kVectors, int kWords>
                 hn[w] = vp[w][v] & d0[w];
             }
             score[v] += reinterpret_cast<Score>(hp[kTop] >> 63) - reinterpret_cast<Score>(hn[kTop] >> 63);
+            if constexpr (kEnds) {
+                first[v] = score[v] < best[v] ? column : first[v];
+                last[v] = score[v] <= best[v] ? column : last[v];
+            }
             best[v] = score[v] < best[v] ? score[v] : best[v];
             // The top row costs nothing: a 0 enters at bit 0 of the low word.
             Bits x[kWords], y[kWords];
@@ -120,9 +141,14 @@ template <int kBytes, int kVectors, int kWords>
         }
     }
     for (int v = 0; v < kVectors; ++v)
-        for (int lane = 0; lane < kVectorLanes; ++lane)
-            aDistance[kVectorLanes * v + lane] =
-                static_cast<int>(best[v][lane]) - batch.aPadding[kVectorLanes * v + lane];
+        for (int lane = 0; lane < kVectorLanes; ++lane) {
+            const int k = kVectorLanes * v + lane;
+            aDistance[k] = static_cast<int>(std::min<std::int64_t>(best[v][lane], 64 * kWords)) - batch.aPadding[k];
+            if constexpr (kEnds) {
+                pEnds->aFirst[k] = static_cast<int>(first[v][lane]);
+                pEnds->aLast[k] = static_cast<int>(last[v][lane]);
+            }
+        }
 }
 
 }  // namespace kestrel::screening_batch

@@ -161,6 +161,40 @@ TEST(AlignerTest, AgreesWithTheMatrixOnRandomPairs) {
     }
 }
 
+// Alignments near the ends that the batched screen finds against genes of 1,500 bases: unrelated
+// ones, and relatives at several divergences holding the probe's source, some of them with a
+// second copy of it far away (so that the ends lie far apart). Score, ends and every path in
+// order must equal those of the alignment against the whole gene.
+TEST(AlignerTest, AlignmentNearTheEndsEqualsTheWholeGene) {
+    std::mt19937 rng(20261213);
+    Aligner whole;
+    Aligner near;
+    for (const int L : {50, 70})
+        for (int trial = 0; trial < 120; ++trial) {
+            const Codes source = RandomCodes(rng, 1500);
+            const int iFrom = std::uniform_int_distribution<int>(0, 1500 - L)(rng);
+            const Codes p(source.begin() + iFrom, source.begin() + iFrom + L);
+            Codes t = trial % 4 == 0 ? RandomCodes(rng, 1500) : Mutate(rng, source, 15 * (trial % 4));
+            if (trial % 8 == 3) {
+                const Codes copy = Mutate(rng, p, 2);
+                t.insert(t.begin() + std::uniform_int_distribution<int>(0, 100)(rng), copy.begin(), copy.end());
+            }
+            SCOPED_TRACE("L " + std::to_string(L) + " trial " + std::to_string(trial));
+            const int n = static_cast<int>(t.size());
+            const int iScore = whole.AlignProbe(p.data(), L, t.data(), n);
+            const ProbeEnds ends = ScreeningProbe(p.data(), L).Ends(t.data(), n);
+            ASSERT_EQ(ends.iDistance, iScore);
+            ASSERT_EQ(ends.iFirst, whole.OptimalEnds().front());
+            ASSERT_EQ(ends.iLast, whole.OptimalEnds().back());
+            EXPECT_EQ(near.AlignProbeNear(p.data(), L, t.data(), n, ends.iDistance, ends.iFirst, ends.iLast), iScore);
+            EXPECT_EQ(near.OptimalEnds(), whole.OptimalEnds());
+            const std::vector<AlignmentPath>& vWhole = whole.TracePaths();
+            const std::vector<AlignmentPath>& vNear = near.TracePaths();
+            ASSERT_EQ(vNear.size(), vWhole.size());
+            for (std::size_t k = 0; k < vWhole.size(); ++k) EXPECT_EQ(Columns(vNear[k]), Columns(vWhole[k])) << k;
+        }
+}
+
 // At (2,2) C meets G with all three moves optimal: the substitution stays on the path, the
 // deletion and the insertion go to copies in that order.
 TEST(AlignerTest, TracesBranchesInCreationOrder) {

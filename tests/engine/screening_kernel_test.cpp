@@ -19,19 +19,30 @@ using testing::Encode;
 using testing::RandomBases;
 
 // The matrix definition column by column: D[0][j] = 0, D[i][0] = i, unit costs, N matches N only.
-int PlainDistance(const std::vector<std::uint8_t>& p, const std::vector<std::uint8_t>& t) {
+// The last row's smallest value (m at column 0 included) and the first and last column j >= 1
+// that reach it.
+ProbeEnds PlainEnds(const std::vector<std::uint8_t>& p, const std::vector<std::uint8_t>& t) {
     const int m = static_cast<int>(p.size());
-    std::vector<int> prev(m + 1), cur(m + 1);
+    std::vector<int> prev(m + 1), cur(m + 1), last{m};
     for (int i = 0; i <= m; ++i) prev[i] = i;
-    int best = m;
     for (std::uint8_t b : t) {
         cur[0] = 0;
         for (int i = 1; i <= m; ++i)
             cur[i] = std::min({prev[i - 1] + (p[i - 1] == b ? 0 : 1), prev[i] + 1, cur[i - 1] + 1});
-        best = std::min(best, cur[m]);
+        last.push_back(cur[m]);
         std::swap(prev, cur);
     }
-    return best;
+    ProbeEnds ends{*std::min_element(last.begin(), last.end()), 0, 0};
+    for (int j = 1; j < static_cast<int>(last.size()); ++j)
+        if (last[j] == ends.iDistance) {
+            if (ends.iFirst == 0) ends.iFirst = j;
+            ends.iLast = j;
+        }
+    return ends;
+}
+
+int PlainDistance(const std::vector<std::uint8_t>& p, const std::vector<std::uint8_t>& t) {
+    return PlainEnds(p, t).iDistance;
 }
 
 // A window of the target with a few random substitutions, insertions and deletions, so that
@@ -83,7 +94,7 @@ const BatchCase kBatchCases[] = {
 
 class ScreenDistancesPath : public ::testing::TestWithParam<SimdPath> {};
 
-TEST_P(ScreenDistancesPath, EqualsTheMatrixDistanceOnRandomBatches) {
+TEST_P(ScreenDistancesPath, EqualsTheMatrixDistanceAndEndsOnRandomBatches) {
     if (!SimdPathAvailable(GetParam())) GTEST_SKIP() << "this CPU lacks " << SimdPathName(GetParam());
     std::mt19937 rng(2024);
     for (const BatchCase& c : kBatchCases) {
@@ -115,6 +126,14 @@ TEST_P(ScreenDistancesPath, EqualsTheMatrixDistanceOnRandomBatches) {
             ScreenDistances(vProbes, vWhich, vTarget.data(), n, vListed.data(), GetParam());
             for (std::size_t k = 0; k < vWhich.size(); ++k)
                 ASSERT_EQ(vListed[k], vDistance[vWhich[k]]) << "round " << iRound << " listed " << k;
+            std::vector<ProbeEnds> vEnds(vWhich.size(), {-2, -2, -2});
+            ScreenEnds(vProbes, vWhich, vTarget.data(), n, vEnds.data(), GetParam());
+            for (std::size_t k = 0; k < vWhich.size(); ++k) {
+                const ProbeEnds plain = PlainEnds(vProbeCodes[vWhich[k]], vTarget);
+                ASSERT_EQ(vEnds[k].iDistance, plain.iDistance) << "round " << iRound << " ends " << k;
+                ASSERT_EQ(vEnds[k].iFirst, plain.iFirst) << "round " << iRound << " ends " << k;
+                ASSERT_EQ(vEnds[k].iLast, plain.iLast) << "round " << iRound << " ends " << k;
+            }
         }
     }
 }
