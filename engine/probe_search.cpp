@@ -131,6 +131,7 @@ public:
     // Searches the blocks together; out holds one result per block.
     void Run(std::span<const WindowBlock> vBlocks, std::span<BlockResult> vOut) {
         m_vStarts.clear();
+        m_vContigMatches.clear();
         m_vSegments.clear();
         for (std::size_t i = 0; i < vBlocks.size(); ++i) {
             vOut[i].counts.iGene = vBlocks[i].g;
@@ -165,7 +166,7 @@ private:
                 ++out.counts[WindowStep::FreeEnergy];
                 continue;
             }
-            out.vRecords.push_back(MakeRecord(g, m_vStarts[k], verdict, energy));
+            out.vRecords.push_back(MakeRecord(g, m_vStarts[k], m_vContigMatches[k], verdict, energy));
         }
         out.counts[WindowStep::Kept] = static_cast<int>(out.vRecords.size());
     }
@@ -178,7 +179,8 @@ private:
         const int t = static_cast<int>(target.vSeq.size());
         if (m_iMaskGene != block.g) {
             m_vFilterVerdicts = FilterVerdicts(target, m_in.limits);
-            m_vbContigPass = m_in.index.ContigMask(block.g, m_in.params.iMaxContigMatch, L);
+            m_vSharedRuns = m_in.index.SharedRuns(block.g, m_in.params.iMaxContigMatch);
+            m_vbContigPass = ContigMask(m_vSharedRuns, m_in.params.iMaxContigMatch, L);
             m_iMaskGene = block.g;
         }
         const int s0 = FirstCandidateStart(t, m_in.params);
@@ -189,8 +191,10 @@ private:
                 ++counts[WindowStep::ThreePrime];
             else if (!m_vbContigPass[s])
                 ++counts[WindowStep::ContigMatch];
-            else
+            else {
                 m_vStarts.push_back(s);
+                m_vContigMatches.push_back(LongestContigMatch(m_vSharedRuns, s, L, m_in.params.iMaxContigMatch));
+            }
         }
     }
 
@@ -232,7 +236,8 @@ private:
         return EvaluateAlignment(pProbe, L, vOther.data(), n, m_aligner, m_in.messages);
     }
 
-    ProbeRecord MakeRecord(int g, int s, const CandidateVerdict& verdict, const AlignmentEnergy& energy) const {
+    ProbeRecord MakeRecord(int g, int s, int iContigMatch, const CandidateVerdict& verdict,
+                           const AlignmentEnergy& energy) const {
         const int L = m_in.params.iProbeLength;
         ProbeRecord r;
         r.iMisMatch = verdict.iHitGene < 0 ? L : verdict.iDistance;
@@ -242,7 +247,7 @@ private:
         r.iStart = s;
         r.iGene = g;
         r.dFreeEnergy = energy.dFreeEnergy;
-        r.iContigMatch = m_in.index.LongestContigMatch(g, s, L, m_in.params.iMaxContigMatch);
+        r.iContigMatch = iContigMatch;
         r.iAvgDev = static_cast<std::int32_t>(std::floor(energy.dDeviation + 0.5));
         r.bSelected = 1;
         r.dTm = ProbeTm(m_in.vGenes[g], s, L);
@@ -253,6 +258,7 @@ private:
     Aligner m_aligner;
     CandidateScreen m_screen;
     std::vector<int> m_vStarts;                     // the candidates of the blocks at hand
+    std::vector<int> m_vContigMatches;              // their longest stretches shared with another gene
     std::vector<CandidateSegment> m_vSegments;      // one per block
     std::vector<ProbeEnds> m_vEnds;                 // per candidate, against its closest gene
     std::vector<std::pair<int, int>> m_vByClosest;  // (closest gene, candidate)
@@ -260,6 +266,7 @@ private:
     std::vector<ProbeEnds> m_vGroupEnds;
     int m_iMaskGene = -1;  // the gene whose masks follow
     std::vector<WindowStep> m_vFilterVerdicts;
+    std::vector<std::uint8_t> m_vSharedRuns;
     std::vector<bool> m_vbContigPass;
 };
 

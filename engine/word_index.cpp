@@ -7,8 +7,6 @@
 
 namespace kestrel {
 
-namespace {}  // namespace
-
 std::vector<std::int32_t> WordCodes(const Gene& gene) {
     const std::size_t n = gene.vSeq.size();
     std::vector<std::int32_t> vWordCode(n, -1);
@@ -29,16 +27,15 @@ std::vector<std::int32_t> WordCodes(const Gene& gene) {
 
 namespace {
 
-// True when the iLength bases at i of one gene equal those at j of another, judged by the
-// 10-base words that tile the stretch (offsets 10, 20, ... and iLength - 10; the word at
-// offset 0 is known to be equal). A word of -1 (it holds an N) matches nothing.
-bool StretchMatches(const std::vector<std::int32_t>& vCodeA, int i, const std::vector<std::int32_t>& vCodeB, int j,
-                    int iLength) {
-    if (j + iLength > static_cast<int>(vCodeB.size())) return false;
-    const auto same = [&](int off) { return vCodeA[i + off] >= 0 && vCodeA[i + off] == vCodeB[j + off]; };
-    for (int off = kWordLength; off <= iLength - kWordLength; off += kWordLength)
-        if (!same(off)) return false;
-    return same(iLength - kWordLength);
+// The length of the stretch shared by the equal words at i of one gene and j of another, up to
+// iCap bases: each next word that is equal too (so N-free) adds its last base.
+int SharedLength(const std::vector<std::int32_t>& vCodeA, int i, const std::vector<std::int32_t>& vCodeB, int j,
+                 int iCap) {
+    const int iMaxWords =
+        std::min({iCap - kWordLength + 1, static_cast<int>(vCodeA.size()) - i, static_cast<int>(vCodeB.size()) - j});
+    int iWords = 1;
+    while (iWords < iMaxWords && vCodeA[i + iWords] >= 0 && vCodeA[i + iWords] == vCodeB[j + iWords]) ++iWords;
+    return iWords + kWordLength - 1;
 }
 
 }  // namespace
@@ -64,44 +61,41 @@ int WordIndex::Build(const std::vector<Gene>& vGenes) {
     return TotalLength(vGenes);
 }
 
-std::vector<bool> WordIndex::ContigMask(int g, int iMaxContigMatch, int iProbeLength) const {
-    assert(iMaxContigMatch >= kWordLength);
+std::vector<std::uint8_t> WordIndex::SharedRuns(int g, int iCap) const {
+    assert(iCap >= kWordLength && iCap <= 255);
     const std::vector<std::int32_t>& vCode = m_vWordCodes[g];
-    const int t = static_cast<int>(vCode.size());
-    std::vector<bool> vbContigPass(t, true);
-    for (int k = 0; k + iMaxContigMatch <= t; ++k) {
-        if (vCode[k] < 0) continue;
-        for (const WordOccurrence& occ : Bucket(vCode[k])) {
-            if (occ.iGene == g || !StretchMatches(vCode, k, m_vWordCodes[occ.iGene], occ.iStart, iMaxContigMatch))
-                continue;
-            for (int s = std::max(k + iMaxContigMatch - iProbeLength, 0); s <= k; ++s) vbContigPass[s] = false;
-            break;
+    std::vector<std::uint8_t> vRuns(vCode.size(), 0);
+    for (std::size_t w = 0; w < vCode.size(); ++w) {
+        if (vCode[w] < 0) continue;
+        int iLongest = 0;
+        for (const WordOccurrence& occ : Bucket(vCode[w])) {
+            if (occ.iGene == g) continue;
+            iLongest =
+                std::max(iLongest, SharedLength(vCode, static_cast<int>(w), m_vWordCodes[occ.iGene], occ.iStart, iCap));
+            if (iLongest == iCap) break;
         }
+        vRuns[w] = static_cast<std::uint8_t>(iLongest);
     }
+    return vRuns;
+}
+
+std::vector<bool> ContigMask(std::span<const std::uint8_t> vRuns, int iMaxContigMatch, int iProbeLength) {
+    assert(iMaxContigMatch >= kWordLength);
+    const int t = static_cast<int>(vRuns.size());
+    std::vector<bool> vbContigPass(t, true);
+    for (int k = 0; k < t; ++k)
+        if (vRuns[k] >= iMaxContigMatch)
+            for (int s = std::max(k + iMaxContigMatch - iProbeLength, 0); s <= k; ++s) vbContigPass[s] = false;
     return vbContigPass;
 }
 
-int WordIndex::LongestContigMatch(int g, int s, int iProbeLength, int iMaxContigMatch) const {
-    const std::vector<std::int32_t>& vCode = m_vWordCodes[g];
-    const int iCap = std::min(iMaxContigMatch - 1, iProbeLength);
-    int iResult = 0;
-    for (int w = s; w <= s + iProbeLength - kWordLength; ++w) {
-        if (vCode[w] < 0) continue;
-        const int iRemaining = s + iProbeLength - w;
-        for (const WordOccurrence& occ : Bucket(vCode[w])) {
-            if (occ.iGene == g) continue;
-            const std::vector<std::int32_t>& vOther = m_vWordCodes[occ.iGene];
-            for (int k = std::min(iMaxContigMatch - 1, iRemaining); k >= kWordLength && k > iResult; --k) {
-                if (StretchMatches(vCode, w, vOther, occ.iStart, k)) {
-                    iResult = k;
-                    break;
-                }
-            }
-            iResult = std::max(iResult, kWordLength);
-            if (iResult >= iCap) return iResult;
-        }
-    }
-    return iResult;
+int LongestContigMatch(std::span<const std::uint8_t> vRuns, int s, int iProbeLength, int iMaxContigMatch) {
+    int iLongest = 0;
+    for (int w = s; w <= s + iProbeLength - kWordLength; ++w)
+        if (vRuns[w] > 0)  // the window holds at least this word of 10, whatever the cap
+            iLongest =
+                std::max({iLongest, kWordLength, std::min({int{vRuns[w]}, s + iProbeLength - w, iMaxContigMatch - 1})});
+    return iLongest;
 }
 
 }  // namespace kestrel

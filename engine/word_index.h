@@ -30,18 +30,22 @@ public:
         return {m_vOccurrences.data() + m_vOffsets[iCode], m_vOccurrences.data() + m_vOffsets[iCode + 1]};
     }
 
-    // The contiguous-match mask of gene g: bit s stays set unless the window of iProbeLength
-    // bases at s holds a stretch of iMaxContigMatch (>= 10) bases that also occurs in another gene.
-    std::vector<bool> ContigMask(int g, int iMaxContigMatch, int iProbeLength) const;
-
-    // Longest stretch of the window (g, s, iProbeLength) that also occurs in another gene:
-    // 0 when none of 10 bases does, otherwise 10 .. iMaxContigMatch - 1.
-    int LongestContigMatch(int g, int s, int iProbeLength, int iMaxContigMatch) const;
+    // The longest stretch starting at each position of gene g, up to iCap (<= 255) bases, that
+    // also occurs in another gene: 0 where not even its 10-base word does, else 10 .. iCap.
+    std::vector<std::uint8_t> SharedRuns(int g, int iCap) const;
 
 private:
     std::vector<std::uint32_t> m_vOffsets;  // kWordCodeCount + 1 bucket bounds
     std::vector<WordOccurrence> m_vOccurrences;
     std::vector<std::vector<std::int32_t>> m_vWordCodes;  // per gene and start, -1 where no word starts
 };
+
+// From a gene's SharedRuns(g, iMaxContigMatch) (iMaxContigMatch >= 10):
+// the contiguous-match mask: bit s stays set unless the window of iProbeLength bases at s holds a
+// stretch of iMaxContigMatch bases that also occurs in another gene;
+std::vector<bool> ContigMask(std::span<const std::uint8_t> vRuns, int iMaxContigMatch, int iProbeLength);
+// the longest stretch of the window at s that also occurs in another gene: 0 when none of 10
+// bases does, otherwise 10 .. iMaxContigMatch - 1.
+int LongestContigMatch(std::span<const std::uint8_t> vRuns, int s, int iProbeLength, int iMaxContigMatch);
 
 }  // namespace kestrel

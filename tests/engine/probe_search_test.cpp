@@ -267,7 +267,8 @@ TEST_F(ProbeSearch, ScreenWalksEachCandidateThroughTheNonTargetsInOrderOnEveryPa
             const int t = static_cast<int>(target.vSeq.size());
             const std::vector<bool> vbFilterPass =
                 BuildFilterMask(target, MakeFilterLimits(params, DeriveValues(params, 0)));
-            const std::vector<bool> vbContigPass = index.ContigMask(g, params.iMaxContigMatch, L);
+            const std::vector<bool> vbContigPass =
+                ContigMask(index.SharedRuns(g, params.iMaxContigMatch), params.iMaxContigMatch, L);
             for (int s = 0; s < t - L; ++s) {
                 if (!vbFilterPass[s] || !vbContigPass[s]) continue;
                 ScreenedProbe expected{g, s, INT_MAX, -1};

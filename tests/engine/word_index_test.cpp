@@ -81,7 +81,7 @@ TEST_P(ContigMaskTest, ClearsEveryWindowHoldingTheSharedStretch) {
     std::vector<Gene> vGenes = MakeGenes({strTarget, std::string(40, 'C') + c.strOtherPiece + std::string(40, 'C')});
     WordIndex index;
     index.Build(vGenes);
-    const std::vector<bool> vbContigPass = index.ContigMask(0, 16, 50);
+    const std::vector<bool> vbContigPass = ContigMask(index.SharedRuns(0, 16), 16, 50);
     ASSERT_EQ(vbContigPass.size(), 300u);
     for (int s = 0; s < 300; ++s) {
         SCOPED_TRACE(s);
@@ -127,7 +127,7 @@ TEST(LongestContigMatch, MeasuresTheLongestStretchSharedWithAnotherGene) {
             MakeGenes({strTarget, std::string(40, 'C') + c.strOtherPiece + std::string(40, 'C')});
         WordIndex index;
         index.Build(vGenes);
-        EXPECT_EQ(index.LongestContigMatch(0, 100, 50, c.iMaxContigMatch), c.iExpected);
+        EXPECT_EQ(LongestContigMatch(index.SharedRuns(0, c.iMaxContigMatch), 100, 50, c.iMaxContigMatch), c.iExpected);
     }
 }
 
@@ -182,7 +182,8 @@ TEST(WordIndexRandom, MaskAndLongestMatchAgreeWithBaseComparison) {
                     const int t = static_cast<int>(vGenes[g].vSeq.size());
                     std::vector<bool> vbShared(t, false);
                     for (int k = 0; k + D <= t; ++k) vbShared[k] = LongestRunWithOthers(vGenes, g, k, D) == D;
-                    const std::vector<bool> vbContigPass = index.ContigMask(g, D, L);
+                    const std::vector<std::uint8_t> vRuns = index.SharedRuns(g, D);
+                    const std::vector<bool> vbContigPass = ContigMask(vRuns, D, L);
                     for (int s = 0; s < t; ++s) {
                         bool bPass = true;
                         for (int k = s; k <= std::min(s + L - D, t - D); ++k) bPass = bPass && !vbShared[k];
@@ -193,7 +194,7 @@ TEST(WordIndexRandom, MaskAndLongestMatchAgreeWithBaseComparison) {
                         for (int i = s; i < s + L; ++i)
                             iLongest =
                                 std::max(iLongest, LongestRunWithOthers(vGenes, g, i, std::min(D - 1, s + L - i)));
-                        ASSERT_EQ(index.LongestContigMatch(g, s, L, D), iLongest < 10 ? 0 : iLongest) << "start " << s;
+                        ASSERT_EQ(LongestContigMatch(vRuns, s, L, D), iLongest < 10 ? 0 : iLongest) << "start " << s;
                     }
                 }
             }
