@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/internal/aligner.h"
+#include "engine/internal/aligner_trace.h"
 #include "host/messages.h"
 #include "model/nucleotide.h"
 
@@ -98,6 +99,24 @@ double LoopInitiation(const float (&aTable)[kLoopTableMax + 1], int iSize) {
     return static_cast<double>(aTable[kLoopTableMax]) + kLoopLogFactor * std::log(iSize / double{kLoopTableMax});
 }
 
+// The loop closed by the pairs a and b with np probe and nt target bases between them:
+// fOpen is the step (a, a + 1), fClose the step (b - 1, b) and fAcross the step (a, b) when
+// one column lies between them, 0 otherwise.
+float LoopValue(int np, int nt, float fOpen, float fClose, float fAcross) {
+    double dLoop;
+    if (np > 0 && nt > 0) {
+        dLoop = LoopInitiation(kInternalInitiation, np + nt) +
+                std::abs(np - nt) * static_cast<double>(kAsymmetry[std::min({np, nt, 5})]) + fOpen + fClose;
+    } else {
+        dLoop = LoopInitiation(kBulgeInitiation, np + nt) + fAcross;
+    }
+    return static_cast<float>(dLoop);
+}
+
+float StepBetween(CodedDuplex::Column c1, CodedDuplex::Column c2) {
+    return kStepTable[StepIndex(c1.x, c2.x, c1.y, c2.y)];
+}
+
 // A column by its row codes, the partner complemented and N resolved to pair.
 constexpr CodedDuplex::Column ResolveColumn(int x, int y) {
     if (y < kGap) y = Complement(y);
@@ -179,9 +198,7 @@ float CodedDuplex::Energy() const {
     return static_cast<float>(dG);
 }
 
-float CodedDuplex::Step(int c1, int c2) const {
-    return kStepTable[StepIndex(vColumns[c1].x, vColumns[c2].x, vColumns[c1].y, vColumns[c2].y)];
-}
+float CodedDuplex::Step(int c1, int c2) const { return StepBetween(vColumns[c1], vColumns[c2]); }
 
 // The loop between the pairs at columns a and b.
 float CodedDuplex::LoopEnergy(int a, int b) const {
@@ -191,16 +208,7 @@ float CodedDuplex::LoopEnergy(int a, int b) const {
         np += vColumns[c].x != kGap;
         nt += vColumns[c].y != kGap;
     }
-    double dLoop;
-    if (np > 0 && nt > 0) {
-        dLoop = LoopInitiation(kInternalInitiation, np + nt) +
-                std::abs(np - nt) * static_cast<double>(kAsymmetry[std::min({np, nt, 5})]) + Step(a, a + 1) +
-                Step(b - 1, b);
-    } else {
-        dLoop = LoopInitiation(kBulgeInitiation, np + nt);
-        if (b - a == 2) dLoop += Step(a, b);
-    }
-    return static_cast<float>(dLoop);
+    return LoopValue(np, nt, Step(a, a + 1), Step(b - 1, b), b - a == 2 ? Step(a, b) : 0.0f);
 }
 
 AlignmentEnergy EvaluateAlignment(const std::uint8_t* probe, int m, const std::uint8_t* target, int n,
@@ -220,6 +228,113 @@ AlignmentEnergy EvaluateAlignment(const std::uint8_t* probe, int m, const std::u
                                                       PathRow(probe, vColumns, &AlignmentColumn::iProbePos),
                                                       PathRow(target, vColumns, &AlignmentColumn::iTargetPos),
                                                       DecodeBases(probe, m), DecodeBases(target, std::min(m, n))));
+        result.dFreeEnergy = std::min<double>(result.dFreeEnergy, duplex.Energy());
+    }
+    return result;
+}
+
+
+// Energy() as it reads backwards. Its loop rule, in runs of paired columns: stacks inside every
+// run of two or more (a helix); a loop from the end of each helix to the start of the next; before
+// the first helix, a loop from the first pair (a lone one) to that helix's start, if a pair
+// precedes it; nothing after the last helix. Read from the end, a helix's start is known at the
+// column before it, and whether a pair followed by an unpaired column ends a helix or stands
+// alone at the column before that pair.
+// The order of the sum does not change it: every term is a float (the table values, 3.4f and
+// each loop rounded to float), and each is a multiple of 2^-29 (the table values of smallest
+// size are about 0.02, and every loop is larger than 1), while every partial sum stays far below
+// 2^24 in size, so that each sum in double is exact, in any order.
+TracedDuplex::TracedDuplex() : dG(kDuplexInitiation), next{kGap, kGap, 0}, helixStart{kGap, kGap, 0} {}
+
+void TracedDuplex::Take(CodedDuplex::Column column, bool bMismatch, int iColumnsAfter) {
+    if (bMismatch) {
+        if (iMismatches < static_cast<int>(aMismatchesAfter.size()))
+            aMismatchesAfter[iMismatches] = static_cast<std::uint8_t>(iColumnsAfter);
+        ++iMismatches;
+    }
+    ++iColumns;
+    if (column.bPaired)
+        TakePaired(column);
+    else
+        TakeUnpaired(column);
+    next = column;
+}
+
+void TracedDuplex::TakePaired(CodedDuplex::Column column) {
+    if (next.bPaired) {
+        dG += StepBetween(column, next);
+        if (bLoopOpen) {  // next ends a helix, so the loop from it is the loop before the helix
+            assert(bLoopFromPair);
+            dG += fLoopFromPair;
+            bLoopOpen = false;
+        }
+    } else if (bLoopOpen) {
+        fLoopFromPair = LoopValue(iLoopProbe, iLoopTarget, StepBetween(column, next), fCloseStep,
+                                  iLoopColumns == 1 ? StepBetween(column, helixStart) : 0.0f);
+        bLoopFromPair = true;
+    }
+    iNextRun = std::min(iNextRun + 1, 2);
+}
+
+void TracedDuplex::TakeUnpaired(CodedDuplex::Column column) {
+    if (bLoopOpen && next.bPaired) {  // a lone pair inside the loop
+        ++iLoopProbe;
+        ++iLoopTarget;
+        ++iLoopColumns;
+    } else if (!bLoopOpen && iNextRun >= 2) {  // a helix starts at next
+        bLoopOpen = true;
+        bLoopFromPair = false;
+        helixStart = next;
+        fCloseStep = StepBetween(column, next);
+        iLoopProbe = iLoopTarget = iLoopColumns = 0;
+    }
+    if (bLoopOpen) {
+        iLoopProbe += column.x != kGap;
+        iLoopTarget += column.y != kGap;
+        ++iLoopColumns;
+    }
+    iNextRun = 0;
+}
+
+// The mismatch at c of D columns lies |c - D/2| = |2c - D| / 2 from the centre, a multiple of
+// 1/2: the sum is exact in any order.
+double TracedDuplex::DeviationSum() const {
+    int iTwice = 0;
+    for (int k = 0; k < std::min<int>(iMismatches, static_cast<int>(aMismatchesAfter.size())); ++k)
+        iTwice += std::abs(2 * (iColumns - 1 - aMismatchesAfter[k]) - iColumns);
+    return iTwice * 0.5;
+}
+
+float TracedDuplex::Energy() const {
+    double dEnd = dG;
+    if (bLoopOpen && bLoopFromPair) dEnd += fLoopFromPair;  // the first pair is a lone one
+    return static_cast<float>(dEnd);
+}
+
+void TracingEvaluator::Start(std::size_t nWalks) { vDuplexes.assign(nWalks, TracedDuplex{}); }
+
+void TracingEvaluator::Take(std::size_t k, AlignmentColumn column, int iColumnsAfter) {
+    const int x = column.iProbePos > 0 ? SequenceCode(pProbe[column.iProbePos - 1]) : kGap;
+    const int y = column.iTargetPos > 0 ? SequenceCode(pTarget[column.iTargetPos - 1]) : kGap;
+    vDuplexes[k].Take(kResolvedColumns[x][y], x != y, iColumnsAfter);
+}
+
+void TracingEvaluator::Copy(std::size_t k, [[maybe_unused]] std::size_t copy, int) {
+    assert(copy == vDuplexes.size());
+    vDuplexes.push_back(vDuplexes[k]);
+}
+
+AlignmentEnergy TracingEvaluator::Evaluate(const std::uint8_t* probe, int m, const std::uint8_t* target, int n,
+                                           Aligner& alignedAligner, IMessageSink& messages) {
+    pProbe = probe;
+    pTarget = target;
+    alignedAligner.Trace(*this);
+    AlignmentEnergy result{std::numeric_limits<double>::max(), 0.0};
+    const int iScore = alignedAligner.Score();
+    for (const TracedDuplex& duplex : vDuplexes) {
+        // The message shows the path's rows, which only the kept paths have.
+        if (duplex.Mismatches() != iScore) return EvaluateAlignment(probe, m, target, n, alignedAligner, messages);
+        if (iScore != 0) result.dDeviation = std::max(result.dDeviation, duplex.DeviationSum() / iScore);
         result.dFreeEnergy = std::min<double>(result.dFreeEnergy, duplex.Energy());
     }
     return result;

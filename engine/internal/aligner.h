@@ -35,6 +35,13 @@ public:
     const std::vector<int>& OptimalEnds() const { return vEnds; }
     // Traced on the first call after an alignment; later calls return the same list.
     const std::vector<AlignmentPath>& TracePaths();
+    // Walks the same paths in the same order as TracePaths without keeping them: each walk hands
+    // its columns to sink from its last column backwards, sink.Take(k, column, iColumnsAfter),
+    // and a branch appends walk copy as a copy of walk k before k's own move,
+    // sink.Copy(k, copy, iColumns). sink.Start(nWalks) opens the walks from the ends.
+    // Defined in aligner_trace.h.
+    template <class Sink>
+    void Trace(Sink& sink);
 
 private:
     enum Vector { kD0 = 0, kHP = 1, kVP = 2 };
@@ -46,15 +53,19 @@ private:
         int iColumns;
     };
 
+    struct SlotSink;
+
     int Align(const std::uint8_t* probe, int m, const std::uint8_t* target, int iFrom, int iTo);
     template <class T>
     void StoreColumns();
-    bool BitSet(Vector v, int i, int j) const;
     AlignmentColumn* SlotEnd(std::size_t k) { return vWalkColumns.data() + (k + 1) * iSlotColumns; }
     enum Move { kDiagonal, kUp, kLeft };
-    void Apply(std::size_t k, Move move);
-    void StepWalk(std::size_t k);
-    void StepAtEdit(std::size_t k);
+    template <class Sink>
+    void Apply(std::size_t k, Move move, Sink& sink);
+    template <class Sink>
+    void StepWalk(std::size_t k, Sink& sink);
+    template <class Sink>
+    void StepAtEdit(std::size_t k, Sink& sink);
     void RecyclePaths();
 
     const std::uint8_t* pProbe = nullptr;

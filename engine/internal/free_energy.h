@@ -1,12 +1,13 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "engine/internal/aligner.h"
+
 namespace kestrel {
 
-class Aligner;
 class IMessageSink;
-struct AlignmentPath;
 
 // Two aligned rows as probe codes x and partner codes y (the target row complemented), every
 // N resolved to pair; the object can be read again and again without reallocating.
@@ -48,5 +49,62 @@ struct AlignmentEnergy {
 // from the distance is reported to messages. No path gives (largest double, 0).
 AlignmentEnergy EvaluateAlignment(const std::uint8_t* probe, int m, const std::uint8_t* target, int n,
                                   Aligner& tracedAligner, IMessageSink& messages);
+
+// One path read as CodedDuplex reads it, with the same results, but from its last column to its
+// first, one column at a time, so that a branch of the traceback can copy it halfway.
+class TracedDuplex {
+public:
+    TracedDuplex();
+    // Takes the column before every column taken so far (iColumnsAfter of them).
+    void Take(CodedDuplex::Column column, bool bMismatch, int iColumnsAfter);
+    int Mismatches() const { return iMismatches; }
+    double DeviationSum() const;
+    float Energy() const;
+
+private:
+    void TakePaired(CodedDuplex::Column column);
+    void TakeUnpaired(CodedDuplex::Column column);
+
+    double dG;
+    CodedDuplex::Column next;  // the column taken last, which follows the one being taken
+    int iNextRun = 0;          // paired columns from next on, counted up to 2
+    // Open from the first column before a helix's start on, until the end of the helix before
+    // it is seen; the loop's columns so far from the start backwards, up to next.
+    bool bLoopOpen = false;
+    int iLoopProbe = 0;
+    int iLoopTarget = 0;
+    int iLoopColumns = 0;
+    CodedDuplex::Column helixStart;
+    float fCloseStep = 0.0f;
+    // The loop from the last pair seen followed by an unpaired column, while the loop is open.
+    bool bLoopFromPair = false;
+    float fLoopFromPair = 0.0f;
+    int iColumns = 0;
+    int iMismatches = 0;
+    // Per mismatch, the columns after it; a path with more mismatches than probe bases
+    // (more than its distance) keeps only the first.
+    std::array<std::uint8_t, 128> aMismatchesAfter{};
+};
+
+// EvaluateAlignment's results and messages, evaluated while the aligner traces the paths
+// (Aligner::Trace) instead of from the kept paths; the part that branched paths share is
+// evaluated once. The buffers are kept from one alignment to the next.
+class TracingEvaluator {
+public:
+    AlignmentEnergy Evaluate(const std::uint8_t* probe, int m, const std::uint8_t* target, int n,
+                             Aligner& alignedAligner, IMessageSink& messages);
+    // The paths of the last Evaluate, in the order of the aligner's paths.
+    const std::vector<TracedDuplex>& Duplexes() const { return vDuplexes; }
+
+    // The sink of Aligner::Trace.
+    void Start(std::size_t nWalks);
+    void Take(std::size_t k, AlignmentColumn column, int iColumnsAfter);
+    void Copy(std::size_t k, std::size_t copy, int iColumns);
+
+private:
+    const std::uint8_t* pProbe = nullptr;
+    const std::uint8_t* pTarget = nullptr;
+    std::vector<TracedDuplex> vDuplexes;
+};
 
 }  // namespace kestrel
