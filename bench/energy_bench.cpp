@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
                         record.iStart);
             return 1;
         }
-        nPaths += evaluator.Duplexes().size();
+        nPaths += evaluator.Paths();
         ++nRecords;
     }
     const double dTraced = std::chrono::duration<double>(traced).count();

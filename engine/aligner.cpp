@@ -148,26 +148,58 @@ void Aligner::StoreColumns() {
     if (upperBest == iScore) vEnds.insert(vEnds.end(), vUpperEnds.begin(), vUpperEnds.end());
 }
 
-// Writes each walk's columns into its slot of vWalkColumns, from the slot's end backwards.
-struct Aligner::SlotSink {
-    Aligner& aligner;
-    void Start(std::size_t) {}
-    void Take(std::size_t k, AlignmentColumn column, int iColumnsAfter) {
-        assert(iColumnsAfter < aligner.iSlotColumns);
-        *(aligner.SlotEnd(k) - iColumnsAfter - 1) = column;
+void Aligner::Apply(std::size_t k, Move move) {
+    Walk& walk = vWalks[k];
+    assert(walk.iColumns < iSlotColumns);
+    *(SlotEnd(k) - ++walk.iColumns) = {move == kLeft ? 0 : walk.i, move == kUp ? 0 : walk.j};
+    if (move != kLeft) --walk.i;
+    if (move != kUp) --walk.j;
+}
+
+void Aligner::StepWalk(std::size_t k) {
+    if (MatchAhead(vWalks[k].i, vWalks[k].j))
+        Apply(k, kDiagonal);
+    else
+        StepAtEdit(k);
+}
+
+void Aligner::StepAtEdit(std::size_t k) {
+    const Walk before = vWalks[k];
+    Move aMoves[3];
+    const int iMoves = EditMoves(before.i, before.j, aMoves);
+    Apply(k, aMoves[0]);
+    for (int c = 1; c < iMoves; ++c) {
+        if (vWalks.size() >= kMaxBranchPaths) break;
+        // The copy takes the columns the path had before its own move.
+        const std::size_t copy = vWalks.size();
+        vWalks.push_back(before);
+        std::copy(SlotEnd(k) - before.iColumns, SlotEnd(k), SlotEnd(copy) - before.iColumns);
+        Apply(copy, aMoves[c]);
     }
-    void Copy(std::size_t k, std::size_t copy, int iColumns) {
-        std::copy(aligner.SlotEnd(k) - iColumns, aligner.SlotEnd(k), aligner.SlotEnd(copy) - iColumns);
-    }
-};
+}
 
 const std::vector<AlignmentPath>& Aligner::TracePaths() {
     if (bTraced || pProbe == nullptr) return sPaths;
     // Every path takes each probe base once and at most iScore target bases against gaps.
     iSlotColumns = iProbeLength + iScore;
-    EnsureSize(vWalkColumns, std::max<std::size_t>(vEnds.size(), kMaxBranchPaths) * iSlotColumns);
-    SlotSink sink{*this};
-    Trace(sink);
+    const std::size_t maxWalks = std::max<std::size_t>(vEnds.size(), kMaxBranchPaths);
+    EnsureSize(vWalkColumns, maxWalks * iSlotColumns);
+    vWalks.clear();
+    vWalks.reserve(maxWalks);
+    for (int j : vEnds) vWalks.push_back({iProbeLength, j, 0});
+    // Passes over the whole list, including the copies appended during the pass, until
+    // every path has reached row 0; the copies depend on this order through the cap.
+    for (bool bMoved = true; bMoved && vWalks.size() < kMaxBranchPaths;) {
+        bMoved = false;
+        for (std::size_t k = 0; k < vWalks.size(); ++k) {
+            if (vWalks[k].i == 0) continue;
+            StepWalk(k);
+            bMoved = true;
+        }
+    }
+    // With the list full no more copies are made, so each path can be finished on its own.
+    for (std::size_t k = 0; k < vWalks.size(); ++k)
+        while (vWalks[k].i != 0) StepWalk(k);
     sPaths.reserve(vWalks.size());
     for (std::size_t k = 0; k < vWalks.size(); ++k) {
         std::vector<AlignmentColumn> vColumns;

@@ -246,12 +246,7 @@ AlignmentEnergy EvaluateAlignment(const std::uint8_t* probe, int m, const std::u
 // 2^24 in size, so that each sum in double is exact, in any order.
 TracedDuplex::TracedDuplex() : dG(kDuplexInitiation), next{kGap, kGap, 0}, helixStart{kGap, kGap, 0} {}
 
-void TracedDuplex::Take(CodedDuplex::Column column, bool bMismatch, int iColumnsAfter) {
-    if (bMismatch) {
-        if (iMismatches < static_cast<int>(aMismatchesAfter.size()))
-            aMismatchesAfter[iMismatches] = static_cast<std::uint8_t>(iColumnsAfter);
-        ++iMismatches;
-    }
+[[gnu::always_inline]] inline void TracedDuplex::Take(CodedDuplex::Column column) {
     ++iColumns;
     if (column.bPaired)
         TakePaired(column);
@@ -260,7 +255,7 @@ void TracedDuplex::Take(CodedDuplex::Column column, bool bMismatch, int iColumns
     next = column;
 }
 
-void TracedDuplex::TakePaired(CodedDuplex::Column column) {
+[[gnu::always_inline]] inline void TracedDuplex::TakePaired(CodedDuplex::Column column) {
     if (next.bPaired) {
         dG += StepBetween(column, next);
         if (bLoopOpen) {  // next ends a helix, so the loop from it is the loop before the helix
@@ -276,7 +271,7 @@ void TracedDuplex::TakePaired(CodedDuplex::Column column) {
     iNextRun = std::min(iNextRun + 1, 2);
 }
 
-void TracedDuplex::TakeUnpaired(CodedDuplex::Column column) {
+[[gnu::always_inline]] inline void TracedDuplex::TakeUnpaired(CodedDuplex::Column column) {
     if (bLoopOpen && next.bPaired) {  // a lone pair inside the loop
         ++iLoopProbe;
         ++iLoopTarget;
@@ -296,32 +291,46 @@ void TracedDuplex::TakeUnpaired(CodedDuplex::Column column) {
     iNextRun = 0;
 }
 
-// The mismatch at c of D columns lies |c - D/2| = |2c - D| / 2 from the centre, a multiple of
-// 1/2: the sum is exact in any order.
-double TracedDuplex::DeviationSum() const {
-    int iTwice = 0;
-    for (int k = 0; k < std::min<int>(iMismatches, static_cast<int>(aMismatchesAfter.size())); ++k)
-        iTwice += std::abs(2 * (iColumns - 1 - aMismatchesAfter[k]) - iColumns);
-    return iTwice * 0.5;
-}
-
 float TracedDuplex::Energy() const {
     double dEnd = dG;
     if (bLoopOpen && bLoopFromPair) dEnd += fLoopFromPair;  // the first pair is a lone one
     return static_cast<float>(dEnd);
 }
 
-void TracingEvaluator::Start(std::size_t nWalks) { vDuplexes.assign(nWalks, TracedDuplex{}); }
-
-void TracingEvaluator::Take(std::size_t k, AlignmentColumn column, int iColumnsAfter) {
-    const int x = column.iProbePos > 0 ? SequenceCode(pProbe[column.iProbePos - 1]) : kGap;
-    const int y = column.iTargetPos > 0 ? SequenceCode(pTarget[column.iTargetPos - 1]) : kGap;
-    vDuplexes[k].Take(kResolvedColumns[x][y], x != y, iColumnsAfter);
+void TracingEvaluator::Start(std::size_t nWalks) {
+    vDuplexes.assign(nWalks, TracedDuplex{});
+    vMismatchesAfter.resize(std::max(vMismatchesAfter.size(), nWalks * kKeptMismatches));
 }
 
-void TracingEvaluator::Copy(std::size_t k, [[maybe_unused]] std::size_t copy, int) {
-    assert(copy == vDuplexes.size());
+void TracingEvaluator::Copy(std::size_t k) {
+    const std::size_t copy = vDuplexes.size();
     vDuplexes.push_back(vDuplexes[k]);
+    vMismatchesAfter.resize(std::max(vMismatchesAfter.size(), (copy + 1) * kKeptMismatches));
+    const auto from = vMismatchesAfter.begin() + k * kKeptMismatches;
+    std::copy(from, from + std::min(vDuplexes[k].iMismatches, kKeptMismatches),
+              vMismatchesAfter.begin() + copy * kKeptMismatches);
+}
+
+[[gnu::always_inline]] inline void TracingEvaluator::Take(std::size_t k, TracedDuplex& duplex, AlignmentColumn column, int iColumnsAfter) {
+    const int x = column.iProbePos > 0 ? SequenceCode(pProbe[column.iProbePos - 1]) : kGap;
+    const int y = column.iTargetPos > 0 ? SequenceCode(pTarget[column.iTargetPos - 1]) : kGap;
+    if (x != y) {
+        if (duplex.iMismatches < kKeptMismatches)
+            vMismatchesAfter[k * kKeptMismatches + duplex.iMismatches] = static_cast<std::uint8_t>(iColumnsAfter);
+        ++duplex.iMismatches;
+    }
+    duplex.Take(kResolvedColumns[x][y]);
+}
+
+// The mismatch at c of D columns lies |c - D/2| = |2c - D| / 2 from the centre, a multiple of
+// 1/2: the sum is exact in any order.
+double TracingEvaluator::DeviationSum(std::size_t k) const {
+    const TracedDuplex& duplex = vDuplexes[k];
+    const std::uint8_t* pAfter = vMismatchesAfter.data() + k * kKeptMismatches;
+    int iTwice = 0;
+    for (int e = 0; e < std::min(duplex.iMismatches, kKeptMismatches); ++e)
+        iTwice += std::abs(2 * (duplex.iColumns - 1 - pAfter[e]) - duplex.iColumns);
+    return iTwice * 0.5;
 }
 
 AlignmentEnergy TracingEvaluator::Evaluate(const std::uint8_t* probe, int m, const std::uint8_t* target, int n,
@@ -331,11 +340,11 @@ AlignmentEnergy TracingEvaluator::Evaluate(const std::uint8_t* probe, int m, con
     alignedAligner.Trace(*this);
     AlignmentEnergy result{std::numeric_limits<double>::max(), 0.0};
     const int iScore = alignedAligner.Score();
-    for (const TracedDuplex& duplex : vDuplexes) {
+    for (std::size_t k = 0; k < vDuplexes.size(); ++k) {
         // The message shows the path's rows, which only the kept paths have.
-        if (duplex.Mismatches() != iScore) return EvaluateAlignment(probe, m, target, n, alignedAligner, messages);
-        if (iScore != 0) result.dDeviation = std::max(result.dDeviation, duplex.DeviationSum() / iScore);
-        result.dFreeEnergy = std::min<double>(result.dFreeEnergy, duplex.Energy());
+        if (Mismatches(k) != iScore) return EvaluateAlignment(probe, m, target, n, alignedAligner, messages);
+        if (iScore != 0) result.dDeviation = std::max(result.dDeviation, DeviationSum(k) / iScore);
+        result.dFreeEnergy = std::min<double>(result.dFreeEnergy, Energy(k));
     }
     return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace kestrel {
@@ -35,11 +36,9 @@ public:
     const std::vector<int>& OptimalEnds() const { return vEnds; }
     // Traced on the first call after an alignment; later calls return the same list.
     const std::vector<AlignmentPath>& TracePaths();
-    // Walks the same paths in the same order as TracePaths without keeping them: each walk hands
-    // its columns to sink from its last column backwards, sink.Take(k, column, iColumnsAfter),
-    // and a branch appends walk copy as a copy of walk k before k's own move,
-    // sink.Copy(k, copy, iColumns). sink.Start(nWalks) opens the walks from the ends.
-    // Defined in aligner_trace.h.
+    // Walks the same paths as TracePaths, in the same order, without keeping them: each walk
+    // hands its columns to the sink from its last column backwards, and a branch copies the walk
+    // so far, so that the part two paths share is walked once. Defined in aligner_trace.h.
     template <class Sink>
     void Trace(Sink& sink);
 
@@ -53,19 +52,19 @@ private:
         int iColumns;
     };
 
-    struct SlotSink;
-
     int Align(const std::uint8_t* probe, int m, const std::uint8_t* target, int iFrom, int iTo);
     template <class T>
     void StoreColumns();
+    bool BitSet(Vector v, int i, int j) const;
     AlignmentColumn* SlotEnd(std::size_t k) { return vWalkColumns.data() + (k + 1) * iSlotColumns; }
     enum Move { kDiagonal, kUp, kLeft };
+    bool MatchAhead(int i, int j) const;
+    int EditMoves(int i, int j, Move (&aMoves)[3]) const;
+    void Apply(std::size_t k, Move move);
+    void StepWalk(std::size_t k);
+    void StepAtEdit(std::size_t k);
     template <class Sink>
-    void Apply(std::size_t k, Move move, Sink& sink);
-    template <class Sink>
-    void StepWalk(std::size_t k, Sink& sink);
-    template <class Sink>
-    void StepAtEdit(std::size_t k, Sink& sink);
+    struct Tracer;
     void RecyclePaths();
 
     const std::uint8_t* pProbe = nullptr;
@@ -86,6 +85,7 @@ private:
     std::vector<AlignmentColumn> vWalkColumns;
     int iSlotColumns = 0;
     std::vector<std::vector<AlignmentColumn>> vSpareColumns;  // column lists of earlier paths
+    std::vector<std::pair<int, std::size_t>> vBranchCells;  // Trace's waiting walks: (pass, walk)
 };
 
 }  // namespace kestrel

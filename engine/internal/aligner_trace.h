@@ -1,78 +1,116 @@
 #pragma once
-// The traceback walks of Aligner, shared by the paths it keeps and by the evaluations that
-// consume the columns as they are traced.
+// Aligner::Trace and the cell reading it shares with TracePaths.
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <functional>
 
 #include "engine/internal/aligner.h"
 #include "engine/internal/bit_parallel.h"
 
 namespace kestrel {
 
-template <class Sink>
-void Aligner::Apply(std::size_t k, Move move, Sink& sink) {
-    Walk& walk = vWalks[k];
-    sink.Take(k, AlignmentColumn{move == kLeft ? 0 : walk.i, move == kUp ? 0 : walk.j}, walk.iColumns++);
-    if (move != kLeft) --walk.i;
-    if (move != kUp) --walk.j;
+inline bool Aligner::BitSet(Vector v, int i, int j) const {
+    const int bit = i - 1;
+    assert(j >= iSpanFrom && j <= iSpanTo);
+    const std::size_t word =
+        (static_cast<std::size_t>(j - iSpanFrom) * 3 + v) * iWords + bit / bit_parallel::kWordBits;
+    return (vColumnBits[word] >> (bit % bit_parallel::kWordBits)) & 1u;
 }
 
-template <class Sink>
-void Aligner::StepWalk(std::size_t k, Sink& sink) {
-    const Walk& walk = vWalks[k];
-    // The first probe base always pairs with the current target base (none at j = 0), and a
-    // match is always taken diagonally.
-    if (walk.i == 1 || (walk.j >= 1 && pProbe[walk.i - 1] == pTarget[walk.j - 1]))
-        Apply(k, kDiagonal, sink);
-    else
-        StepAtEdit(k, sink);
+// The first probe base always pairs with the current target base (none at j = 0), and a
+// match is always taken diagonally.
+inline bool Aligner::MatchAhead(int i, int j) const {
+    return i == 1 || (j >= 1 && pProbe[i - 1] == pTarget[j - 1]);
 }
 
-template <class Sink>
-void Aligner::StepAtEdit(std::size_t k, Sink& sink) {
-    const Walk before = vWalks[k];
-    assert(before.j >= iSpanFrom && before.j <= iSpanTo);
-    const int bit = (before.i - 1) % bit_parallel::kWordBits;
-    const std::uint64_t* pWords = vColumnBits.data() +
-                                  static_cast<std::size_t>(before.j - iSpanFrom) * 3 * iWords +
-                                  (before.i - 1) / bit_parallel::kWordBits;
-    const auto bitSet = [pWords, bit, this](Vector v) { return (pWords[v * iWords] >> bit) & 1u; };
-    Move aMoves[3];
+// The optimal moves into cell (i, j) where the probe base and the target base differ, in the
+// order the paths take them.
+inline int Aligner::EditMoves(int i, int j, Move (&aMoves)[3]) const {
     int iMoves = 0;
-    if (!bitSet(kD0)) aMoves[iMoves++] = kDiagonal;
-    if (bitSet(kVP)) aMoves[iMoves++] = kUp;
-    if (bitSet(kHP)) aMoves[iMoves++] = kLeft;
+    if (!BitSet(kD0, i, j)) aMoves[iMoves++] = kDiagonal;
+    if (BitSet(kVP, i, j)) aMoves[iMoves++] = kUp;
+    if (BitSet(kHP, i, j)) aMoves[iMoves++] = kLeft;
     assert(iMoves > 0);
-    // The copies take the columns the path had before its own move.
-    for (int c = 1; c < iMoves && vWalks.size() < kMaxBranchPaths; ++c) {
-        const std::size_t copy = vWalks.size();
-        vWalks.push_back(before);
-        sink.Copy(k, copy, before.iColumns);
-        Apply(copy, aMoves[c], sink);
-    }
-    Apply(k, aMoves[0], sink);
+    return iMoves;
 }
+
+// TracePaths steps every walk one column a pass, in list order, copies included, and a walk at a
+// cell with several optimal moves appends copies for the others while the list is short of the
+// cap; so which copies exist, and their order, depends only on the order of those branch cells by
+// (pass, walk). Here each walk runs alone from one branch cell to the next, and the branch cells
+// are taken in that order. A copy moves once at its creation and again in the same pass, after
+// the walk it copies. Once the list is full, every walk finishes alone on its first moves.
+//
+// The sink keeps a state per walk: Start(n) opens n walks, Walk(k) is walk k's state, Copy(k)
+// appends a copy of it, and Take(k, state, column, iColumnsAfter) hands walk k the column before
+// the iColumnsAfter columns it has.
+template <class Sink>
+struct Aligner::Tracer {
+    Aligner& aligner;
+    Sink& sink;
+
+    void Run() {
+        std::vector<Walk>& vWalks = aligner.vWalks;
+        vWalks.clear();
+        vWalks.reserve(std::max<std::size_t>(aligner.vEnds.size(), kMaxBranchPaths));
+        for (int j : aligner.vEnds) vWalks.push_back({aligner.iProbeLength, j, 0});
+        sink.Start(vWalks.size());
+        aligner.vBranchCells.clear();
+        for (std::size_t k = 0; k < vWalks.size(); ++k) Advance(k, 0);
+        while (!aligner.vBranchCells.empty()) {
+            std::pop_heap(aligner.vBranchCells.begin(), aligner.vBranchCells.end(), std::greater<>());
+            const auto [iPass, k] = aligner.vBranchCells.back();
+            aligner.vBranchCells.pop_back();
+            const Walk before = vWalks[k];
+            Move aMoves[3];
+            const int iMoves = aligner.EditMoves(before.i, before.j, aMoves);
+            for (int c = 1; c < iMoves && vWalks.size() < kMaxBranchPaths; ++c) {
+                const std::size_t copy = vWalks.size();
+                vWalks.push_back(before);
+                sink.Copy(k);
+                Take(copy, sink.Walk(copy), vWalks[copy], aMoves[c]);
+                Advance(copy, iPass);
+            }
+            Take(k, sink.Walk(k), vWalks[k], aMoves[0]);
+            Advance(k, iPass + 1);
+        }
+    }
+
+    // Walks k on from pass iPass until it ends or, while copies can be made, reaches a cell with
+    // several optimal moves, which then waits for its turn.
+    void Advance(std::size_t k, int iPass) {
+        const bool bBranching = aligner.vWalks.size() < kMaxBranchPaths;
+        Walk walk = aligner.vWalks[k];
+        typename Sink::State state = sink.Walk(k);
+        for (; walk.i != 0; ++iPass) {
+            Move move = kDiagonal;
+            if (!aligner.MatchAhead(walk.i, walk.j)) {
+                Move aMoves[3];
+                if (aligner.EditMoves(walk.i, walk.j, aMoves) > 1 && bBranching) {
+                    aligner.vBranchCells.emplace_back(iPass, k);
+                    std::push_heap(aligner.vBranchCells.begin(), aligner.vBranchCells.end(), std::greater<>());
+                    break;
+                }
+                move = aMoves[0];
+            }
+            Take(k, state, walk, move);
+        }
+        aligner.vWalks[k] = walk;
+        sink.Walk(k) = state;
+    }
+
+    void Take(std::size_t k, typename Sink::State& state, Walk& walk, Move move) {
+        sink.Take(k, state, AlignmentColumn{move == kLeft ? 0 : walk.i, move == kUp ? 0 : walk.j}, walk.iColumns++);
+        if (move != kLeft) --walk.i;
+        if (move != kUp) --walk.j;
+    }
+};
 
 template <class Sink>
 void Aligner::Trace(Sink& sink) {
-    vWalks.clear();
-    vWalks.reserve(std::max<std::size_t>(vEnds.size(), kMaxBranchPaths));
-    for (int j : vEnds) vWalks.push_back({iProbeLength, j, 0});
-    sink.Start(vWalks.size());
-    // Passes over the whole list, including the copies appended during the pass, until
-    // every path has reached row 0; the copies depend on this order through the cap.
-    for (bool bMoved = true; bMoved && vWalks.size() < kMaxBranchPaths;) {
-        bMoved = false;
-        for (std::size_t k = 0; k < vWalks.size(); ++k) {
-            if (vWalks[k].i == 0) continue;
-            StepWalk(k, sink);
-            bMoved = true;
-        }
-    }
-    // With the list full no more copies are made, so each path can be finished on its own.
-    for (std::size_t k = 0; k < vWalks.size(); ++k)
-        while (vWalks[k].i != 0) StepWalk(k, sink);
+    if (pProbe == nullptr) return sink.Start(0);
+    Tracer<Sink>{*this, sink}.Run();
 }
 
 }  // namespace kestrel

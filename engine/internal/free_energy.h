@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -50,16 +49,17 @@ struct AlignmentEnergy {
 AlignmentEnergy EvaluateAlignment(const std::uint8_t* probe, int m, const std::uint8_t* target, int n,
                                   Aligner& tracedAligner, IMessageSink& messages);
 
-// One path read as CodedDuplex reads it, with the same results, but from its last column to its
-// first, one column at a time, so that a branch of the traceback can copy it halfway.
+// The free energy of one path as CodedDuplex::Energy gives it, but read from its last column to
+// its first, one column at a time, so that a branch of the traceback can copy it halfway.
 class TracedDuplex {
 public:
     TracedDuplex();
-    // Takes the column before every column taken so far (iColumnsAfter of them).
-    void Take(CodedDuplex::Column column, bool bMismatch, int iColumnsAfter);
-    int Mismatches() const { return iMismatches; }
-    double DeviationSum() const;
+    // Takes the column before every column taken so far.
+    void Take(CodedDuplex::Column column);
     float Energy() const;
+
+    int iColumns = 0;
+    int iMismatches = 0;
 
 private:
     void TakePaired(CodedDuplex::Column column);
@@ -68,43 +68,47 @@ private:
     double dG;
     CodedDuplex::Column next;  // the column taken last, which follows the one being taken
     int iNextRun = 0;          // paired columns from next on, counted up to 2
-    // Open from the first column before a helix's start on, until the end of the helix before
-    // it is seen; the loop's columns so far from the start backwards, up to next.
+    // Open from the column before a helix's start until the end of the helix before it is
+    // seen: the loop's columns and bases so far, from the start back to next.
     bool bLoopOpen = false;
     int iLoopProbe = 0;
     int iLoopTarget = 0;
     int iLoopColumns = 0;
     CodedDuplex::Column helixStart;
     float fCloseStep = 0.0f;
-    // The loop from the last pair seen followed by an unpaired column, while the loop is open.
+    // The loop from the last pair seen that an unpaired column follows, while the loop is open.
     bool bLoopFromPair = false;
     float fLoopFromPair = 0.0f;
-    int iColumns = 0;
-    int iMismatches = 0;
-    // Per mismatch, the columns after it; a path with more mismatches than probe bases
-    // (more than its distance) keeps only the first.
-    std::array<std::uint8_t, 128> aMismatchesAfter{};
 };
 
 // EvaluateAlignment's results and messages, evaluated while the aligner traces the paths
-// (Aligner::Trace) instead of from the kept paths; the part that branched paths share is
+// (Aligner::Trace) instead of from the kept paths: the part that branched paths share is
 // evaluated once. The buffers are kept from one alignment to the next.
 class TracingEvaluator {
 public:
     AlignmentEnergy Evaluate(const std::uint8_t* probe, int m, const std::uint8_t* target, int n,
                              Aligner& alignedAligner, IMessageSink& messages);
     // The paths of the last Evaluate, in the order of the aligner's paths.
-    const std::vector<TracedDuplex>& Duplexes() const { return vDuplexes; }
+    std::size_t Paths() const { return vDuplexes.size(); }
+    float Energy(std::size_t k) const { return vDuplexes[k].Energy(); }
+    int Mismatches(std::size_t k) const { return vDuplexes[k].iMismatches; }
+    double DeviationSum(std::size_t k) const;
 
     // The sink of Aligner::Trace.
+    using State = TracedDuplex;
     void Start(std::size_t nWalks);
-    void Take(std::size_t k, AlignmentColumn column, int iColumnsAfter);
-    void Copy(std::size_t k, std::size_t copy, int iColumns);
+    TracedDuplex& Walk(std::size_t k) { return vDuplexes[k]; }
+    void Copy(std::size_t k);
+    void Take(std::size_t k, TracedDuplex& duplex, AlignmentColumn column, int iColumnsAfter);
 
 private:
+    // A path with more mismatches than probe bases (more than its distance) keeps the first.
+    static constexpr int kKeptMismatches = 128;
+
     const std::uint8_t* pProbe = nullptr;
     const std::uint8_t* pTarget = nullptr;
     std::vector<TracedDuplex> vDuplexes;
+    std::vector<std::uint8_t> vMismatchesAfter;  // per path and mismatch: the columns after it
 };
 
 }  // namespace kestrel

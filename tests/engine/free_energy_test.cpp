@@ -297,14 +297,12 @@ TEST(TracedEvaluationTest, EqualsTheKeptPathsBitwise) {
                 if (c.bFullPaths) {
                     EXPECT_EQ(sPaths.size(), 50u);
                 }
-                ASSERT_EQ(evaluator.Duplexes().size(), sPaths.size());
+                ASSERT_EQ(evaluator.Paths(), sPaths.size());
                 for (std::size_t k = 0; k < sPaths.size(); ++k) {
                     duplex.ReadPath(probe.data(), target.data(), sPaths[k]);
-                    const TracedDuplex& tracedPath = evaluator.Duplexes()[k];
-                    EXPECT_EQ(std::bit_cast<std::uint32_t>(tracedPath.Energy()),
-                              std::bit_cast<std::uint32_t>(duplex.Energy()));
-                    EXPECT_EQ(tracedPath.Mismatches(), duplex.Mismatches());
-                    EXPECT_EQ(std::bit_cast<std::uint64_t>(tracedPath.DeviationSum()),
+                    EXPECT_EQ(std::bit_cast<std::uint32_t>(evaluator.Energy(k)), std::bit_cast<std::uint32_t>(duplex.Energy()));
+                    EXPECT_EQ(evaluator.Mismatches(k), duplex.Mismatches());
+                    EXPECT_EQ(std::bit_cast<std::uint64_t>(evaluator.DeviationSum(k)),
                               std::bit_cast<std::uint64_t>(duplex.DeviationSum()));
                 }
                 const AlignmentEnergy plain =
