@@ -243,7 +243,8 @@ AlignmentEnergy EvaluateAlignment(const std::uint8_t* probe, int m, const std::u
 // The order of the sum does not change it: every term is a float (the table values, 3.4f and
 // each loop rounded to float), and each is a multiple of 2^-29 (the table values of smallest
 // size are about 0.02, and every loop is larger than 1), while every partial sum stays far below
-// 2^24 in size, so that each sum in double is exact, in any order.
+// 2^24 in size, so that each sum in double is exact, in any order; so is the difference of two
+// such sums, which gives the stacks of a run of matches.
 TracedDuplex::TracedDuplex() : dG(kDuplexInitiation), next{kGap, kGap, 0}, helixStart{kGap, kGap, 0} {}
 
 [[gnu::always_inline]] inline void TracedDuplex::Take(CodedDuplex::Column column) {
@@ -291,6 +292,19 @@ TracedDuplex::TracedDuplex() : dG(kDuplexInitiation), next{kGap, kGap, 0}, helix
     iNextRun = 0;
 }
 
+[[gnu::always_inline]] inline void TracedDuplex::TakeHelix(int nColumns, double dStacks, CodedDuplex::Column first) {
+    assert(next.bPaired);
+    iColumns += nColumns;
+    dG += dStacks;
+    if (bLoopOpen) {  // the helix's end was taken last
+        assert(bLoopFromPair);
+        dG += fLoopFromPair;
+        bLoopOpen = false;
+    }
+    iNextRun = 2;
+    next = first;
+}
+
 float TracedDuplex::Energy() const {
     double dEnd = dG;
     if (bLoopOpen && bLoopFromPair) dEnd += fLoopFromPair;  // the first pair is a lone one
@@ -322,6 +336,17 @@ void TracingEvaluator::Copy(std::size_t k) {
     duplex.Take(kResolvedColumns[x][y]);
 }
 
+[[gnu::always_inline]] inline void TracingEvaluator::TakeMatches(std::size_t k, TracedDuplex& duplex, int i, int j,
+                                                                 int run, int iColumnsAfter) {
+    Take(k, duplex, {i, j}, iColumnsAfter);
+    if (bProbeN) {
+        for (int t = 1; t < run; ++t) Take(k, duplex, {i - t, j - t}, iColumnsAfter + t);
+    } else if (run > 1) {
+        const int x = pProbe[i - run];
+        duplex.TakeHelix(run - 1, vProbeStacks[i] - vProbeStacks[i - run + 1], kResolvedColumns[x][x]);
+    }
+}
+
 // The mismatch at c of D columns lies |c - D/2| = |2c - D| / 2 from the centre, a multiple of
 // 1/2: the sum is exact in any order.
 double TracingEvaluator::DeviationSum(std::size_t k) const {
@@ -335,8 +360,15 @@ double TracingEvaluator::DeviationSum(std::size_t k) const {
 
 AlignmentEnergy TracingEvaluator::Evaluate(const std::uint8_t* probe, int m, const std::uint8_t* target, int n,
                                            Aligner& alignedAligner, IMessageSink& messages) {
+    // The walks find matches in the aligned sequences and read the columns from these.
+    if (!alignedAligner.Aligned(probe, target)) return EvaluateAlignment(probe, m, target, n, alignedAligner, messages);
     pProbe = probe;
     pTarget = target;
+    bProbeN = std::any_of(probe, probe + m, [](std::uint8_t code) { return code >= kBaseN; });
+    vProbeStacks.assign(static_cast<std::size_t>(m) + 1, 0.0);
+    for (int i = 2; i <= m && !bProbeN; ++i)
+        vProbeStacks[i] = vProbeStacks[i - 1] + StepBetween(kResolvedColumns[probe[i - 2]][probe[i - 2]],
+                                                            kResolvedColumns[probe[i - 1]][probe[i - 1]]);
     alignedAligner.Trace(*this);
     AlignmentEnergy result{std::numeric_limits<double>::max(), 0.0};
     const int iScore = alignedAligner.Score();

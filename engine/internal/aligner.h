@@ -32,6 +32,10 @@ public:
     int AlignProbeNear(const std::uint8_t* probe, int m, const std::uint8_t* target, int n, int iDistance,
                        int iFirstEnd, int iLastEnd);
     int Score() const { return iScore; }
+    // Whether the last alignment was of this probe within this target, both by address.
+    bool Aligned(const std::uint8_t* probe, const std::uint8_t* target) const {
+        return probe == pProbe && target == pTarget;
+    }
     // Target positions j = 1..n where an optimal alignment ends, ascending.
     const std::vector<int>& OptimalEnds() const { return vEnds; }
     // Traced on the first call after an alignment; later calls return the same list.
@@ -59,6 +63,7 @@ private:
     AlignmentColumn* SlotEnd(std::size_t k) { return vWalkColumns.data() + (k + 1) * iSlotColumns; }
     enum Move { kDiagonal, kUp, kLeft };
     bool MatchAhead(int i, int j) const;
+    int MatchRun(int i, int j) const;
     int EditMoves(int i, int j, Move (&aMoves)[3]) const;
     void Apply(std::size_t k, Move move);
     void StepWalk(std::size_t k);

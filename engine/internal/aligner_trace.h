@@ -1,8 +1,10 @@
 #pragma once
 // Aligner::Trace and the cell reading it shares with TracePaths.
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "engine/internal/aligner.h"
@@ -24,6 +26,28 @@ inline bool Aligner::MatchAhead(int i, int j) const {
     return i == 1 || (j >= 1 && pProbe[i - 1] == pTarget[j - 1]);
 }
 
+// How many probe bases from i down pair with the target bases from j down, i >= 2 and j >= 1
+// matching, at most down to probe base 2; eight bases a comparison.
+inline int Aligner::MatchRun(int i, int j) const {
+    const int limit = std::min(i - 1, j);
+    int run = 0;
+    for (; run + 8 <= limit; run += 8) {
+        std::uint64_t probe8;
+        std::uint64_t target8;
+        std::memcpy(&probe8, pProbe + i - run - 8, 8);
+        std::memcpy(&target8, pTarget + j - run - 8, 8);
+        if (const std::uint64_t diff = probe8 ^ target8; diff != 0) {
+            // The base nearest to i is the highest address of the eight.
+            if constexpr (std::endian::native == std::endian::little)
+                return run + std::countl_zero(diff) / 8;
+            else
+                return run + std::countr_zero(diff) / 8;
+        }
+    }
+    while (run < limit && pProbe[i - 1 - run] == pTarget[j - 1 - run]) ++run;
+    return run;
+}
+
 // The optimal moves into cell (i, j) where the probe base and the target base differ, in the
 // order the paths take them.
 inline int Aligner::EditMoves(int i, int j, Move (&aMoves)[3]) const {
@@ -43,8 +67,9 @@ inline int Aligner::EditMoves(int i, int j, Move (&aMoves)[3]) const {
 // the walk it copies. Once the list is full, every walk finishes alone on its first moves.
 //
 // The sink keeps a state per walk: Start(n) opens n walks, Walk(k) is walk k's state, Copy(k)
-// appends a copy of it, and Take(k, state, column, iColumnsAfter) hands walk k the column before
-// the iColumnsAfter columns it has.
+// appends a copy of it, Take(k, state, column, iColumnsAfter) hands walk k the column before
+// the iColumnsAfter columns it has, and TakeMatches(k, state, i, j, run, iColumnsAfter) the run
+// of columns (i, j), (i - 1, j - 1) ... of matching bases, as as many Takes would.
 template <class Sink>
 struct Aligner::Tracer {
     Aligner& aligner;
@@ -83,7 +108,16 @@ struct Aligner::Tracer {
         const bool bBranching = aligner.vWalks.size() < kMaxBranchPaths;
         Walk walk = aligner.vWalks[k];
         typename Sink::State state = sink.Walk(k);
-        for (; walk.i != 0; ++iPass) {
+        while (walk.i != 0) {
+            if (walk.i >= 2 && walk.j >= 1 && aligner.pProbe[walk.i - 1] == aligner.pTarget[walk.j - 1]) {
+                const int run = aligner.MatchRun(walk.i, walk.j);
+                sink.TakeMatches(k, state, walk.i, walk.j, run, walk.iColumns);
+                walk.i -= run;
+                walk.j -= run;
+                walk.iColumns += run;
+                iPass += run;
+                continue;
+            }
             Move move = kDiagonal;
             if (!aligner.MatchAhead(walk.i, walk.j)) {
                 Move aMoves[3];
@@ -95,6 +129,7 @@ struct Aligner::Tracer {
                 move = aMoves[0];
             }
             Take(k, state, walk, move);
+            ++iPass;
         }
         aligner.vWalks[k] = walk;
         sink.Walk(k) = state;

@@ -56,6 +56,9 @@ public:
     TracedDuplex();
     // Takes the column before every column taken so far.
     void Take(CodedDuplex::Column column);
+    // Takes nColumns paired columns before the last one taken, itself paired: dStacks is the sum
+    // of their stacks up to that column, first the first of them.
+    void TakeHelix(int nColumns, double dStacks, CodedDuplex::Column first);
     float Energy() const;
 
     int iColumns = 0;
@@ -100,6 +103,7 @@ public:
     TracedDuplex& Walk(std::size_t k) { return vDuplexes[k]; }
     void Copy(std::size_t k);
     void Take(std::size_t k, TracedDuplex& duplex, AlignmentColumn column, int iColumnsAfter);
+    void TakeMatches(std::size_t k, TracedDuplex& duplex, int i, int j, int run, int iColumnsAfter);
 
 private:
     // A path with more mismatches than probe bases (more than its distance) keeps the first.
@@ -109,6 +113,10 @@ private:
     const std::uint8_t* pTarget = nullptr;
     std::vector<TracedDuplex> vDuplexes;
     std::vector<std::uint8_t> vMismatchesAfter;  // per path and mismatch: the columns after it
+    // Without N in the probe, a run of matches is a helix whose stacks are the probe's own:
+    // vProbeStacks[i] sums those of probe bases 1..i.
+    bool bProbeN = false;
+    std::vector<double> vProbeStacks;
 };
 
 }  // namespace kestrel
