@@ -261,13 +261,15 @@ TracedDuplex::TracedDuplex() : dG(kDuplexInitiation), next{kGap, kGap, 0}, helix
         dG += StepBetween(column, next);
         if (bLoopOpen) {  // next ends a helix, so the loop from it is the loop before the helix
             assert(bLoopFromPair);
-            dG += fLoopFromPair;
+            dG += LoopFromPair();
             bLoopOpen = false;
         }
     } else if (bLoopOpen) {
-        fLoopFromPair = LoopValue(iLoopProbe, iLoopTarget, StepBetween(column, next), fCloseStep,
-                                  iLoopColumns == 1 ? StepBetween(column, helixStart) : 0.0f);
         bLoopFromPair = true;
+        iPairLoopProbe = iLoopProbe;
+        iPairLoopTarget = iLoopTarget;
+        fPairOpenStep = StepBetween(column, next);
+        fPairAcrossStep = iLoopColumns == 1 ? StepBetween(column, helixStart) : 0.0f;
     }
     iNextRun = std::min(iNextRun + 1, 2);
 }
@@ -298,16 +300,20 @@ TracedDuplex::TracedDuplex() : dG(kDuplexInitiation), next{kGap, kGap, 0}, helix
     dG += dStacks;
     if (bLoopOpen) {  // the helix's end was taken last
         assert(bLoopFromPair);
-        dG += fLoopFromPair;
+        dG += LoopFromPair();
         bLoopOpen = false;
     }
     iNextRun = 2;
     next = first;
 }
 
+float TracedDuplex::LoopFromPair() const {
+    return LoopValue(iPairLoopProbe, iPairLoopTarget, fPairOpenStep, fCloseStep, fPairAcrossStep);
+}
+
 float TracedDuplex::Energy() const {
     double dEnd = dG;
-    if (bLoopOpen && bLoopFromPair) dEnd += fLoopFromPair;  // the first pair is a lone one
+    if (bLoopOpen && bLoopFromPair) dEnd += LoopFromPair();  // the first pair is a lone one
     return static_cast<float>(dEnd);
 }
 

@@ -59,7 +59,6 @@ private:
     int Align(const std::uint8_t* probe, int m, const std::uint8_t* target, int iFrom, int iTo);
     template <class T>
     void StoreColumns();
-    bool BitSet(Vector v, int i, int j) const;
     AlignmentColumn* SlotEnd(std::size_t k) { return vWalkColumns.data() + (k + 1) * iSlotColumns; }
     enum Move { kDiagonal, kUp, kLeft };
     bool MatchAhead(int i, int j) const;

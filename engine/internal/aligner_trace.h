@@ -12,14 +12,6 @@
 
 namespace kestrel {
 
-inline bool Aligner::BitSet(Vector v, int i, int j) const {
-    const int bit = i - 1;
-    assert(j >= iSpanFrom && j <= iSpanTo);
-    const std::size_t word =
-        (static_cast<std::size_t>(j - iSpanFrom) * 3 + v) * iWords + bit / bit_parallel::kWordBits;
-    return (vColumnBits[word] >> (bit % bit_parallel::kWordBits)) & 1u;
-}
-
 // The first probe base always pairs with the current target base (none at j = 0), and a
 // match is always taken diagonally.
 inline bool Aligner::MatchAhead(int i, int j) const {
@@ -51,10 +43,15 @@ inline int Aligner::MatchRun(int i, int j) const {
 // The optimal moves into cell (i, j) where the probe base and the target base differ, in the
 // order the paths take them.
 inline int Aligner::EditMoves(int i, int j, Move (&aMoves)[3]) const {
+    assert(j >= iSpanFrom && j <= iSpanTo);
+    const int bit = (i - 1) % bit_parallel::kWordBits;
+    const std::uint64_t* pWord =
+        vColumnBits.data() + static_cast<std::size_t>(j - iSpanFrom) * 3 * iWords + (i - 1) / bit_parallel::kWordBits;
+    const auto bitSet = [pWord, bit, this](Vector v) { return (pWord[v * iWords] >> bit) & 1u; };
     int iMoves = 0;
-    if (!BitSet(kD0, i, j)) aMoves[iMoves++] = kDiagonal;
-    if (BitSet(kVP, i, j)) aMoves[iMoves++] = kUp;
-    if (BitSet(kHP, i, j)) aMoves[iMoves++] = kLeft;
+    if (!bitSet(kD0)) aMoves[iMoves++] = kDiagonal;
+    if (bitSet(kVP)) aMoves[iMoves++] = kUp;
+    if (bitSet(kHP)) aMoves[iMoves++] = kLeft;
     assert(iMoves > 0);
     return iMoves;
 }
@@ -83,10 +80,12 @@ struct Aligner::Tracer {
         sink.Start(vWalks.size());
         aligner.vBranchCells.clear();
         for (std::size_t k = 0; k < vWalks.size(); ++k) Advance(k, 0);
-        while (!aligner.vBranchCells.empty()) {
-            std::pop_heap(aligner.vBranchCells.begin(), aligner.vBranchCells.end(), std::greater<>());
-            const auto [iPass, k] = aligner.vBranchCells.back();
-            aligner.vBranchCells.pop_back();
+        std::vector<std::pair<int, std::size_t>>& vCells = aligner.vBranchCells;
+        while (!vCells.empty()) {
+            // Once the list is full the order no longer matters.
+            if (vWalks.size() < kMaxBranchPaths) std::pop_heap(vCells.begin(), vCells.end(), std::greater<>());
+            const auto [iPass, k] = vCells.back();
+            vCells.pop_back();
             const Walk before = vWalks[k];
             Move aMoves[3];
             const int iMoves = aligner.EditMoves(before.i, before.j, aMoves);

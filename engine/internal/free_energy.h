@@ -67,6 +67,7 @@ public:
 private:
     void TakePaired(CodedDuplex::Column column);
     void TakeUnpaired(CodedDuplex::Column column);
+    float LoopFromPair() const;
 
     double dG;
     CodedDuplex::Column next;  // the column taken last, which follows the one being taken
@@ -79,9 +80,13 @@ private:
     int iLoopColumns = 0;
     CodedDuplex::Column helixStart;
     float fCloseStep = 0.0f;
-    // The loop from the last pair seen that an unpaired column follows, while the loop is open.
+    // The loop from the last pair seen that an unpaired column follows, while the loop is open:
+    // its bases and its steps for LoopValue.
     bool bLoopFromPair = false;
-    float fLoopFromPair = 0.0f;
+    int iPairLoopProbe = 0;
+    int iPairLoopTarget = 0;
+    float fPairOpenStep = 0.0f;
+    float fPairAcrossStep = 0.0f;
 };
 
 // EvaluateAlignment's results and messages, evaluated while the aligner traces the paths
