@@ -336,7 +336,7 @@ void TracingEvaluator::Copy(std::size_t k) {
     const int y = column.iTargetPos > 0 ? SequenceCode(pTarget[column.iTargetPos - 1]) : kGap;
     if (x != y) {
         if (duplex.iMismatches < kKeptMismatches)
-            vMismatchesAfter[k * kKeptMismatches + duplex.iMismatches] = static_cast<std::uint8_t>(iColumnsAfter);
+            vMismatchesAfter[k * kKeptMismatches + duplex.iMismatches] = static_cast<std::uint16_t>(iColumnsAfter);
         ++duplex.iMismatches;
     }
     duplex.Take(kResolvedColumns[x][y]);
@@ -357,7 +357,7 @@ void TracingEvaluator::Copy(std::size_t k) {
 // 1/2: the sum is exact in any order.
 double TracingEvaluator::DeviationSum(std::size_t k) const {
     const TracedDuplex& duplex = vDuplexes[k];
-    const std::uint8_t* pAfter = vMismatchesAfter.data() + k * kKeptMismatches;
+    const std::uint16_t* pAfter = vMismatchesAfter.data() + k * kKeptMismatches;
     int iTwice = 0;
     for (int e = 0; e < std::min(duplex.iMismatches, kKeptMismatches); ++e)
         iTwice += std::abs(2 * (duplex.iColumns - 1 - pAfter[e]) - duplex.iColumns);

@@ -106,7 +106,7 @@ struct Aligner::Tracer {
     void Advance(std::size_t k, int iPass) {
         const bool bBranching = aligner.vWalks.size() < kMaxBranchPaths;
         Walk walk = aligner.vWalks[k];
-        typename Sink::State state = sink.Walk(k);
+        typename Sink::State& state = sink.Walk(k);
         while (walk.i != 0) {
             if (walk.i >= 2 && walk.j >= 1 && aligner.pProbe[walk.i - 1] == aligner.pTarget[walk.j - 1]) {
                 const int run = aligner.MatchRun(walk.i, walk.j);
@@ -131,7 +131,6 @@ struct Aligner::Tracer {
             ++iPass;
         }
         aligner.vWalks[k] = walk;
-        sink.Walk(k) = state;
     }
 
     void Take(std::size_t k, typename Sink::State& state, Walk& walk, Move move) {

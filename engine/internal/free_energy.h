@@ -117,7 +117,7 @@ private:
     const std::uint8_t* pProbe = nullptr;
     const std::uint8_t* pTarget = nullptr;
     std::vector<TracedDuplex> vDuplexes;
-    std::vector<std::uint8_t> vMismatchesAfter;  // per path and mismatch: the columns after it
+    std::vector<std::uint16_t> vMismatchesAfter;  // per path and mismatch: the columns after it
     // Without N in the probe, a run of matches is a helix whose stacks are the probe's own:
     // vProbeStacks[i] sums those of probe bases 1..i.
     bool bProbeN = false;
