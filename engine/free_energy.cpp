@@ -234,6 +234,46 @@ AlignmentEnergy EvaluateAlignment(const std::uint8_t* probe, int m, const std::u
 }
 
 
+// The free energy of one path as CodedDuplex::Energy gives it, but read from its last column to
+// its first, one column at a time, so that a branch of the traceback can copy it halfway.
+class TracedDuplex {
+public:
+    TracedDuplex();
+    // Takes the column before every column taken so far.
+    void Take(CodedDuplex::Column column);
+    // Takes nColumns paired columns before the last one taken, itself paired: dStacks is the sum
+    // of their stacks up to that column, first the first of them.
+    void TakeHelix(int nColumns, double dStacks, CodedDuplex::Column first);
+    float Energy() const;
+
+    int iColumns = 0;
+    int iMismatches = 0;
+
+private:
+    void TakePaired(CodedDuplex::Column column);
+    void TakeUnpaired(CodedDuplex::Column column);
+    float LoopFromPair() const;
+
+    double dG;
+    CodedDuplex::Column next;  // the column taken last, which follows the one being taken
+    int iNextRun = 0;          // paired columns from next on, counted up to 2
+    // Open from the column before a helix's start until the end of the helix before it is
+    // seen: the loop's columns and bases so far, from the start back to next.
+    bool bLoopOpen = false;
+    int iLoopProbe = 0;
+    int iLoopTarget = 0;
+    int iLoopColumns = 0;
+    CodedDuplex::Column helixStart;
+    float fCloseStep = 0.0f;
+    // The loop from the last pair seen that an unpaired column follows, while the loop is open:
+    // its bases and its steps for LoopValue.
+    bool bLoopFromPair = false;
+    int iPairLoopProbe = 0;
+    int iPairLoopTarget = 0;
+    float fPairOpenStep = 0.0f;
+    float fPairAcrossStep = 0.0f;
+};
+
 // Energy() as it reads backwards. Its loop rule, in runs of paired columns: stacks inside every
 // run of two or more (a helix); a loop from the end of each helix to the start of the next; before
 // the first helix, a loop from the first pair (a lone one) to that helix's start, if a pair
@@ -316,6 +356,14 @@ float TracedDuplex::Energy() const {
     if (bLoopOpen && bLoopFromPair) dEnd += LoopFromPair();  // the first pair is a lone one
     return static_cast<float>(dEnd);
 }
+
+TracingEvaluator::TracingEvaluator() = default;
+TracingEvaluator::~TracingEvaluator() = default;
+
+std::size_t TracingEvaluator::Paths() const { return vDuplexes.size(); }
+float TracingEvaluator::Energy(std::size_t k) const { return vDuplexes[k].Energy(); }
+int TracingEvaluator::Mismatches(std::size_t k) const { return vDuplexes[k].iMismatches; }
+TracedDuplex& TracingEvaluator::Walk(std::size_t k) { return vDuplexes[k]; }
 
 void TracingEvaluator::Start(std::size_t nWalks) {
     vDuplexes.assign(nWalks, TracedDuplex{});

@@ -18,8 +18,8 @@ inline bool Aligner::MatchAhead(int i, int j) const {
     return i == 1 || (j >= 1 && pProbe[i - 1] == pTarget[j - 1]);
 }
 
-// How many probe bases from i down pair with the target bases from j down, i >= 2 and j >= 1
-// matching, at most down to probe base 2; eight bases a comparison.
+// How many probe bases from i down equal the target bases from j down, where i >= 2, j >= 1
+// and those two are equal; down to probe base 2 at most, eight bases a comparison.
 inline int Aligner::MatchRun(int i, int j) const {
     const int limit = std::min(i - 1, j);
     int run = 0;
@@ -106,7 +106,7 @@ struct Aligner::Tracer {
     void Advance(std::size_t k, int iPass) {
         const bool bBranching = aligner.vWalks.size() < kMaxBranchPaths;
         Walk walk = aligner.vWalks[k];
-        typename Sink::State& state = sink.Walk(k);
+        auto& state = sink.Walk(k);
         while (walk.i != 0) {
             if (walk.i >= 2 && walk.j >= 1 && aligner.pProbe[walk.i - 1] == aligner.pTarget[walk.j - 1]) {
                 const int run = aligner.MatchRun(walk.i, walk.j);
@@ -133,7 +133,8 @@ struct Aligner::Tracer {
         aligner.vWalks[k] = walk;
     }
 
-    void Take(std::size_t k, typename Sink::State& state, Walk& walk, Move move) {
+    template <class State>
+    void Take(std::size_t k, State& state, Walk& walk, Move move) {
         sink.Take(k, state, AlignmentColumn{move == kLeft ? 0 : walk.i, move == kUp ? 0 : walk.j}, walk.iColumns++);
         if (move != kLeft) --walk.i;
         if (move != kUp) --walk.j;

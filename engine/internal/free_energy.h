@@ -49,63 +49,26 @@ struct AlignmentEnergy {
 AlignmentEnergy EvaluateAlignment(const std::uint8_t* probe, int m, const std::uint8_t* target, int n,
                                   Aligner& tracedAligner, IMessageSink& messages);
 
-// The free energy of one path as CodedDuplex::Energy gives it, but read from its last column to
-// its first, one column at a time, so that a branch of the traceback can copy it halfway.
-class TracedDuplex {
-public:
-    TracedDuplex();
-    // Takes the column before every column taken so far.
-    void Take(CodedDuplex::Column column);
-    // Takes nColumns paired columns before the last one taken, itself paired: dStacks is the sum
-    // of their stacks up to that column, first the first of them.
-    void TakeHelix(int nColumns, double dStacks, CodedDuplex::Column first);
-    float Energy() const;
-
-    int iColumns = 0;
-    int iMismatches = 0;
-
-private:
-    void TakePaired(CodedDuplex::Column column);
-    void TakeUnpaired(CodedDuplex::Column column);
-    float LoopFromPair() const;
-
-    double dG;
-    CodedDuplex::Column next;  // the column taken last, which follows the one being taken
-    int iNextRun = 0;          // paired columns from next on, counted up to 2
-    // Open from the column before a helix's start until the end of the helix before it is
-    // seen: the loop's columns and bases so far, from the start back to next.
-    bool bLoopOpen = false;
-    int iLoopProbe = 0;
-    int iLoopTarget = 0;
-    int iLoopColumns = 0;
-    CodedDuplex::Column helixStart;
-    float fCloseStep = 0.0f;
-    // The loop from the last pair seen that an unpaired column follows, while the loop is open:
-    // its bases and its steps for LoopValue.
-    bool bLoopFromPair = false;
-    int iPairLoopProbe = 0;
-    int iPairLoopTarget = 0;
-    float fPairOpenStep = 0.0f;
-    float fPairAcrossStep = 0.0f;
-};
+class TracedDuplex;  // one path of TracingEvaluator
 
 // EvaluateAlignment's results and messages, evaluated while the aligner traces the paths
 // (Aligner::Trace) instead of from the kept paths: the part that branched paths share is
 // evaluated once. The buffers are kept from one alignment to the next.
 class TracingEvaluator {
 public:
+    TracingEvaluator();
+    ~TracingEvaluator();
     AlignmentEnergy Evaluate(const std::uint8_t* probe, int m, const std::uint8_t* target, int n,
                              Aligner& alignedAligner, IMessageSink& messages);
     // The paths of the last Evaluate, in the order of the aligner's paths.
-    std::size_t Paths() const { return vDuplexes.size(); }
-    float Energy(std::size_t k) const { return vDuplexes[k].Energy(); }
-    int Mismatches(std::size_t k) const { return vDuplexes[k].iMismatches; }
+    std::size_t Paths() const;
+    float Energy(std::size_t k) const;
+    int Mismatches(std::size_t k) const;
     double DeviationSum(std::size_t k) const;
 
     // The sink of Aligner::Trace.
-    using State = TracedDuplex;
     void Start(std::size_t nWalks);
-    TracedDuplex& Walk(std::size_t k) { return vDuplexes[k]; }
+    TracedDuplex& Walk(std::size_t k);
     void Copy(std::size_t k);
     void Take(std::size_t k, TracedDuplex& duplex, AlignmentColumn column, int iColumnsAfter);
     void TakeMatches(std::size_t k, TracedDuplex& duplex, int i, int j, int run, int iColumnsAfter);
