@@ -233,7 +233,6 @@ AlignmentEnergy EvaluateAlignment(const std::uint8_t* probe, int m, const std::u
     return result;
 }
 
-
 // The free energy of one path as CodedDuplex::Energy gives it, but read from its last column to
 // its first, one column at a time, so that a branch of the traceback can copy it halfway.
 class TracedDuplex {
@@ -379,7 +378,8 @@ void TracingEvaluator::Copy(std::size_t k) {
               vMismatchesAfter.begin() + copy * kKeptMismatches);
 }
 
-[[gnu::always_inline]] inline void TracingEvaluator::Take(std::size_t k, TracedDuplex& duplex, AlignmentColumn column, int iColumnsAfter) {
+[[gnu::always_inline]] inline void TracingEvaluator::Take(std::size_t k, TracedDuplex& duplex, AlignmentColumn column,
+                                                          int iColumnsAfter) {
     const int x = column.iProbePos > 0 ? SequenceCode(pProbe[column.iProbePos - 1]) : kGap;
     const int y = column.iTargetPos > 0 ? SequenceCode(pTarget[column.iTargetPos - 1]) : kGap;
     if (x != y) {

@@ -89,7 +89,7 @@ private:
     std::vector<AlignmentColumn> vWalkColumns;
     int iSlotColumns = 0;
     std::vector<std::vector<AlignmentColumn>> vSpareColumns;  // column lists of earlier paths
-    std::vector<std::pair<int, std::size_t>> vBranchCells;  // Trace's waiting walks: (pass, walk)
+    std::vector<std::pair<int, std::size_t>> vBranchCells;    // Trace's waiting walks: (pass, walk)
 };
 
 }  // namespace kestrel

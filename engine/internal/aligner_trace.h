@@ -14,9 +14,7 @@ namespace kestrel {
 
 // The first probe base always pairs with the current target base (none at j = 0), and a
 // match is always taken diagonally.
-inline bool Aligner::MatchAhead(int i, int j) const {
-    return i == 1 || (j >= 1 && pProbe[i - 1] == pTarget[j - 1]);
-}
+inline bool Aligner::MatchAhead(int i, int j) const { return i == 1 || (j >= 1 && pProbe[i - 1] == pTarget[j - 1]); }
 
 // How many probe bases from i down equal the target bases from j down, where i >= 2, j >= 1
 // and those two are equal; down to probe base 2 at most, eight bases a comparison.

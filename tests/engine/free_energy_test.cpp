@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <functional>
-#include <cmath>
 #include <initializer_list>
 #include <limits>
 #include <random>
@@ -247,8 +247,7 @@ TEST(TracedEvaluationTest, EqualsTheKeptPathsBitwise) {
         return str;
     };
     const TracedCase cases[] = {
-        {"random genes", random, [random](std::mt19937& rng, const std::string&) { return random(rng, 300); },
-         false},
+        {"random genes", random, [random](std::mt19937& rng, const std::string&) { return random(rng, 300); }, false},
         {"diverged copies", random, diverged(6), false},
         {"far diverged copies", random, diverged(16), false},
         {"distance 0", random,
@@ -256,8 +255,7 @@ TEST(TracedEvaluationTest, EqualsTheKeptPathsBitwise) {
         {"runs of one base", runs, diverged(5), false},
         {"repeats", motif,
          [](std::mt19937& rng, const std::string& p) { return Diverge(rng, p + p.substr(0, 7) + p, 9); }, false},
-        {"N in probe and target",
-         [](std::mt19937& rng, int L) { return RandomBases(rng, L, "ACGTACGTN"); },
+        {"N in probe and target", [](std::mt19937& rng, int L) { return RandomBases(rng, L, "ACGTACGTN"); },
          [](std::mt19937& rng, const std::string& p) {
              std::string str = RandomBases(rng, 20, "ACGTN") + Diverge(rng, p, 4) + RandomBases(rng, 20);
              for (int k = 0; k < 4; ++k) str[rng() % str.size()] = 'N';
@@ -273,7 +271,7 @@ TEST(TracedEvaluationTest, EqualsTheKeptPathsBitwise) {
          [](std::mt19937& rng, const std::string& p) { return Diverge(rng, p.substr(5, p.size() / 2), 2); }, false},
         {"50 paths", [](std::mt19937&, int L) { return std::string(L, 'A'); },
          [random](std::mt19937& rng, const std::string& p) {
-             return random(rng, 10) + Diverge(rng, p.substr(0, p.size() / 3), 0) + "CG" + random(rng, 10);
+             return random(rng, 10) + p.substr(0, p.size() / 3) + "CG" + random(rng, 10);
          },
          true},
     };
@@ -291,8 +289,8 @@ TEST(TracedEvaluationTest, EqualsTheKeptPathsBitwise) {
                 const int n = static_cast<int>(target.size());
                 aligner.AlignProbe(probe.data(), L, target.data(), n);
                 testing::RecordingMessages tracedMessages, plainMessages;
-                const AlignmentEnergy traced = evaluator.Evaluate(probe.data(), L, target.data(), n, aligner,
-                                                                  tracedMessages);
+                const AlignmentEnergy traced =
+                    evaluator.Evaluate(probe.data(), L, target.data(), n, aligner, tracedMessages);
                 const std::vector<AlignmentPath>& sPaths = aligner.TracePaths();
                 if (c.bFullPaths) {
                     EXPECT_EQ(sPaths.size(), 50u);
@@ -300,21 +298,24 @@ TEST(TracedEvaluationTest, EqualsTheKeptPathsBitwise) {
                 ASSERT_EQ(evaluator.Paths(), sPaths.size());
                 for (std::size_t k = 0; k < sPaths.size(); ++k) {
                     duplex.ReadPath(probe.data(), target.data(), sPaths[k]);
-                    EXPECT_EQ(std::bit_cast<std::uint32_t>(evaluator.Energy(k)), std::bit_cast<std::uint32_t>(duplex.Energy()));
+                    EXPECT_EQ(std::bit_cast<std::uint32_t>(evaluator.Energy(k)),
+                              std::bit_cast<std::uint32_t>(duplex.Energy()));
                     EXPECT_EQ(evaluator.Mismatches(k), duplex.Mismatches());
                     EXPECT_EQ(std::bit_cast<std::uint64_t>(evaluator.DeviationSum(k)),
                               std::bit_cast<std::uint64_t>(duplex.DeviationSum()));
                 }
                 const AlignmentEnergy plain =
                     EvaluateAlignment(probe.data(), L, target.data(), n, aligner, plainMessages);
-                EXPECT_EQ(std::bit_cast<std::uint64_t>(traced.dFreeEnergy), std::bit_cast<std::uint64_t>(plain.dFreeEnergy));
-                EXPECT_EQ(std::bit_cast<std::uint64_t>(traced.dDeviation), std::bit_cast<std::uint64_t>(plain.dDeviation));
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(traced.dFreeEnergy),
+                          std::bit_cast<std::uint64_t>(plain.dFreeEnergy));
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(traced.dDeviation),
+                          std::bit_cast<std::uint64_t>(plain.dDeviation));
                 EXPECT_EQ(tracedMessages.vMessages, plainMessages.vMessages);
             }
 }
 
-// A record whose paths do not match the distance falls back to the kept paths, so that the
-// messages name each path's rows in the same order.
+// Another probe than the aligned one is evaluated from the kept paths, so that the messages
+// name each path's rows in the same order.
 TEST_F(EvaluateFixture, TracedEvaluationReportsAsTheKeptPaths) {
     Evaluate("ACGTTGCAAC", "GGACGTAGCAACGG");
     const std::vector<std::uint8_t> other = Encode("ACCTTGCTAC");
