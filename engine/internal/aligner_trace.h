@@ -5,7 +5,6 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 
 #include "engine/internal/aligner.h"
 #include "engine/internal/bit_parallel.h"
@@ -80,8 +79,6 @@ struct Aligner::Tracer {
         for (std::size_t k = 0; k < vWalks.size(); ++k) Advance(k, 0);
         std::vector<std::pair<int, std::size_t>>& vCells = aligner.vBranchCells;
         while (!vCells.empty()) {
-            // Once the list is full the order no longer matters.
-            if (vWalks.size() < kMaxBranchPaths) std::pop_heap(vCells.begin(), vCells.end(), std::greater<>());
             const auto [iPass, k] = vCells.back();
             vCells.pop_back();
             const Walk before = vWalks[k];
@@ -119,8 +116,7 @@ struct Aligner::Tracer {
             if (!aligner.MatchAhead(walk.i, walk.j)) {
                 Move aMoves[3];
                 if (aligner.EditMoves(walk.i, walk.j, aMoves) > 1 && bBranching) {
-                    aligner.vBranchCells.emplace_back(iPass, k);
-                    std::push_heap(aligner.vBranchCells.begin(), aligner.vBranchCells.end(), std::greater<>());
+                    Wait(iPass, k);
                     break;
                 }
                 move = aMoves[0];
@@ -129,6 +125,16 @@ struct Aligner::Tracer {
             ++iPass;
         }
         aligner.vWalks[k] = walk;
+    }
+
+    // Keeps the waiting walks from the last to the first, so that the next one is at the back;
+    // a walk usually waits for a pass soon, near the back.
+    void Wait(int iPass, std::size_t k) {
+        std::vector<std::pair<int, std::size_t>>& vCells = aligner.vBranchCells;
+        const std::pair<int, std::size_t> cell{iPass, k};
+        auto at = vCells.end();
+        while (at != vCells.begin() && *(at - 1) < cell) --at;
+        vCells.insert(at, cell);
     }
 
     template <class State>
