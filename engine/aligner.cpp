@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/internal/aligner_trace.h"
 #include "engine/internal/bit_parallel.h"
 
 namespace kestrel {
@@ -147,13 +148,6 @@ void Aligner::StoreColumns() {
     if (upperBest == iScore) vEnds.insert(vEnds.end(), vUpperEnds.begin(), vUpperEnds.end());
 }
 
-bool Aligner::BitSet(Vector v, int i, int j) const {
-    const int bit = i - 1;
-    assert(j >= iSpanFrom && j <= iSpanTo);
-    const std::size_t word = (static_cast<std::size_t>(j - iSpanFrom) * 3 + v) * iWords + bit / kWordBits;
-    return (vColumnBits[word] >> (bit % kWordBits)) & 1u;
-}
-
 void Aligner::Apply(std::size_t k, Move move) {
     Walk& walk = vWalks[k];
     assert(walk.iColumns < iSlotColumns);
@@ -163,10 +157,7 @@ void Aligner::Apply(std::size_t k, Move move) {
 }
 
 void Aligner::StepWalk(std::size_t k) {
-    const Walk& walk = vWalks[k];
-    // The first probe base always pairs with the current target base (none at j = 0), and a
-    // match is always taken diagonally.
-    if (walk.i == 1 || (walk.j >= 1 && pProbe[walk.i - 1] == pTarget[walk.j - 1]))
+    if (MatchAhead(vWalks[k].i, vWalks[k].j))
         Apply(k, kDiagonal);
     else
         StepAtEdit(k);
@@ -174,14 +165,8 @@ void Aligner::StepWalk(std::size_t k) {
 
 void Aligner::StepAtEdit(std::size_t k) {
     const Walk before = vWalks[k];
-    const int i = before.i;
-    const int j = before.j;
     Move aMoves[3];
-    int iMoves = 0;
-    if (!BitSet(kD0, i, j)) aMoves[iMoves++] = kDiagonal;
-    if (BitSet(kVP, i, j)) aMoves[iMoves++] = kUp;
-    if (BitSet(kHP, i, j)) aMoves[iMoves++] = kLeft;
-    assert(iMoves > 0);
+    const int iMoves = EditMoves(before.i, before.j, aMoves);
     Apply(k, aMoves[0]);
     for (int c = 1; c < iMoves; ++c) {
         if (vWalks.size() >= kMaxBranchPaths) break;

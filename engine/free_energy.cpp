@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/internal/aligner.h"
+#include "engine/internal/aligner_trace.h"
 #include "host/messages.h"
 #include "model/nucleotide.h"
 
@@ -98,6 +99,24 @@ double LoopInitiation(const float (&aTable)[kLoopTableMax + 1], int iSize) {
     return static_cast<double>(aTable[kLoopTableMax]) + kLoopLogFactor * std::log(iSize / double{kLoopTableMax});
 }
 
+// The loop closed by the pairs a and b with np probe and nt target bases between them:
+// fOpen is the step (a, a + 1), fClose the step (b - 1, b) and fAcross the step (a, b) when
+// one column lies between them, 0 otherwise.
+float LoopValue(int np, int nt, float fOpen, float fClose, float fAcross) {
+    double dLoop;
+    if (np > 0 && nt > 0) {
+        dLoop = LoopInitiation(kInternalInitiation, np + nt) +
+                std::abs(np - nt) * static_cast<double>(kAsymmetry[std::min({np, nt, 5})]) + fOpen + fClose;
+    } else {
+        dLoop = LoopInitiation(kBulgeInitiation, np + nt) + fAcross;
+    }
+    return static_cast<float>(dLoop);
+}
+
+float StepBetween(CodedDuplex::Column c1, CodedDuplex::Column c2) {
+    return kStepTable[StepIndex(c1.x, c2.x, c1.y, c2.y)];
+}
+
 // A column by its row codes, the partner complemented and N resolved to pair.
 constexpr CodedDuplex::Column ResolveColumn(int x, int y) {
     if (y < kGap) y = Complement(y);
@@ -179,9 +198,7 @@ float CodedDuplex::Energy() const {
     return static_cast<float>(dG);
 }
 
-float CodedDuplex::Step(int c1, int c2) const {
-    return kStepTable[StepIndex(vColumns[c1].x, vColumns[c2].x, vColumns[c1].y, vColumns[c2].y)];
-}
+float CodedDuplex::Step(int c1, int c2) const { return StepBetween(vColumns[c1], vColumns[c2]); }
 
 // The loop between the pairs at columns a and b.
 float CodedDuplex::LoopEnergy(int a, int b) const {
@@ -191,16 +208,7 @@ float CodedDuplex::LoopEnergy(int a, int b) const {
         np += vColumns[c].x != kGap;
         nt += vColumns[c].y != kGap;
     }
-    double dLoop;
-    if (np > 0 && nt > 0) {
-        dLoop = LoopInitiation(kInternalInitiation, np + nt) +
-                std::abs(np - nt) * static_cast<double>(kAsymmetry[std::min({np, nt, 5})]) + Step(a, a + 1) +
-                Step(b - 1, b);
-    } else {
-        dLoop = LoopInitiation(kBulgeInitiation, np + nt);
-        if (b - a == 2) dLoop += Step(a, b);
-    }
-    return static_cast<float>(dLoop);
+    return LoopValue(np, nt, Step(a, a + 1), Step(b - 1, b), b - a == 2 ? Step(a, b) : 0.0f);
 }
 
 AlignmentEnergy EvaluateAlignment(const std::uint8_t* probe, int m, const std::uint8_t* target, int n,
@@ -221,6 +229,208 @@ AlignmentEnergy EvaluateAlignment(const std::uint8_t* probe, int m, const std::u
                                                       PathRow(target, vColumns, &AlignmentColumn::iTargetPos),
                                                       DecodeBases(probe, m), DecodeBases(target, std::min(m, n))));
         result.dFreeEnergy = std::min<double>(result.dFreeEnergy, duplex.Energy());
+    }
+    return result;
+}
+
+// The free energy of one path as CodedDuplex::Energy gives it, but read from its last column to
+// its first, one column at a time, so that a branch of the traceback can copy it halfway.
+class TracedDuplex {
+public:
+    TracedDuplex();
+    // Takes the column before every column taken so far.
+    void Take(CodedDuplex::Column column);
+    // Takes nColumns paired columns before the last one taken, itself paired: dStacks is the sum
+    // of their stacks up to that column, first the first of them.
+    void TakeHelix(int nColumns, double dStacks, CodedDuplex::Column first);
+    float Energy() const;
+
+    int iColumns = 0;
+    int iMismatches = 0;
+
+private:
+    void TakePaired(CodedDuplex::Column column);
+    void TakeUnpaired(CodedDuplex::Column column);
+    float LoopFromPair() const;
+
+    double dG;
+    CodedDuplex::Column next;  // the column taken last, which follows the one being taken
+    int iNextRun = 0;          // paired columns from next on, counted up to 2
+    // Open from the column before a helix's start until the end of the helix before it is
+    // seen: the loop's columns and bases so far, from the start back to next.
+    bool bLoopOpen = false;
+    int iLoopProbe = 0;
+    int iLoopTarget = 0;
+    int iLoopColumns = 0;
+    CodedDuplex::Column helixStart;
+    float fCloseStep = 0.0f;
+    // The loop from the last pair seen that an unpaired column follows, while the loop is open:
+    // its bases and its steps for LoopValue.
+    bool bLoopFromPair = false;
+    int iPairLoopProbe = 0;
+    int iPairLoopTarget = 0;
+    float fPairOpenStep = 0.0f;
+    float fPairAcrossStep = 0.0f;
+};
+
+// Energy() as it reads backwards. Its loop rule, in runs of paired columns: stacks inside every
+// run of two or more (a helix); a loop from the end of each helix to the start of the next; before
+// the first helix, a loop from the first pair (a lone one) to that helix's start, if a pair
+// precedes it; nothing after the last helix. Read from the end, a helix's start is known at the
+// column before it, and whether a pair followed by an unpaired column ends a helix or stands
+// alone at the column before that pair.
+// The order of the sum does not change it: every term is a float (the table values, 3.4f and
+// each loop rounded to float), and each is a multiple of 2^-29 (the table values of smallest
+// size are about 0.02, and every loop is larger than 1), while every partial sum stays far below
+// 2^24 in size, so that each sum in double is exact, in any order; so is the difference of two
+// such sums, which gives the stacks of a run of matches.
+TracedDuplex::TracedDuplex() : dG(kDuplexInitiation), next{kGap, kGap, 0}, helixStart{kGap, kGap, 0} {}
+
+[[gnu::always_inline]] inline void TracedDuplex::Take(CodedDuplex::Column column) {
+    ++iColumns;
+    if (column.bPaired)
+        TakePaired(column);
+    else
+        TakeUnpaired(column);
+    next = column;
+}
+
+[[gnu::always_inline]] inline void TracedDuplex::TakePaired(CodedDuplex::Column column) {
+    if (next.bPaired) {
+        dG += StepBetween(column, next);
+        if (bLoopOpen) {  // next ends a helix, so the loop from it is the loop before the helix
+            assert(bLoopFromPair);
+            dG += LoopFromPair();
+            bLoopOpen = false;
+        }
+    } else if (bLoopOpen) {
+        bLoopFromPair = true;
+        iPairLoopProbe = iLoopProbe;
+        iPairLoopTarget = iLoopTarget;
+        fPairOpenStep = StepBetween(column, next);
+        fPairAcrossStep = iLoopColumns == 1 ? StepBetween(column, helixStart) : 0.0f;
+    }
+    iNextRun = std::min(iNextRun + 1, 2);
+}
+
+[[gnu::always_inline]] inline void TracedDuplex::TakeUnpaired(CodedDuplex::Column column) {
+    if (bLoopOpen && next.bPaired) {  // a lone pair inside the loop
+        ++iLoopProbe;
+        ++iLoopTarget;
+        ++iLoopColumns;
+    } else if (!bLoopOpen && iNextRun >= 2) {  // a helix starts at next
+        bLoopOpen = true;
+        bLoopFromPair = false;
+        helixStart = next;
+        fCloseStep = StepBetween(column, next);
+        iLoopProbe = iLoopTarget = iLoopColumns = 0;
+    }
+    if (bLoopOpen) {
+        iLoopProbe += column.x != kGap;
+        iLoopTarget += column.y != kGap;
+        ++iLoopColumns;
+    }
+    iNextRun = 0;
+}
+
+[[gnu::always_inline]] inline void TracedDuplex::TakeHelix(int nColumns, double dStacks, CodedDuplex::Column first) {
+    assert(next.bPaired);
+    iColumns += nColumns;
+    dG += dStacks;
+    if (bLoopOpen) {  // the helix's end was taken last
+        assert(bLoopFromPair);
+        dG += LoopFromPair();
+        bLoopOpen = false;
+    }
+    iNextRun = 2;
+    next = first;
+}
+
+float TracedDuplex::LoopFromPair() const {
+    return LoopValue(iPairLoopProbe, iPairLoopTarget, fPairOpenStep, fCloseStep, fPairAcrossStep);
+}
+
+float TracedDuplex::Energy() const {
+    double dEnd = dG;
+    if (bLoopOpen && bLoopFromPair) dEnd += LoopFromPair();  // the first pair is a lone one
+    return static_cast<float>(dEnd);
+}
+
+TracingEvaluator::TracingEvaluator() = default;
+TracingEvaluator::~TracingEvaluator() = default;
+
+std::size_t TracingEvaluator::Paths() const { return vDuplexes.size(); }
+float TracingEvaluator::Energy(std::size_t k) const { return vDuplexes[k].Energy(); }
+int TracingEvaluator::Mismatches(std::size_t k) const { return vDuplexes[k].iMismatches; }
+TracedDuplex& TracingEvaluator::Walk(std::size_t k) { return vDuplexes[k]; }
+
+void TracingEvaluator::Start(std::size_t nWalks) {
+    vDuplexes.assign(nWalks, TracedDuplex{});
+    vMismatchesAfter.resize(std::max(vMismatchesAfter.size(), nWalks * kKeptMismatches));
+}
+
+void TracingEvaluator::Copy(std::size_t k) {
+    const std::size_t copy = vDuplexes.size();
+    vDuplexes.push_back(vDuplexes[k]);
+    vMismatchesAfter.resize(std::max(vMismatchesAfter.size(), (copy + 1) * kKeptMismatches));
+    const auto from = vMismatchesAfter.begin() + k * kKeptMismatches;
+    std::copy(from, from + std::min(vDuplexes[k].iMismatches, kKeptMismatches),
+              vMismatchesAfter.begin() + copy * kKeptMismatches);
+}
+
+[[gnu::always_inline]] inline void TracingEvaluator::Take(std::size_t k, TracedDuplex& duplex, AlignmentColumn column,
+                                                          int iColumnsAfter) {
+    const int x = column.iProbePos > 0 ? SequenceCode(pProbe[column.iProbePos - 1]) : kGap;
+    const int y = column.iTargetPos > 0 ? SequenceCode(pTarget[column.iTargetPos - 1]) : kGap;
+    if (x != y) {
+        if (duplex.iMismatches < kKeptMismatches)
+            vMismatchesAfter[k * kKeptMismatches + duplex.iMismatches] = static_cast<std::uint16_t>(iColumnsAfter);
+        ++duplex.iMismatches;
+    }
+    duplex.Take(kResolvedColumns[x][y]);
+}
+
+[[gnu::always_inline]] inline void TracingEvaluator::TakeMatches(std::size_t k, TracedDuplex& duplex, int i, int j,
+                                                                 int run, int iColumnsAfter) {
+    Take(k, duplex, {i, j}, iColumnsAfter);
+    if (bProbeN) {
+        for (int t = 1; t < run; ++t) Take(k, duplex, {i - t, j - t}, iColumnsAfter + t);
+    } else if (run > 1) {
+        const int x = pProbe[i - run];
+        duplex.TakeHelix(run - 1, vProbeStacks[i] - vProbeStacks[i - run + 1], kResolvedColumns[x][x]);
+    }
+}
+
+// The mismatch at c of D columns lies |c - D/2| = |2c - D| / 2 from the centre, a multiple of
+// 1/2: the sum is exact in any order.
+double TracingEvaluator::DeviationSum(std::size_t k) const {
+    const TracedDuplex& duplex = vDuplexes[k];
+    const std::uint16_t* pAfter = vMismatchesAfter.data() + k * kKeptMismatches;
+    int iTwice = 0;
+    for (int e = 0; e < std::min(duplex.iMismatches, kKeptMismatches); ++e)
+        iTwice += std::abs(2 * (duplex.iColumns - 1 - pAfter[e]) - duplex.iColumns);
+    return iTwice * 0.5;
+}
+
+AlignmentEnergy TracingEvaluator::Evaluate(const std::uint8_t* probe, int m, const std::uint8_t* target, int n,
+                                           Aligner& alignedAligner, IMessageSink& messages) {
+    // The walks find matches in the aligned sequences and read the columns from these.
+    if (!alignedAligner.Aligned(probe, target)) return EvaluateAlignment(probe, m, target, n, alignedAligner, messages);
+    pProbe = probe;
+    pTarget = target;
+    bProbeN = std::any_of(probe, probe + m, [](std::uint8_t code) { return code >= kBaseN; });
+    vProbeStacks.assign(static_cast<std::size_t>(m) + 1, 0.0);
+    for (int i = 2; i <= m && !bProbeN; ++i)
+        vProbeStacks[i] = vProbeStacks[i - 1] + StepBetween(kResolvedColumns[probe[i - 2]][probe[i - 2]],
+                                                            kResolvedColumns[probe[i - 1]][probe[i - 1]]);
+    alignedAligner.Trace(*this);
+    AlignmentEnergy result{std::numeric_limits<double>::max(), 0.0};
+    const int iScore = alignedAligner.Score();
+    for (std::size_t k = 0; k < vDuplexes.size(); ++k) {
+        // The message shows the path's rows, which only the kept paths have.
+        if (Mismatches(k) != iScore) return EvaluateAlignment(probe, m, target, n, alignedAligner, messages);
+        if (iScore != 0) result.dDeviation = std::max(result.dDeviation, DeviationSum(k) / iScore);
+        result.dFreeEnergy = std::min<double>(result.dFreeEnergy, Energy(k));
     }
     return result;
 }

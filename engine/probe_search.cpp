@@ -233,7 +233,7 @@ private:
         } else {
             m_aligner.AlignProbe(pProbe, L, vOther.data(), n);
         }
-        return EvaluateAlignment(pProbe, L, vOther.data(), n, m_aligner, m_in.messages);
+        return m_evaluator.Evaluate(pProbe, L, vOther.data(), n, m_aligner, m_in.messages);
     }
 
     ProbeRecord MakeRecord(int g, int s, int iContigMatch, const CandidateVerdict& verdict,
@@ -256,6 +256,7 @@ private:
 
     const SearchInputs& m_in;
     Aligner m_aligner;
+    TracingEvaluator m_evaluator;
     CandidateScreen m_screen;
     std::vector<int> m_vStarts;                     // the candidates of the blocks at hand
     std::vector<int> m_vContigMatches;              // their longest stretches shared with another gene

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace kestrel {
@@ -31,10 +32,19 @@ public:
     int AlignProbeNear(const std::uint8_t* probe, int m, const std::uint8_t* target, int n, int iDistance,
                        int iFirstEnd, int iLastEnd);
     int Score() const { return iScore; }
+    // Whether the last alignment was of this probe within this target, both by address.
+    bool Aligned(const std::uint8_t* probe, const std::uint8_t* target) const {
+        return probe == pProbe && target == pTarget;
+    }
     // Target positions j = 1..n where an optimal alignment ends, ascending.
     const std::vector<int>& OptimalEnds() const { return vEnds; }
     // Traced on the first call after an alignment; later calls return the same list.
     const std::vector<AlignmentPath>& TracePaths();
+    // Walks the same paths as TracePaths, in the same order, without keeping them: each walk
+    // hands its columns to the sink from its last column backwards, and a branch copies the walk
+    // so far, so that the part two paths share is walked once. Defined in aligner_trace.h.
+    template <class Sink>
+    void Trace(Sink& sink);
 
 private:
     enum Vector { kD0 = 0, kHP = 1, kVP = 2 };
@@ -49,12 +59,16 @@ private:
     int Align(const std::uint8_t* probe, int m, const std::uint8_t* target, int iFrom, int iTo);
     template <class T>
     void StoreColumns();
-    bool BitSet(Vector v, int i, int j) const;
     AlignmentColumn* SlotEnd(std::size_t k) { return vWalkColumns.data() + (k + 1) * iSlotColumns; }
     enum Move { kDiagonal, kUp, kLeft };
+    bool MatchAhead(int i, int j) const;
+    int MatchRun(int i, int j) const;
+    int EditMoves(int i, int j, Move (&aMoves)[3]) const;
     void Apply(std::size_t k, Move move);
     void StepWalk(std::size_t k);
     void StepAtEdit(std::size_t k);
+    template <class Sink>
+    struct Tracer;
     void RecyclePaths();
 
     const std::uint8_t* pProbe = nullptr;
@@ -75,6 +89,7 @@ private:
     std::vector<AlignmentColumn> vWalkColumns;
     int iSlotColumns = 0;
     std::vector<std::vector<AlignmentColumn>> vSpareColumns;  // column lists of earlier paths
+    std::vector<std::pair<int, std::size_t>> vBranchCells;    // Trace's waiting walks: (pass, walk)
 };
 
 }  // namespace kestrel

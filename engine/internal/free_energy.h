@@ -2,11 +2,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/internal/aligner.h"
+
 namespace kestrel {
 
-class Aligner;
 class IMessageSink;
-struct AlignmentPath;
 
 // Two aligned rows as probe codes x and partner codes y (the target row complemented), every
 // N resolved to pair; the object can be read again and again without reallocating.
@@ -48,5 +48,43 @@ struct AlignmentEnergy {
 // from the distance is reported to messages. No path gives (largest double, 0).
 AlignmentEnergy EvaluateAlignment(const std::uint8_t* probe, int m, const std::uint8_t* target, int n,
                                   Aligner& tracedAligner, IMessageSink& messages);
+
+class TracedDuplex;  // one path of TracingEvaluator
+
+// EvaluateAlignment's results and messages, evaluated while the aligner traces the paths
+// (Aligner::Trace) instead of from the kept paths: the part that branched paths share is
+// evaluated once. The buffers are kept from one alignment to the next.
+class TracingEvaluator {
+public:
+    TracingEvaluator();
+    ~TracingEvaluator();
+    AlignmentEnergy Evaluate(const std::uint8_t* probe, int m, const std::uint8_t* target, int n,
+                             Aligner& alignedAligner, IMessageSink& messages);
+    // The paths of the last Evaluate, in the order of the aligner's paths.
+    std::size_t Paths() const;
+    float Energy(std::size_t k) const;
+    int Mismatches(std::size_t k) const;
+    double DeviationSum(std::size_t k) const;
+
+    // The sink of Aligner::Trace.
+    void Start(std::size_t nWalks);
+    TracedDuplex& Walk(std::size_t k);
+    void Copy(std::size_t k);
+    void Take(std::size_t k, TracedDuplex& duplex, AlignmentColumn column, int iColumnsAfter);
+    void TakeMatches(std::size_t k, TracedDuplex& duplex, int i, int j, int run, int iColumnsAfter);
+
+private:
+    // A path with more mismatches than probe bases (more than its distance) keeps the first.
+    static constexpr int kKeptMismatches = 128;
+
+    const std::uint8_t* pProbe = nullptr;
+    const std::uint8_t* pTarget = nullptr;
+    std::vector<TracedDuplex> vDuplexes;
+    std::vector<std::uint16_t> vMismatchesAfter;  // per path and mismatch: the columns after it
+    // Without N in the probe, a run of matches is a helix whose stacks are the probe's own:
+    // vProbeStacks[i] sums those of probe bases 1..i.
+    bool bProbeN = false;
+    std::vector<double> vProbeStacks;
+};
 
 }  // namespace kestrel

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <random>
@@ -196,6 +199,134 @@ TEST_F(EvaluateFixture, CodedPathEnergyEqualsTheLetterRows) {
             EXPECT_EQ(duplex.Energy(), DuplexFreeEnergy(strProbeRow, strTargetRow));
         }
     }
+}
+
+// A copy with n random substitutions, insertions and deletions.
+std::string Diverge(std::mt19937& rng, std::string str, int n) {
+    for (int e = 0; e < n && !str.empty(); ++e) {
+        const std::size_t at = rng() % str.size();
+        const char letter = "ACGT"[rng() % 4];
+        switch (rng() % 3) {
+            case 0: str[at] = letter; break;
+            case 1: str.insert(at, 1, letter); break;
+            default: str.erase(at, 1); break;
+        }
+    }
+    return str;
+}
+
+struct TracedCase {
+    const char* name;
+    // The probe of L letters, then the target made from it.
+    std::function<std::string(std::mt19937&, int L)> probe;
+    std::function<std::string(std::mt19937&, const std::string& probe)> target;
+    bool bFullPaths;  // every record stops at the 50 paths
+};
+
+// The evaluation while tracing against the kept paths read one by one, path by path and for the
+// whole record, bitwise, on probes and targets that give loops of every kind, lone pairs, Ns,
+// many equal paths and paths that start before the target.
+TEST(TracedEvaluationTest, EqualsTheKeptPathsBitwise) {
+    const auto random = [](std::mt19937& rng, int n) { return RandomBases(rng, n); };
+    const auto diverged = [random](int n) {
+        return [random, n](std::mt19937& rng, const std::string& p) {
+            return random(rng, 40) + Diverge(rng, p, n) + random(rng, 40) + Diverge(rng, p, n + 3) + random(rng, 9);
+        };
+    };
+    const auto runs = [](std::mt19937& rng, int L) {
+        std::string str;
+        while (static_cast<int>(str.size()) < L) str += std::string(2 + rng() % 9, "ACGT"[rng() % 4]);
+        return str.substr(0, L);
+    };
+    const auto motif = [random](std::mt19937& rng, int L) {
+        std::string str;
+        const std::string strMotif = random(rng, 2 + rng() % 4);
+        while (static_cast<int>(str.size()) < L) str += strMotif;
+        str.resize(L);
+        for (int k = 0; k < 3; ++k) str[rng() % L] = "ACGT"[rng() % 4];
+        return str;
+    };
+    const TracedCase cases[] = {
+        {"random genes", random, [random](std::mt19937& rng, const std::string&) { return random(rng, 300); }, false},
+        {"diverged copies", random, diverged(6), false},
+        {"far diverged copies", random, diverged(16), false},
+        {"distance 0", random,
+         [random](std::mt19937& rng, const std::string& p) { return random(rng, 30) + p + random(rng, 30); }, false},
+        {"runs of one base", runs, diverged(5), false},
+        {"repeats", motif,
+         [](std::mt19937& rng, const std::string& p) { return Diverge(rng, p + p.substr(0, 7) + p, 9); }, false},
+        {"N in probe and target", [](std::mt19937& rng, int L) { return RandomBases(rng, L, "ACGTACGTN"); },
+         [](std::mt19937& rng, const std::string& p) {
+             std::string str = RandomBases(rng, 20, "ACGTN") + Diverge(rng, p, 4) + RandomBases(rng, 20);
+             for (int k = 0; k < 4; ++k) str[rng() % str.size()] = 'N';
+             return str;
+         },
+         false},
+        {"first probe base against column 0", random,
+         [random](std::mt19937& rng, const std::string& p) {
+             return Diverge(rng, p.substr(1 + rng() % 6), 3) + random(rng, 20);
+         },
+         false},
+        {"target shorter than the probe", random,
+         [](std::mt19937& rng, const std::string& p) { return Diverge(rng, p.substr(5, p.size() / 2), 2); }, false},
+        {"50 paths", [](std::mt19937&, int L) { return std::string(L, 'A'); },
+         [random](std::mt19937& rng, const std::string& p) {
+             return random(rng, 10) + p.substr(0, p.size() / 3) + "CG" + random(rng, 10);
+         },
+         true},
+    };
+    std::mt19937 rng(2026);
+    Aligner aligner;
+    TracingEvaluator evaluator;
+    CodedDuplex duplex;
+    for (const TracedCase& c : cases)
+        for (int L : {50, 70, 128})
+            for (int trial = 0; trial < 12; ++trial) {
+                SCOPED_TRACE(std::string(c.name) + ", L = " + std::to_string(L) + ", trial " + std::to_string(trial));
+                const std::string strProbe = c.probe(rng, L);
+                const std::vector<std::uint8_t> probe = Encode(strProbe);
+                const std::vector<std::uint8_t> target = Encode(c.target(rng, strProbe));
+                const int n = static_cast<int>(target.size());
+                aligner.AlignProbe(probe.data(), L, target.data(), n);
+                testing::RecordingMessages tracedMessages, plainMessages;
+                const AlignmentEnergy traced =
+                    evaluator.Evaluate(probe.data(), L, target.data(), n, aligner, tracedMessages);
+                const std::vector<AlignmentPath>& sPaths = aligner.TracePaths();
+                if (c.bFullPaths) {
+                    EXPECT_EQ(sPaths.size(), 50u);
+                }
+                ASSERT_EQ(evaluator.Paths(), sPaths.size());
+                for (std::size_t k = 0; k < sPaths.size(); ++k) {
+                    duplex.ReadPath(probe.data(), target.data(), sPaths[k]);
+                    EXPECT_EQ(std::bit_cast<std::uint32_t>(evaluator.Energy(k)),
+                              std::bit_cast<std::uint32_t>(duplex.Energy()));
+                    EXPECT_EQ(evaluator.Mismatches(k), duplex.Mismatches());
+                    EXPECT_EQ(std::bit_cast<std::uint64_t>(evaluator.DeviationSum(k)),
+                              std::bit_cast<std::uint64_t>(duplex.DeviationSum()));
+                }
+                const AlignmentEnergy plain =
+                    EvaluateAlignment(probe.data(), L, target.data(), n, aligner, plainMessages);
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(traced.dFreeEnergy),
+                          std::bit_cast<std::uint64_t>(plain.dFreeEnergy));
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(traced.dDeviation),
+                          std::bit_cast<std::uint64_t>(plain.dDeviation));
+                EXPECT_EQ(tracedMessages.vMessages, plainMessages.vMessages);
+            }
+}
+
+// Another probe than the aligned one is evaluated from the kept paths, so that the messages
+// name each path's rows in the same order.
+TEST_F(EvaluateFixture, TracedEvaluationReportsAsTheKeptPaths) {
+    Evaluate("ACGTTGCAAC", "GGACGTAGCAACGG");
+    const std::vector<std::uint8_t> other = Encode("ACCTTGCTAC");
+    testing::RecordingMessages traced;
+    TracingEvaluator evaluator;
+    const AlignmentEnergy tracedEnergy = evaluator.Evaluate(other.data(), 10, target.data(), 14, aligner, traced);
+    const AlignmentEnergy plainEnergy = EvaluateAlignment(other.data(), 10, target.data(), 14, aligner, sink);
+    ASSERT_FALSE(sink.vMessages.empty());
+    EXPECT_EQ(traced.vMessages, sink.vMessages);
+    EXPECT_EQ(tracedEnergy.dFreeEnergy, plainEnergy.dFreeEnergy);
+    EXPECT_EQ(tracedEnergy.dDeviation, plainEnergy.dDeviation);
 }
 
 }  // namespace
