@@ -64,6 +64,8 @@ private:
     bool MatchAhead(int i, int j) const;
     int MatchRun(int i, int j) const;
     int EditMoves(int i, int j, Move (&aMoves)[3]) const;
+    enum MoveBit : unsigned { kDiagonalBit = 1, kUpBit = 2, kLeftBit = 4 };
+    unsigned EditMoveBits(int i, int j) const;
     void Apply(std::size_t k, Move move);
     void StepWalk(std::size_t k);
     void StepAtEdit(std::size_t k);
@@ -89,7 +91,7 @@ private:
     std::vector<AlignmentColumn> vWalkColumns;
     int iSlotColumns = 0;
     std::vector<std::vector<AlignmentColumn>> vSpareColumns;  // column lists of earlier paths
-    std::vector<std::pair<int, std::size_t>> vBranchCells;    // Trace's waiting walks: (pass, walk)
+    std::vector<std::uint64_t> vWaitingWalks;                 // Trace's waiting walks by pass, a bit each
 };
 
 }  // namespace kestrel

@@ -53,6 +53,20 @@ inline int Aligner::EditMoves(int i, int j, Move (&aMoves)[3]) const {
     return iMoves;
 }
 
+// The optimal moves into cell (i, j), as EditMoves lists them, as a set of kDiagonalBit, kUpBit
+// and kLeftBit.
+inline unsigned Aligner::EditMoveBits(int i, int j) const {
+    assert(j >= iSpanFrom && j <= iSpanTo);
+    const int bit = (i - 1) % bit_parallel::kWordBits;
+    const std::uint64_t* pWord =
+        vColumnBits.data() + static_cast<std::size_t>(j - iSpanFrom) * 3 * iWords + (i - 1) / bit_parallel::kWordBits;
+    const unsigned moves = static_cast<unsigned>((~pWord[kD0 * iWords] >> bit) & 1u) * kDiagonalBit |
+                           static_cast<unsigned>((pWord[kVP * iWords] >> bit) & 1u) * kUpBit |
+                           static_cast<unsigned>((pWord[kHP * iWords] >> bit) & 1u) * kLeftBit;
+    assert(moves != 0);
+    return moves;
+}
+
 // TracePaths steps every walk one column a pass, in list order, copies included, and a walk at a
 // cell with several optimal moves appends copies for the others while the list is short of the
 // cap; so which copies exist, and their order, depends only on the order of those branch cells by
@@ -75,12 +89,19 @@ struct Aligner::Tracer {
         vWalks.reserve(std::max<std::size_t>(aligner.vEnds.size(), kMaxBranchPaths));
         for (int j : aligner.vEnds) vWalks.push_back({aligner.iProbeLength, j, 0});
         sink.Start(vWalks.size());
-        aligner.vBranchCells.clear();
+        // A walk waits at a pass before its last column, and a path has at most m + iScore.
+        std::vector<std::uint64_t>& vWaiting = aligner.vWaitingWalks;
+        vWaiting.assign(static_cast<std::size_t>(aligner.iProbeLength + aligner.iScore), 0);
         for (std::size_t k = 0; k < vWalks.size(); ++k) Advance(k, 0);
-        std::vector<std::pair<int, std::size_t>>& vCells = aligner.vBranchCells;
-        while (!vCells.empty()) {
-            const auto [iPass, k] = vCells.back();
-            vCells.pop_back();
+        // Every walk that waits is at this pass or later, and at this pass has a later index.
+        for (int iPass = 0; iPass < static_cast<int>(vWaiting.size());) {
+            std::uint64_t& waiting = vWaiting[iPass];
+            if (waiting == 0) {
+                ++iPass;
+                continue;
+            }
+            const auto k = static_cast<std::size_t>(std::countr_zero(waiting));
+            waiting &= waiting - 1;
             const Walk before = vWalks[k];
             Move aMoves[3];
             const int iMoves = aligner.EditMoves(before.i, before.j, aMoves);
@@ -102,8 +123,10 @@ struct Aligner::Tracer {
         const bool bBranching = aligner.vWalks.size() < kMaxBranchPaths;
         Walk walk = aligner.vWalks[k];
         auto& state = sink.Walk(k);
-        while (walk.i != 0) {
-            if (walk.i >= 2 && walk.j >= 1 && aligner.pProbe[walk.i - 1] == aligner.pTarget[walk.j - 1]) {
+        // The first probe base always pairs with the target base, so only rows from 2 look at
+        // the moves.
+        while (walk.i >= 2) {
+            if (walk.j >= 1 && aligner.pProbe[walk.i - 1] == aligner.pTarget[walk.j - 1]) {
                 const int run = aligner.MatchRun(walk.i, walk.j);
                 sink.TakeMatches(k, state, walk.i, walk.j, run, walk.iColumns);
                 walk.i -= run;
@@ -112,29 +135,29 @@ struct Aligner::Tracer {
                 iPass += run;
                 continue;
             }
-            Move move = kDiagonal;
-            if (!aligner.MatchAhead(walk.i, walk.j)) {
-                Move aMoves[3];
-                if (aligner.EditMoves(walk.i, walk.j, aMoves) > 1 && bBranching) {
-                    Wait(iPass, k);
-                    break;
-                }
-                move = aMoves[0];
+            const unsigned moves = aligner.EditMoveBits(walk.i, walk.j);
+            if ((moves & (moves - 1)) != 0 && bBranching) {
+                Wait(iPass, k);
+                aligner.vWalks[k] = walk;
+                return;
             }
-            Take(k, state, walk, move);
+            Take(k, state, walk, FirstMove(moves));
             ++iPass;
         }
+        if (walk.i == 1) Take(k, state, walk, kDiagonal);
         aligner.vWalks[k] = walk;
     }
 
-    // Keeps the waiting walks from the last to the first, so that the next one is at the back;
-    // a walk usually waits for a pass soon, near the back.
+    // The move EditMoves lists first, of the set EditMoveBits gives.
+    static Move FirstMove(unsigned moves) {
+        return (moves & kDiagonalBit) != 0 ? kDiagonal : (moves & kUpBit) != 0 ? kUp : kLeft;
+    }
+
+    // Only walks made while the list is short of the cap wait, so each has a bit of a word.
     void Wait(int iPass, std::size_t k) {
-        std::vector<std::pair<int, std::size_t>>& vCells = aligner.vBranchCells;
-        const std::pair<int, std::size_t> cell{iPass, k};
-        auto at = vCells.end();
-        while (at != vCells.begin() && *(at - 1) < cell) --at;
-        vCells.insert(at, cell);
+        static_assert(kMaxBranchPaths <= 64);
+        assert(iPass < static_cast<int>(aligner.vWaitingWalks.size()) && k < kMaxBranchPaths);
+        aligner.vWaitingWalks[iPass] |= std::uint64_t{1} << k;
     }
 
     template <class State>
