@@ -392,10 +392,14 @@ void TracingEvaluator::Copy(std::size_t k) {
 
 [[gnu::always_inline]] inline void TracingEvaluator::TakeMatches(std::size_t k, TracedDuplex& duplex, int i, int j,
                                                                  int run, int iColumnsAfter) {
-    Take(k, duplex, {i, j}, iColumnsAfter);
     if (bProbeN) {
-        for (int t = 1; t < run; ++t) Take(k, duplex, {i - t, j - t}, iColumnsAfter + t);
-    } else if (run > 1) {
+        for (int t = 0; t < run; ++t) Take(k, duplex, {i - t, j - t}, iColumnsAfter + t);
+        return;
+    }
+    // Without N the bases of a match are the same code, a pair.
+    const int last = pProbe[i - 1];
+    duplex.Take(kResolvedColumns[last][last]);
+    if (run > 1) {
         const int x = pProbe[i - run];
         duplex.TakeHelix(run - 1, vProbeStacks[i] - vProbeStacks[i - run + 1], kResolvedColumns[x][x]);
     }
