@@ -1,0 +1,333 @@
+// Replays the distance screen on a gene file with the neighbour bound kept per stretch of each
+// other gene instead of per whole gene, and prints what each would align. Each other gene is cut
+// into stretches of a given length that overlap by 2L - 1 bases, so that every alignment of a
+// window (at most L + L columns) lies inside one stretch and the whole gene's distance is the
+// smallest of its stretches' distances. Each stretch is a text of its own, so windows k bases
+// apart differ by at most k in their distance to it: a candidate is aligned only on the stretches
+// that its neighbours' distances there do not settle. The whole-gene screen is the search's own;
+// the stretch screen must reach its verdicts exactly, or no figure is printed.
+// The candidates are the search's (filters, contiguous-match mask, 3' limit, blocks of 512 windows
+// screened in groups of 2048); --every N takes every Nth target gene only, against all genes.
+// Usage: stretch_skip_sim [--probe-length L] [--every N] GENES.fa [STRETCH...]
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <time.h>
+#include <span>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "design/gene_reader.h"
+#include "engine/internal/filters.h"
+#include "engine/internal/screening_candidates.h"
+#include "engine/probe_search.h"
+#include "engine/word_index.h"
+
+namespace {
+
+using namespace kestrel;
+
+constexpr int kBlockWindows = 512;
+constexpr int kGroupWindows = 2048;
+constexpr int kStrides[] = {8, 2, 1};
+constexpr int kNoBound = INT_MIN / 2;
+
+struct Stretch {
+    int iFrom;
+    int iLength;
+};
+
+double ThreadCpu() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Stretches of iLength bases overlapping by iOverlap; one stretch when the gene is no longer.
+std::vector<Stretch> CutStretches(int n, int iLength, int iOverlap) {
+    std::vector<Stretch> v;
+    const int iStep = iLength - iOverlap;
+    int a = 0;
+    for (; a + iLength < n; a += iStep) v.push_back({a, iLength});
+    v.push_back({a, n - a});
+    return v;
+}
+
+// The lanes that the kernels of one word per lane run for nProbes probes: full batches of 64, the
+// rest on 16, 32 or 64 lanes.
+long long LanesRun(int nProbes) {
+    const int iRest = nProbes % 64;
+    return nProbes - iRest + (iRest == 0 ? 0 : iRest <= 16 ? 16 : iRest <= 32 ? 32 : 64);
+}
+
+// The screen of CandidateScreen with one bound per candidate and stretch of the other gene.
+class StretchScreen {
+public:
+    StretchScreen(int iStretch, int iOverlap) : m_iStretch(iStretch), m_iOverlap(iOverlap) {}
+
+    void Run(const std::vector<Gene>& vGenes, const std::vector<CandidateSegment>& vSegments,
+             const std::vector<int>& vStarts, const ScreenSettings& settings) {
+        m_vProbes.clear();
+        for (const CandidateSegment& segment : vSegments)
+            for (int k = segment.iBegin; k < segment.iEnd; ++k)
+                m_vProbes.emplace_back(vGenes[segment.g].vSeq.data() + vStarts[k], settings.iProbeLength);
+        m_vVerdicts.assign(vStarts.size(), {});
+        m_vRoundMin.resize(vStarts.size());
+        for (int h = 0; h < static_cast<int>(vGenes.size()); ++h) ScreenAgainst(vGenes[h], h, vSegments, vStarts, settings);
+    }
+
+    const std::vector<CandidateVerdict>& Verdicts() const { return m_vVerdicts; }
+    long long nPairs = 0;    // candidate and stretch
+    long long nColumns = 0;  // their probe-columns
+    long long nPasses = 0;   // calls of the batched screen
+    double dKernel = 0;
+    long long nLaneColumns = 0;  // vector lanes times columns that the kernels run, filled or not
+
+private:
+    int& Bound(int k, int s) { return m_vBound[static_cast<std::size_t>(k) * m_vStretches.size() + s]; }
+
+    void ScreenAgainst(const Gene& other, int h, const std::vector<CandidateSegment>& vSegments,
+                       const std::vector<int>& vStarts, const ScreenSettings& settings) {
+        m_vStretches = CutStretches(static_cast<int>(other.vSeq.size()), m_iStretch, m_iOverlap);
+        const int nS = static_cast<int>(m_vStretches.size());
+        m_vBound.assign(vStarts.size() * nS, kNoBound);
+        m_vWhole.assign(vStarts.size(), kNoBound);
+        m_vTodo.resize(nS);
+        int iCoarser = 0;
+        for (const int iStride : kStrides) {
+            for (auto& v : m_vTodo) v.clear();
+            m_vRound.clear();
+            for (const CandidateSegment& segment : vSegments)
+                if (segment.g != h) ListRound(segment, vStarts, iStride, iCoarser, settings.dMinMismatches);
+            iCoarser = iStride;
+            for (const int k : m_vRound) m_vRoundMin[k] = INT_MAX;
+            for (int s = 0; s < nS; ++s) {
+                if (m_vTodo[s].empty()) continue;
+                m_vDistance.resize(m_vTodo[s].size());
+                const double t0 = ThreadCpu();
+                ScreenDistances(m_vProbes, m_vTodo[s], other.vSeq.data() + m_vStretches[s].iFrom,
+                                m_vStretches[s].iLength, m_vDistance.data(), settings.path);
+                dKernel += ThreadCpu() - t0;
+                ++nPasses;
+                nLaneColumns += LanesRun(static_cast<int>(m_vTodo[s].size())) * m_vStretches[s].iLength;
+                nPairs += static_cast<long long>(m_vTodo[s].size());
+                nColumns += static_cast<long long>(m_vTodo[s].size()) * m_vStretches[s].iLength;
+                for (std::size_t i = 0; i < m_vTodo[s].size(); ++i) {
+                    const int k = m_vTodo[s][i];
+                    Bound(k, s) = m_vDistance[i];
+                    m_vRoundMin[k] = std::min(m_vRoundMin[k], m_vDistance[i]);
+                }
+            }
+            // The stretches left out of a candidate lie no closer than its closest gene so far and
+            // not below the threshold, so the aligned ones decide its verdict.
+            for (const int k : m_vRound) {
+                const int d = m_vRoundMin[k];
+                m_vWhole[k] = std::min(m_vWhole[k], d);
+                CandidateVerdict& verdict = m_vVerdicts[k];
+                if (d < verdict.iDistance) {
+                    verdict.iDistance = d;
+                    verdict.iHitGene = h;
+                }
+                if (d < settings.dMinMismatches) verdict.bRejected = true;
+            }
+        }
+    }
+
+    void ListRound(const CandidateSegment& segment, const std::vector<int>& vStarts, int iStride, int iCoarser,
+                   double dMinMismatches) {
+        const int iFirst = segment.iBegin;
+        const int K = segment.iEnd - segment.iBegin;
+        const int nS = static_cast<int>(m_vStretches.size());
+        for (int k = 0; k < K; k += iStride) {
+            const bool bEarlier = iCoarser > 0 && (k % iCoarser == 0 || k == K - 1);
+            if (bEarlier || m_vVerdicts[iFirst + k].bRejected) continue;
+            List(iFirst + k, vStarts, iCoarser, K, iFirst, k, nS, dMinMismatches, iStride == 1);
+        }
+        if (iCoarser == 0 && K - 1 > 0 && (K - 1) % iStride != 0 && !m_vVerdicts[iFirst + K - 1].bRejected)
+            List(iFirst + K - 1, vStarts, 0, K, iFirst, K - 1, nS, dMinMismatches, false);
+    }
+
+    // Lists candidate c (the k-th of its segment) on each stretch its neighbours do not settle. When
+    // their whole-gene bounds settle it, so do all the stretch bounds, which only the candidates of
+    // the final round, neighbours of none, need not keep.
+    void List(int c, const std::vector<int>& vStarts, int iCoarser, int K, int iFirst, int k, int nS,
+              double dMinMismatches, bool bFinal) {
+        const CandidateVerdict& verdict = m_vVerdicts[c];
+        const auto settles = [&](int iBound) { return iBound >= dMinMismatches && iBound >= verdict.iDistance; };
+        if (iCoarser == 0) {
+            for (int s = 0; s < nS; ++s) m_vTodo[s].push_back(c);
+            m_vWhole[c] = INT_MAX;
+            m_vRound.push_back(c);
+            return;
+        }
+        const int iLeft = iFirst + k - k % iCoarser;
+        const int iRight = iFirst + std::min(k - k % iCoarser + iCoarser, K - 1);
+        const int dLeft = vStarts[c] - vStarts[iLeft];
+        const int dRight = vStarts[iRight] - vStarts[c];
+        const bool bWhole = settles(std::max(m_vWhole[iLeft] - dLeft, m_vWhole[iRight] - dRight));
+        if (bWhole && bFinal) return;
+        bool bAny = false;
+        int iWhole = INT_MAX;
+        for (int s = 0; s < nS; ++s) {
+            const int iBound = std::max(Bound(iLeft, s) - dLeft, Bound(iRight, s) - dRight);
+            if (bWhole || settles(iBound)) {
+                Bound(c, s) = iBound;
+                iWhole = std::min(iWhole, iBound);
+                continue;
+            }
+            m_vTodo[s].push_back(c);
+            bAny = true;
+        }
+        m_vWhole[c] = iWhole;
+        if (bAny) m_vRound.push_back(c);
+    }
+
+    int m_iStretch;
+    int m_iOverlap;
+    std::vector<ScreeningProbe> m_vProbes;
+    std::vector<CandidateVerdict> m_vVerdicts;
+    std::vector<Stretch> m_vStretches;
+    std::vector<int> m_vBound;               // [candidate][stretch]: distance or lower bound
+    std::vector<std::vector<int>> m_vTodo;   // per stretch, the candidates of the round
+    std::vector<int> m_vRound;               // the candidates aligned on some stretch this round
+    std::vector<int> m_vRoundMin;            // their smallest distance over the round's stretches
+    std::vector<int> m_vWhole;               // per candidate, the smallest of its stretch bounds
+    std::vector<int> m_vDistance;
+};
+
+// The candidate windows of each block of 512, as the search collects them.
+struct Group {
+    std::vector<CandidateSegment> vSegments;
+    std::vector<int> vStarts;
+    int nWindows = 0;
+};
+
+std::vector<Group> Groups(const std::vector<Gene>& vGenes, const WordIndex& index, const DesignParameters& params,
+                          const DerivedValues& derived, int iEvery) {
+    const int L = params.iProbeLength;
+    const FilterLimits limits = MakeFilterLimits(params, derived);
+    std::vector<Group> vGroups(1);
+    for (int g = 0; g < static_cast<int>(vGenes.size()); g += iEvery) {
+        const Gene& gene = vGenes[g];
+        const int t = static_cast<int>(gene.vSeq.size());
+        const int nWindows = WindowCount(t, L);
+        if (nWindows <= 0) continue;
+        const std::vector<WindowStep> vVerdicts = FilterVerdicts(gene, limits);
+        const std::vector<bool> vbContig = index.ContigMask(g, params.iMaxContigMatch, L);
+        const int s0 = FirstCandidateStart(t, params);
+        for (int b = 0; b < nWindows; b += kBlockWindows) {
+            if (vGroups.back().nWindows >= kGroupWindows) vGroups.emplace_back();
+            Group& group = vGroups.back();
+            const int iBegin = static_cast<int>(group.vStarts.size());
+            for (int s = b; s < std::min(nWindows, b + kBlockWindows); ++s)
+                if (vVerdicts[s] == WindowStep::Kept && s >= s0 && s != t - L && vbContig[s]) group.vStarts.push_back(s);
+            group.vSegments.push_back({g, iBegin, static_cast<int>(group.vStarts.size())});
+            group.nWindows += std::min(nWindows, b + kBlockWindows) - b;
+        }
+    }
+    return vGroups;
+}
+
+bool SameVerdicts(std::span<const CandidateVerdict> a, const std::vector<CandidateVerdict>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const CandidateVerdict& x, const CandidateVerdict& y) {
+        return x.iDistance == y.iDistance && x.iHitGene == y.iHitGene && x.bRejected == y.bRejected;
+    });
+}
+
+double Cpu(std::clock_t since) { return static_cast<double>(std::clock() - since) / CLOCKS_PER_SEC; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    DesignParameters params;
+    int iEvery = 1;
+    std::vector<std::string> vArgs;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--probe-length") == 0 && i + 1 < argc)
+            params.iProbeLength = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--every") == 0 && i + 1 < argc)
+            iEvery = std::max(1, std::atoi(argv[++i]));
+        else
+            vArgs.push_back(argv[i]);
+    }
+    if (vArgs.empty()) {
+        std::fprintf(stderr, "usage: stretch_skip_sim [--probe-length L] [--every N] GENES.fa [STRETCH...]\n");
+        return 2;
+    }
+    std::ifstream in(vArgs[0], std::ios::binary);
+    const std::vector<Gene> vGenes = ReadGenes(in).vGenes;
+    std::vector<int> vLengths;
+    for (std::size_t i = 1; i < vArgs.size(); ++i) vLengths.push_back(std::atoi(vArgs[i].c_str()));
+    if (vLengths.empty()) vLengths = {256, 512, 1024, 2048};
+    const int L = params.iProbeLength;
+    const int iOverlap = 2 * L - 1;
+    const DerivedValues derived = DeriveValues(params, static_cast<int>(vGenes.size()));
+    WordIndex index;
+    index.Build(vGenes);
+    const ScreenSettings settings{L, derived.dMinMismatches, DefaultSimdPath(), true};
+    const std::vector<Group> vGroups = Groups(vGenes, index, params, derived, iEvery);
+    long long nCandidates = 0;
+    for (const Group& group : vGroups) nCandidates += static_cast<long long>(group.vStarts.size());
+    std::printf("%s: %zu genes, L = %d, every %d. target gene, %lld candidates, overlap %d, path %s\n", vArgs[0].c_str(),
+                vGenes.size(), L, iEvery, nCandidates, iOverlap, SimdPathName(settings.path));
+
+    // The search's screen, then the stretch screen uncut (a replay of the search's, which must align
+    // the same pairs) and cut at each length, group by group.
+    vLengths.insert(vLengths.begin(), INT_MAX);
+    long long nWholePairs = 0, nWholeColumns = 0;
+    double dWholeCpu = 0.0;
+    const std::size_t nVariants = vLengths.size();
+    std::vector<long long> vPairs(nVariants), vColumns(nVariants), vLaneColumns(nVariants);
+    std::vector<double> vCpu(nVariants), vKernel(nVariants);
+    bool bSame = true;
+    CandidateScreen whole;
+    for (const Group& group : vGroups) {
+        const std::clock_t start = std::clock();
+        whole.Run(vGenes, group.vSegments, group.vStarts, settings, [] { return false; });
+        dWholeCpu += Cpu(start);
+        nWholePairs += whole.AlignedPairs();
+        nWholeColumns += whole.AlignedColumns();
+        for (std::size_t i = 0; i < nVariants; ++i) {
+            StretchScreen stretch(vLengths[i], iOverlap);
+            const std::clock_t t0 = std::clock();
+            stretch.Run(vGenes, group.vSegments, group.vStarts, settings);
+            vCpu[i] += Cpu(t0);
+            vPairs[i] += stretch.nPairs;
+            vColumns[i] += stretch.nColumns;
+            vLaneColumns[i] += stretch.nLaneColumns;
+            vKernel[i] += stretch.dKernel;
+            bSame = bSame && SameVerdicts(whole.Verdicts(), stretch.Verdicts());
+        }
+    }
+    bSame = bSame && vPairs[0] == nWholePairs && vColumns[0] == nWholeColumns;
+    // The overlap's cost: the bases of all stretches over the genes' bases.
+    const auto cutBases = [&vGenes, iOverlap](int iLength) {
+        double dCut = 0.0, dBases = 0.0;
+        for (const Gene& gene : vGenes)
+            for (const Stretch& stretch : CutStretches(static_cast<int>(gene.vSeq.size()), iLength, iOverlap)) {
+                dCut += stretch.iLength;
+                dBases += stretch.iFrom == 0 ? static_cast<double>(gene.vSeq.size()) : 0.0;
+            }
+        return dCut / dBases;
+    };
+    const auto ratio = [](auto a, auto b) { return static_cast<double>(a) / static_cast<double>(b); };
+    std::printf("%-10s %14s %18s %10s\n", "search", "aligned pairs", "probe-columns", "screen cpu");
+    std::printf("%-10s %14lld %18lld %9.2fs\n\n", "", nWholePairs, nWholeColumns, dWholeCpu);
+    std::printf("%-10s %9s %14s %18s %9s %9s %10s %9s\n", "stretch", "cut cost", "pairs", "probe-columns", "/whole",
+                "lane-col", "cpu", "/search");
+    for (std::size_t i = 0; i < nVariants; ++i) {
+        const std::string strName = vLengths[i] == INT_MAX ? "whole" : std::to_string(vLengths[i]);
+        std::printf("%-10s %9.3f %14lld %18lld %9.3f %9.3f", strName.c_str(), cutBases(vLengths[i]), vPairs[i],
+                    vColumns[i], ratio(vColumns[i], nWholeColumns), ratio(vLaneColumns[i], vLaneColumns[0]));
+        if (bSame)
+            std::printf(" %9.2fs %9.3f %9.2fs %6.3f\n", vCpu[i], vCpu[i] / dWholeCpu, vKernel[i], vKernel[i] * 1e9 / vLaneColumns[i]);
+        else
+            std::printf(" %10s\n", "differs");
+    }
+    if (!bSame) std::printf("the stretch screen differs from the search's: its verdicts or, uncut, its pairs\n");
+    return bSame ? 0 : 1;
+}
