@@ -4,10 +4,17 @@
 // window (at most L + L columns) lies inside one stretch and the whole gene's distance is the
 // smallest of its stretches' distances. Each stretch is a text of its own, so windows k bases
 // apart differ by at most k in their distance to it: a candidate is aligned only on the stretches
-// that its neighbours' distances there do not settle. The whole-gene screen is the search's own;
-// the stretch screen must reach its verdicts exactly, or no figure is printed.
+// that its neighbours' distances there do not settle.
 // The candidates are the search's (filters, contiguous-match mask, 3' limit, blocks of 512 windows
 // screened in groups of 2048); --every N takes every Nth target gene only, against all genes.
+// First the search's own screen, then the stretch screen uncut ("whole", a replay that must align
+// the same pairs) and cut at each length. Columns: the bases of all stretches over the genes'
+// (the overlap's cost), candidate-stretch pairs aligned, their probe-columns, those over the
+// search's, the same with the overlap not charged (each stretch up to the next one's start: what
+// the lever could reach at best), the lanes times columns that the kernels run (part-filled
+// batches included) over the uncut replay's, processor seconds of the screen and over the
+// search's, processor seconds in the kernels and their ns per lane-column. Seconds are printed
+// only when every verdict equals the search's.
 // Usage: stretch_skip_sim [--probe-length L] [--every N] GENES.fa [STRETCH...]
 #include <algorithm>
 #include <climits>
@@ -23,6 +30,7 @@
 
 #include "design/gene_reader.h"
 #include "engine/internal/filters.h"
+#include "engine/internal/screening_batch.h"
 #include "engine/internal/screening_candidates.h"
 #include "engine/probe_search.h"
 #include "engine/word_index.h"
@@ -57,11 +65,20 @@ std::vector<Stretch> CutStretches(int n, int iLength, int iOverlap) {
     return v;
 }
 
-// The lanes that the kernels of one word per lane run for nProbes probes: full batches of 64, the
-// rest on 16, 32 or 64 lanes.
-long long LanesRun(int nProbes) {
-    const int iRest = nProbes % 64;
-    return nProbes - iRest + (iRest == 0 ? 0 : iRest <= 16 ? 16 : iRest <= 32 ? 32 : 64);
+// The lanes that the batched kernels of the path run for nProbes probes: full batches on the
+// widest kernel, the rest on the narrowest that holds it.
+long long LanesRun(int nProbes, int iProbeLength, SimdPath path) {
+    const int iWords = iProbeLength <= 64 ? 1 : 2;
+    const std::span<const screening_batch::Kernel> kernels = path == SimdPath::Avx512 ? screening_batch::Avx512Kernels(iWords, false)
+                                                             : path == SimdPath::Avx2 ? screening_batch::Avx2Kernels(iWords, false)
+                                                                                      : std::span<const screening_batch::Kernel>();
+    if (kernels.empty()) return nProbes;
+    const int iFull = kernels.back().iLanes;
+    const int iRest = nProbes % iFull;
+    long long nLanes = nProbes - iRest;
+    for (const screening_batch::Kernel& kernel : kernels)
+        if (iRest > 0 && kernel.iLanes >= iRest) return nLanes + kernel.iLanes;
+    return nLanes;
 }
 
 // The screen of CandidateScreen with one bound per candidate and stretch of the other gene.
@@ -83,6 +100,7 @@ public:
     const std::vector<CandidateVerdict>& Verdicts() const { return m_vVerdicts; }
     long long nPairs = 0;    // candidate and stretch
     long long nColumns = 0;  // their probe-columns
+    long long nOwnColumns = 0;  // the same without the overlap: each stretch up to the next one's start
     long long nPasses = 0;   // calls of the batched screen
     double dKernel = 0;
     long long nLaneColumns = 0;  // vector lanes times columns that the kernels run, filled or not
@@ -113,9 +131,11 @@ private:
                                 m_vStretches[s].iLength, m_vDistance.data(), settings.path);
                 dKernel += ThreadCpu() - t0;
                 ++nPasses;
-                nLaneColumns += LanesRun(static_cast<int>(m_vTodo[s].size())) * m_vStretches[s].iLength;
+                nLaneColumns += LanesRun(static_cast<int>(m_vTodo[s].size()), settings.iProbeLength, settings.path) * m_vStretches[s].iLength;
                 nPairs += static_cast<long long>(m_vTodo[s].size());
                 nColumns += static_cast<long long>(m_vTodo[s].size()) * m_vStretches[s].iLength;
+                nOwnColumns += static_cast<long long>(m_vTodo[s].size()) *
+                               (s + 1 < nS ? m_vStretches[s + 1].iFrom - m_vStretches[s].iFrom : m_vStretches[s].iLength);
                 for (std::size_t i = 0; i < m_vTodo[s].size(); ++i) {
                     const int k = m_vTodo[s][i];
                     Bound(k, s) = m_vDistance[i];
@@ -281,7 +301,7 @@ int main(int argc, char** argv) {
     long long nWholePairs = 0, nWholeColumns = 0;
     double dWholeCpu = 0.0;
     const std::size_t nVariants = vLengths.size();
-    std::vector<long long> vPairs(nVariants), vColumns(nVariants), vLaneColumns(nVariants);
+    std::vector<long long> vPairs(nVariants), vColumns(nVariants), vOwnColumns(nVariants), vLaneColumns(nVariants);
     std::vector<double> vCpu(nVariants), vKernel(nVariants);
     bool bSame = true;
     CandidateScreen whole;
@@ -298,6 +318,7 @@ int main(int argc, char** argv) {
             vCpu[i] += Cpu(t0);
             vPairs[i] += stretch.nPairs;
             vColumns[i] += stretch.nColumns;
+            vOwnColumns[i] += stretch.nOwnColumns;
             vLaneColumns[i] += stretch.nLaneColumns;
             vKernel[i] += stretch.dKernel;
             bSame = bSame && SameVerdicts(whole.Verdicts(), stretch.Verdicts());
@@ -315,16 +336,18 @@ int main(int argc, char** argv) {
         return dCut / dBases;
     };
     const auto ratio = [](auto a, auto b) { return static_cast<double>(a) / static_cast<double>(b); };
-    std::printf("%-10s %14s %18s %10s\n", "search", "aligned pairs", "probe-columns", "screen cpu");
-    std::printf("%-10s %14lld %18lld %9.2fs\n\n", "", nWholePairs, nWholeColumns, dWholeCpu);
-    std::printf("%-10s %9s %14s %18s %9s %9s %10s %9s\n", "stretch", "cut cost", "pairs", "probe-columns", "/whole",
-                "lane-col", "cpu", "/search");
+    std::printf("%-8s %12s %16s %9s\n", "search", "pairs", "probe-columns", "cpu");
+    std::printf("%-8s %12lld %16lld %8.2fs\n\n", "", nWholePairs, nWholeColumns, dWholeCpu);
+    std::printf("%-8s %8s %12s %16s %7s %7s %7s %9s %7s %9s %6s\n", "stretch", "cut cost", "pairs", "probe-columns",
+                "/whole", "no-ovl", "lanes", "cpu", "/search", "kernel", "ns/lc");
     for (std::size_t i = 0; i < nVariants; ++i) {
         const std::string strName = vLengths[i] == INT_MAX ? "whole" : std::to_string(vLengths[i]);
-        std::printf("%-10s %9.3f %14lld %18lld %9.3f %9.3f", strName.c_str(), cutBases(vLengths[i]), vPairs[i],
-                    vColumns[i], ratio(vColumns[i], nWholeColumns), ratio(vLaneColumns[i], vLaneColumns[0]));
+        std::printf("%-8s %8.3f %12lld %16lld %7.3f %7.3f %7.3f", strName.c_str(), cutBases(vLengths[i]), vPairs[i],
+                    vColumns[i], ratio(vColumns[i], nWholeColumns), ratio(vOwnColumns[i], nWholeColumns),
+                    ratio(vLaneColumns[i], vLaneColumns[0]));
         if (bSame)
-            std::printf(" %9.2fs %9.3f %9.2fs %6.3f\n", vCpu[i], vCpu[i] / dWholeCpu, vKernel[i], vKernel[i] * 1e9 / vLaneColumns[i]);
+            std::printf(" %8.2fs %7.3f %8.2fs %6.3f\n", vCpu[i], vCpu[i] / dWholeCpu, vKernel[i],
+                        vKernel[i] * 1e9 / static_cast<double>(vLaneColumns[i]));
         else
             std::printf(" %10s\n", "differs");
     }
