@@ -1,21 +1,26 @@
-// Replays the distance screen on a gene file with the neighbour bound kept per stretch of each
-// other gene instead of per whole gene, and prints what each would align. Each other gene is cut
-// into stretches of a given length that overlap by 2L - 1 bases, so that every alignment of a
-// window (at most L + L columns) lies inside one stretch and the whole gene's distance is the
-// smallest of its stretches' distances. Each stretch is a text of its own, so windows k bases
-// apart differ by at most k in their distance to it: a candidate is aligned only on the stretches
-// that its neighbours' distances there do not settle.
+// Replays the distance screen on a gene file with the neighbour bound kept per part of each other
+// gene instead of per whole gene, and prints what each would align.
+//
+// LENGTH: stretches of LENGTH bases overlapping by 2L - 1, so that every alignment of a window (at
+// most L + L columns) lies inside one stretch and the gene's distance is the smallest of its
+// stretches'. Each stretch is a text of its own, so windows k bases apart differ by at most k in
+// their distance to it: a candidate is aligned only on the stretches that its neighbours'
+// distances there do not settle, each stretch in batches of its own.
+// eLENGTH: parts of LENGTH bases that do not overlap, each holding the alignments that end in it
+// (the whole-gene pass finds them all at once); a candidate is aligned over the runs of parts it
+// needs, led in by 2L - 1 bases, the runs batched in start order. These are aligned one probe at a
+// time: their columns and lanes count, their time does not.
+//
 // The candidates are the search's (filters, contiguous-match mask, 3' limit, blocks of 512 windows
-// screened in groups of 2048); --every N takes every Nth target gene only, against all genes.
-// First the search's own screen, then the stretch screen uncut ("whole", a replay that must align
-// the same pairs) and cut at each length. Columns: the bases of all stretches over the genes'
-// (the overlap's cost), candidate-stretch pairs aligned, their probe-columns, those over the
-// search's, the same with the overlap not charged (each stretch up to the next one's start: what
-// the lever could reach at best), the lanes times columns that the kernels run (part-filled
-// batches included) over the uncut replay's, processor seconds of the screen and over the
-// search's, processor seconds in the kernels and their ns per lane-column. Seconds are printed
-// only when every verdict equals the search's.
-// Usage: stretch_skip_sim [--probe-length L] [--every N] GENES.fa [STRETCH...]
+// screened in groups of 2048 or W windows); --every N takes every Nth target gene only, against all
+// genes. First the search's own screen, then the uncut replay ("whole", which must align the same
+// pairs) and each cut. Columns: the bases of all parts over the genes' (the overlap's cost),
+// candidate-part pairs aligned (runs for eLENGTH), their probe-columns, those over the search's,
+// the same without the overlap or lead-in (what the cut could reach at best), the lanes times
+// columns that the kernels run (part-filled batches included) over the replay's, processor seconds
+// of the screen and over the search's, processor seconds in the kernels and their ns per
+// lane-column. A cut whose verdicts differ from the search's shows "differs".
+// Usage: stretch_skip_sim [--probe-length L] [--every N] [--group W] GENES.fa [[e]LENGTH...]
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -30,6 +35,7 @@
 
 #include "design/gene_reader.h"
 #include "engine/internal/filters.h"
+#include "engine/internal/bit_parallel.h"
 #include "engine/internal/screening_batch.h"
 #include "engine/internal/screening_candidates.h"
 #include "engine/probe_search.h"
@@ -40,7 +46,6 @@ namespace {
 using namespace kestrel;
 
 constexpr int kBlockWindows = 512;
-constexpr int kGroupWindows = 2048;
 constexpr int kStrides[] = {8, 2, 1};
 constexpr int kNoBound = INT_MIN / 2;
 
@@ -65,29 +70,38 @@ std::vector<Stretch> CutStretches(int n, int iLength, int iOverlap) {
     return v;
 }
 
-// The lanes that the batched kernels of the path run for nProbes probes: full batches on the
-// widest kernel, the rest on the narrowest that holds it.
-long long LanesRun(int nProbes, int iProbeLength, SimdPath path) {
+// The batched kernels of the path for probes of iProbeLength bases, fewest lanes first.
+std::span<const screening_batch::Kernel> KernelsOf(int iProbeLength, SimdPath path) {
     const int iWords = iProbeLength <= 64 ? 1 : 2;
-    const std::span<const screening_batch::Kernel> kernels = path == SimdPath::Avx512 ? screening_batch::Avx512Kernels(iWords, false)
-                                                             : path == SimdPath::Avx2 ? screening_batch::Avx2Kernels(iWords, false)
-                                                                                      : std::span<const screening_batch::Kernel>();
-    if (kernels.empty()) return nProbes;
-    const int iFull = kernels.back().iLanes;
-    const int iRest = nProbes % iFull;
-    long long nLanes = nProbes - iRest;
-    for (const screening_batch::Kernel& kernel : kernels)
-        if (iRest > 0 && kernel.iLanes >= iRest) return nLanes + kernel.iLanes;
-    return nLanes;
+    if (path == SimdPath::Avx512) return screening_batch::Avx512Kernels(iWords, false);
+    if (path == SimdPath::Avx2) return screening_batch::Avx2Kernels(iWords, false);
+    return {};
+}
+
+// The lanes of a full batch; 1 on the scalar path.
+int FullLanes(int iProbeLength, SimdPath path) {
+    const std::span<const screening_batch::Kernel> kernels = KernelsOf(iProbeLength, path);
+    return kernels.empty() ? 1 : kernels.back().iLanes;
+}
+
+// The lanes that the kernels run for nProbes probes: full batches on the widest kernel, the rest
+// on the narrowest that holds it.
+long long LanesRun(int nProbes, int iProbeLength, SimdPath path) {
+    const int iRest = nProbes % FullLanes(iProbeLength, path);
+    for (const screening_batch::Kernel& kernel : KernelsOf(iProbeLength, path))
+        if (iRest > 0 && kernel.iLanes >= iRest) return nProbes - iRest + kernel.iLanes;
+    return nProbes;
 }
 
 // The screen of CandidateScreen with one bound per candidate and stretch of the other gene.
 class StretchScreen {
 public:
-    StretchScreen(int iStretch, int iOverlap) : m_iStretch(iStretch), m_iOverlap(iOverlap) {}
+    // bEnds: parts that do not overlap, each holding the alignments that end in it (see PartBound).
+    StretchScreen(int iStretch, int iOverlap, bool bEnds) : m_iStretch(iStretch), m_iOverlap(iOverlap), m_bEnds(bEnds) {}
 
     void Run(const std::vector<Gene>& vGenes, const std::vector<CandidateSegment>& vSegments,
              const std::vector<int>& vStarts, const ScreenSettings& settings) {
+        m_path = settings.path;
         m_vProbes.clear();
         for (const CandidateSegment& segment : vSegments)
             for (int k = segment.iBegin; k < segment.iEnd; ++k)
@@ -110,10 +124,11 @@ private:
 
     void ScreenAgainst(const Gene& other, int h, const std::vector<CandidateSegment>& vSegments,
                        const std::vector<int>& vStarts, const ScreenSettings& settings) {
-        m_vStretches = CutStretches(static_cast<int>(other.vSeq.size()), m_iStretch, m_iOverlap);
+        m_vStretches = CutStretches(static_cast<int>(other.vSeq.size()), m_iStretch, m_bEnds ? 0 : m_iOverlap);
         const int nS = static_cast<int>(m_vStretches.size());
         m_vBound.assign(vStarts.size() * nS, kNoBound);
         m_vWhole.assign(vStarts.size(), kNoBound);
+        m_vNeed.assign(vStarts.size() * nS, 0);
         m_vTodo.resize(nS);
         int iCoarser = 0;
         for (const int iStride : kStrides) {
@@ -123,6 +138,7 @@ private:
                 if (segment.g != h) ListRound(segment, vStarts, iStride, iCoarser, settings.dMinMismatches);
             iCoarser = iStride;
             for (const int k : m_vRound) m_vRoundMin[k] = INT_MAX;
+            if (m_bEnds) AlignEnds(other, settings.iProbeLength);
             for (int s = 0; s < nS; ++s) {
                 if (m_vTodo[s].empty()) continue;
                 m_vDistance.resize(m_vTodo[s].size());
@@ -179,7 +195,7 @@ private:
         const CandidateVerdict& verdict = m_vVerdicts[c];
         const auto settles = [&](int iBound) { return iBound >= dMinMismatches && iBound >= verdict.iDistance; };
         if (iCoarser == 0) {
-            for (int s = 0; s < nS; ++s) m_vTodo[s].push_back(c);
+            for (int s = 0; s < nS; ++s) Todo(c, s);
             m_vWhole[c] = INT_MAX;
             m_vRound.push_back(c);
             return;
@@ -193,21 +209,109 @@ private:
         bool bAny = false;
         int iWhole = INT_MAX;
         for (int s = 0; s < nS; ++s) {
-            const int iBound = std::max(Bound(iLeft, s) - dLeft, Bound(iRight, s) - dRight);
+            const int iBound = PartBound(iLeft, iRight, s, dLeft, dRight);
             if (bWhole || settles(iBound)) {
                 Bound(c, s) = iBound;
                 iWhole = std::min(iWhole, iBound);
                 continue;
             }
-            m_vTodo[s].push_back(c);
+            Todo(c, s);
             bAny = true;
         }
         m_vWhole[c] = iWhole;
         if (bAny) m_vRound.push_back(c);
     }
 
+    void Todo(int c, int s) {
+        if (m_bEnds)
+            m_vNeed[static_cast<std::size_t>(c) * m_vStretches.size() + s] = 1;
+        else
+            m_vTodo[s].push_back(c);
+    }
+
+    // A lower bound on candidate c's distance in part s from its neighbours'. On a stretch, a text
+    // of its own, windows d apart differ by at most d. Among the alignments that end in a part of
+    // the whole gene, the right neighbour's (d bases on) come from the candidate's by dropping its
+    // first d bases and inserting d at the end: at most d more. The left neighbour's come from the
+    // candidate's by dropping its last d bases, which moves the end back by at most d plus their
+    // cost, into the part before at most, and adding d bases in front; or by also inserting the
+    // columns that the dropped bases held: at most 2d more.
+    int PartBound(int iLeft, int iRight, int s, int dLeft, int dRight) {
+        if (!m_bEnds) return std::max(Bound(iLeft, s) - dLeft, Bound(iRight, s) - dRight);
+        const int iLeftHere = Bound(iLeft, s);
+        const int iLeftNear = std::min(iLeftHere, s > 0 ? Bound(iLeft, s - 1) : iLeftHere);
+        return std::max({iLeftHere - 2 * dLeft, iLeftNear - dLeft, Bound(iRight, s) - dRight});
+    }
+
+    // Aligns each candidate of the round over the runs of parts it needs, each run led in by the
+    // overlap so that its parts' distances are exact; runs less than the overlap apart join.
+    void AlignEnds(const Gene& other, int iProbeLength) {
+        const int nS = static_cast<int>(m_vStretches.size());
+        const int n = static_cast<int>(other.vSeq.size());
+        m_vRuns.clear();
+        for (const int c : m_vRound) {
+            char* need = &m_vNeed[static_cast<std::size_t>(c) * nS];
+            for (int a = 0; a < nS;) {
+                if (!need[a]) {
+                    ++a;
+                    continue;
+                }
+                int b = a;
+                for (int t = b + 1; t < nS; ++t)
+                    if (need[t]) {
+                        if (m_vStretches[t].iFrom - (m_vStretches[b].iFrom + m_vStretches[b].iLength) > m_iOverlap) break;
+                        b = t;
+                    }
+                const int iFrom = std::max(0, m_vStretches[a].iFrom - m_iOverlap);
+                const int iTo = m_vStretches[b].iFrom + m_vStretches[b].iLength;
+                PartDistances(c, other.vSeq.data(), iFrom, iTo, a, b, iProbeLength, n);
+                m_vRuns.push_back({iFrom, iTo});
+                ++nPairs;
+                nColumns += iTo - iFrom;
+                nOwnColumns += iTo - m_vStretches[a].iFrom;
+                for (int s = a; s <= b; ++s) {
+                    need[s] = 0;
+                    m_vRoundMin[c] = std::min(m_vRoundMin[c], Bound(c, s));
+                }
+                a = b + 1;
+            }
+        }
+        // Batches of runs in start order, each over the union of its runs.
+        std::sort(m_vRuns.begin(), m_vRuns.end());
+        const int iFull = FullLanes(iProbeLength, m_path);
+        for (std::size_t i = 0; i < m_vRuns.size(); i += iFull) {
+            const std::size_t e = std::min(m_vRuns.size(), i + iFull);
+            int iTo = 0;
+            for (std::size_t r = i; r < e; ++r) iTo = std::max(iTo, m_vRuns[r].second);
+            ++nPasses;
+            nLaneColumns += LanesRun(static_cast<int>(e - i), iProbeLength, m_path) * (iTo - m_vRuns[i].first);
+        }
+    }
+
+    // Bound(c, s) for parts a..b: the smallest score of the alignments of candidate c that end in
+    // the part, over target bases [iFrom, iTo).
+    void PartDistances(int c, const std::uint8_t* target, int iFrom, int iTo, int a, int b, int m, int n) {
+        for (int s = a; s <= b; ++s) Bound(c, s) = m;
+        const auto visit = [&](int j, int score, const auto&, const auto&, const auto&) {
+            const int iPosition = iFrom + j - 1;
+            const int s = std::min(iPosition / m_iStretch, static_cast<int>(m_vStretches.size()) - 1);
+            if (s >= a && score < Bound(c, s)) Bound(c, s) = score;
+        };
+        const double t0 = ThreadCpu();
+        if (m <= 64)
+            bit_parallel::RunColumns(m_vProbes[c].Narrow(), target + iFrom, iTo - iFrom, visit);
+        else
+            bit_parallel::RunColumns(m_vProbes[c].Wide(), target + iFrom, iTo - iFrom, visit);
+        dKernel += ThreadCpu() - t0;
+        (void)n;
+    }
+
     int m_iStretch;
     int m_iOverlap;
+    bool m_bEnds;
+    SimdPath m_path = SimdPath::Scalar;
+    std::vector<std::pair<int, int>> m_vRuns;  // the round's runs of parts: target bases [from, to)
+    std::vector<char> m_vNeed;  // [candidate][part]: to align this round (ends only)
     std::vector<ScreeningProbe> m_vProbes;
     std::vector<CandidateVerdict> m_vVerdicts;
     std::vector<Stretch> m_vStretches;
@@ -227,7 +331,7 @@ struct Group {
 };
 
 std::vector<Group> Groups(const std::vector<Gene>& vGenes, const WordIndex& index, const DesignParameters& params,
-                          const DerivedValues& derived, int iEvery) {
+                          const DerivedValues& derived, int iEvery, int iGroupWindows) {
     const int L = params.iProbeLength;
     const FilterLimits limits = MakeFilterLimits(params, derived);
     std::vector<Group> vGroups(1);
@@ -240,7 +344,7 @@ std::vector<Group> Groups(const std::vector<Gene>& vGenes, const WordIndex& inde
         const std::vector<bool> vbContig = index.ContigMask(g, params.iMaxContigMatch, L);
         const int s0 = FirstCandidateStart(t, params);
         for (int b = 0; b < nWindows; b += kBlockWindows) {
-            if (vGroups.back().nWindows >= kGroupWindows) vGroups.emplace_back();
+            if (vGroups.back().nWindows >= iGroupWindows) vGroups.emplace_back();
             Group& group = vGroups.back();
             const int iBegin = static_cast<int>(group.vStarts.size());
             for (int s = b; s < std::min(nWindows, b + kBlockWindows); ++s)
@@ -265,45 +369,58 @@ double Cpu(std::clock_t since) { return static_cast<double>(std::clock() - since
 int main(int argc, char** argv) {
     DesignParameters params;
     int iEvery = 1;
+    int iGroupWindows = 2048;  // as the search groups its blocks
     std::vector<std::string> vArgs;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--probe-length") == 0 && i + 1 < argc)
             params.iProbeLength = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--group") == 0 && i + 1 < argc)
+            iGroupWindows = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--every") == 0 && i + 1 < argc)
             iEvery = std::max(1, std::atoi(argv[++i]));
         else
             vArgs.push_back(argv[i]);
     }
     if (vArgs.empty()) {
-        std::fprintf(stderr, "usage: stretch_skip_sim [--probe-length L] [--every N] GENES.fa [STRETCH...]\n");
+        std::fprintf(stderr, "usage: stretch_skip_sim [--probe-length L] [--every N] [--group W] GENES.fa [[e]LENGTH...]\n");
         return 2;
     }
     std::ifstream in(vArgs[0], std::ios::binary);
     const std::vector<Gene> vGenes = ReadGenes(in).vGenes;
+    // "eN": end parts of N bases instead of stretches of N.
     std::vector<int> vLengths;
-    for (std::size_t i = 1; i < vArgs.size(); ++i) vLengths.push_back(std::atoi(vArgs[i].c_str()));
-    if (vLengths.empty()) vLengths = {256, 512, 1024, 2048};
+    std::vector<bool> vEnds;
+    for (std::size_t i = 1; i < vArgs.size(); ++i) {
+        vEnds.push_back(vArgs[i][0] == 'e');
+        vLengths.push_back(std::atoi(vArgs[i].c_str() + (vEnds.back() ? 1 : 0)));
+    }
+    if (vLengths.empty()) {
+        vLengths = {256, 512, 1024, 2048};
+        vEnds.assign(4, false);
+    }
     const int L = params.iProbeLength;
     const int iOverlap = 2 * L - 1;
     const DerivedValues derived = DeriveValues(params, static_cast<int>(vGenes.size()));
     WordIndex index;
     index.Build(vGenes);
     const ScreenSettings settings{L, derived.dMinMismatches, DefaultSimdPath(), true};
-    const std::vector<Group> vGroups = Groups(vGenes, index, params, derived, iEvery);
+    const std::vector<Group> vGroups = Groups(vGenes, index, params, derived, iEvery, iGroupWindows);
     long long nCandidates = 0;
     for (const Group& group : vGroups) nCandidates += static_cast<long long>(group.vStarts.size());
-    std::printf("%s: %zu genes, L = %d, every %d. target gene, %lld candidates, overlap %d, path %s\n", vArgs[0].c_str(),
-                vGenes.size(), L, iEvery, nCandidates, iOverlap, SimdPathName(settings.path));
+    std::printf("%s: %zu genes, L = %d, every %d. target gene, groups of %d windows, %lld candidates, overlap %d, path %s\n",
+                vArgs[0].c_str(), vGenes.size(), L, iEvery, iGroupWindows, nCandidates, iOverlap,
+                SimdPathName(settings.path));
 
     // The search's screen, then the stretch screen uncut (a replay of the search's, which must align
     // the same pairs) and cut at each length, group by group.
     vLengths.insert(vLengths.begin(), INT_MAX);
+    vEnds.insert(vEnds.begin(), false);
     long long nWholePairs = 0, nWholeColumns = 0;
     double dWholeCpu = 0.0;
     const std::size_t nVariants = vLengths.size();
     std::vector<long long> vPairs(nVariants), vColumns(nVariants), vOwnColumns(nVariants), vLaneColumns(nVariants);
     std::vector<double> vCpu(nVariants), vKernel(nVariants);
-    bool bSame = true;
+    std::vector<bool> vSame(nVariants, true);
     CandidateScreen whole;
     for (const Group& group : vGroups) {
         const std::clock_t start = std::clock();
@@ -312,7 +429,7 @@ int main(int argc, char** argv) {
         nWholePairs += whole.AlignedPairs();
         nWholeColumns += whole.AlignedColumns();
         for (std::size_t i = 0; i < nVariants; ++i) {
-            StretchScreen stretch(vLengths[i], iOverlap);
+            StretchScreen stretch(vLengths[i], iOverlap, vEnds[i]);
             const std::clock_t t0 = std::clock();
             stretch.Run(vGenes, group.vSegments, group.vStarts, settings);
             vCpu[i] += Cpu(t0);
@@ -321,15 +438,16 @@ int main(int argc, char** argv) {
             vOwnColumns[i] += stretch.nOwnColumns;
             vLaneColumns[i] += stretch.nLaneColumns;
             vKernel[i] += stretch.dKernel;
-            bSame = bSame && SameVerdicts(whole.Verdicts(), stretch.Verdicts());
+            vSame[i] = vSame[i] && SameVerdicts(whole.Verdicts(), stretch.Verdicts());
         }
     }
-    bSame = bSame && vPairs[0] == nWholePairs && vColumns[0] == nWholeColumns;
+    vSame[0] = vSame[0] && vPairs[0] == nWholePairs && vColumns[0] == nWholeColumns;
     // The overlap's cost: the bases of all stretches over the genes' bases.
-    const auto cutBases = [&vGenes, iOverlap](int iLength) {
+    const auto cutBases = [&vGenes, iOverlap](int iLength, bool bEnds) {
         double dCut = 0.0, dBases = 0.0;
         for (const Gene& gene : vGenes)
-            for (const Stretch& stretch : CutStretches(static_cast<int>(gene.vSeq.size()), iLength, iOverlap)) {
+            for (const Stretch& stretch :
+                 CutStretches(static_cast<int>(gene.vSeq.size()), iLength, bEnds ? 0 : iOverlap)) {
                 dCut += stretch.iLength;
                 dBases += stretch.iFrom == 0 ? static_cast<double>(gene.vSeq.size()) : 0.0;
             }
@@ -341,16 +459,20 @@ int main(int argc, char** argv) {
     std::printf("%-8s %8s %12s %16s %7s %7s %7s %9s %7s %9s %6s\n", "stretch", "cut cost", "pairs", "probe-columns",
                 "/whole", "no-ovl", "lanes", "cpu", "/search", "kernel", "ns/lc");
     for (std::size_t i = 0; i < nVariants; ++i) {
-        const std::string strName = vLengths[i] == INT_MAX ? "whole" : std::to_string(vLengths[i]);
-        std::printf("%-8s %8.3f %12lld %16lld %7.3f %7.3f %7.3f", strName.c_str(), cutBases(vLengths[i]), vPairs[i],
+        const std::string strName =
+            vLengths[i] == INT_MAX ? std::string("whole") : std::string(vEnds[i] ? "e" : "") + std::to_string(vLengths[i]);
+        std::printf("%-8s %8.3f %12lld %16lld %7.3f %7.3f %7.3f", strName.c_str(), cutBases(vLengths[i], vEnds[i]), vPairs[i],
                     vColumns[i], ratio(vColumns[i], nWholeColumns), ratio(vOwnColumns[i], nWholeColumns),
                     ratio(vLaneColumns[i], vLaneColumns[0]));
-        if (bSame)
+        if (!vSame[i])
+            std::printf(" %10s\n", "differs");
+        else if (vEnds[i])  // aligned one probe at a time: no time to compare
+            std::printf("\n");
+        else
             std::printf(" %8.2fs %7.3f %8.2fs %6.3f\n", vCpu[i], vCpu[i] / dWholeCpu, vKernel[i],
                         vKernel[i] * 1e9 / static_cast<double>(vLaneColumns[i]));
-        else
-            std::printf(" %10s\n", "differs");
     }
-    if (!bSame) std::printf("the stretch screen differs from the search's: its verdicts or, uncut, its pairs\n");
+    const bool bSame = std::all_of(vSame.begin(), vSame.end(), [](bool b) { return b; });
+    if (!bSame) std::printf("a screen differs from the search's: its verdicts or, uncut, its pairs\n");
     return bSame ? 0 : 1;
 }
