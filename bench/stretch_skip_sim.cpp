@@ -27,15 +27,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <time.h>
-#include <span>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "design/gene_reader.h"
-#include "engine/internal/filters.h"
 #include "engine/internal/bit_parallel.h"
+#include "engine/internal/filters.h"
 #include "engine/internal/screening_batch.h"
 #include "engine/internal/screening_candidates.h"
 #include "engine/probe_search.h"
@@ -45,6 +44,7 @@ namespace {
 
 using namespace kestrel;
 
+// The search's blocks and rounds; the uncut replay, which must align the search's pairs, checks them.
 constexpr int kBlockWindows = 512;
 constexpr int kStrides[] = {8, 2, 1};
 constexpr int kNoBound = INT_MIN / 2;
@@ -54,6 +54,7 @@ struct Stretch {
     int iLength;
 };
 
+// Processor seconds of this thread: the kernels' share of the screen.
 double ThreadCpu() {
     timespec t;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -247,7 +248,6 @@ private:
     // overlap so that its parts' distances are exact; runs less than the overlap apart join.
     void AlignEnds(const Gene& other, int iProbeLength) {
         const int nS = static_cast<int>(m_vStretches.size());
-        const int n = static_cast<int>(other.vSeq.size());
         m_vRuns.clear();
         for (const int c : m_vRound) {
             char* need = &m_vNeed[static_cast<std::size_t>(c) * nS];
@@ -264,7 +264,7 @@ private:
                     }
                 const int iFrom = std::max(0, m_vStretches[a].iFrom - m_iOverlap);
                 const int iTo = m_vStretches[b].iFrom + m_vStretches[b].iLength;
-                PartDistances(c, other.vSeq.data(), iFrom, iTo, a, b, iProbeLength, n);
+                PartDistances(c, other.vSeq.data(), iFrom, iTo, a, b, iProbeLength);
                 m_vRuns.push_back({iFrom, iTo});
                 ++nPairs;
                 nColumns += iTo - iFrom;
@@ -290,7 +290,7 @@ private:
 
     // Bound(c, s) for parts a..b: the smallest score of the alignments of candidate c that end in
     // the part, over target bases [iFrom, iTo).
-    void PartDistances(int c, const std::uint8_t* target, int iFrom, int iTo, int a, int b, int m, int n) {
+    void PartDistances(int c, const std::uint8_t* target, int iFrom, int iTo, int a, int b, int m) {
         for (int s = a; s <= b; ++s) Bound(c, s) = m;
         const auto visit = [&](int j, int score, const auto&, const auto&, const auto&) {
             const int iPosition = iFrom + j - 1;
@@ -303,7 +303,6 @@ private:
         else
             bit_parallel::RunColumns(m_vProbes[c].Wide(), target + iFrom, iTo - iFrom, visit);
         dKernel += ThreadCpu() - t0;
-        (void)n;
     }
 
     int m_iStretch;
