@@ -98,7 +98,8 @@ long long LanesRun(int nProbes, int iProbeLength, SimdPath path) {
 class StretchScreen {
 public:
     // bEnds: parts that do not overlap, each holding the alignments that end in it (see PartBound).
-    StretchScreen(int iStretch, int iOverlap, bool bEnds) : m_iStretch(iStretch), m_iOverlap(iOverlap), m_bEnds(bEnds) {}
+    StretchScreen(int iStretch, int iOverlap, bool bEnds)
+        : m_iStretch(iStretch), m_iOverlap(iOverlap), m_bEnds(bEnds) {}
 
     void Run(const std::vector<Gene>& vGenes, const std::vector<CandidateSegment>& vSegments,
              const std::vector<int>& vStarts, const ScreenSettings& settings) {
@@ -109,15 +110,15 @@ public:
                 m_vProbes.emplace_back(vGenes[segment.g].vSeq.data() + vStarts[k], settings.iProbeLength);
         m_vVerdicts.assign(vStarts.size(), {});
         m_vRoundMin.resize(vStarts.size());
-        for (int h = 0; h < static_cast<int>(vGenes.size()); ++h) ScreenAgainst(vGenes[h], h, vSegments, vStarts, settings);
+        for (int h = 0; h < static_cast<int>(vGenes.size()); ++h)
+            ScreenAgainst(vGenes[h], h, vSegments, vStarts, settings);
     }
 
     const std::vector<CandidateVerdict>& Verdicts() const { return m_vVerdicts; }
-    long long nPairs = 0;    // candidate and stretch
-    long long nColumns = 0;  // their probe-columns
-    long long nOwnColumns = 0;  // the same without the overlap: each stretch up to the next one's start
-    long long nPasses = 0;   // calls of the batched screen
-    double dKernel = 0;
+    long long nPairs = 0;        // candidate and stretch
+    long long nColumns = 0;      // their probe-columns
+    long long nOwnColumns = 0;   // the same without the overlap: each stretch up to the next one's start
+    double dKernel = 0.0;        // processor seconds in the kernels
     long long nLaneColumns = 0;  // vector lanes times columns that the kernels run, filled or not
 
 private:
@@ -147,12 +148,13 @@ private:
                 ScreenDistances(m_vProbes, m_vTodo[s], other.vSeq.data() + m_vStretches[s].iFrom,
                                 m_vStretches[s].iLength, m_vDistance.data(), settings.path);
                 dKernel += ThreadCpu() - t0;
-                ++nPasses;
-                nLaneColumns += LanesRun(static_cast<int>(m_vTodo[s].size()), settings.iProbeLength, settings.path) * m_vStretches[s].iLength;
+                nLaneColumns += LanesRun(static_cast<int>(m_vTodo[s].size()), settings.iProbeLength, settings.path) *
+                                m_vStretches[s].iLength;
                 nPairs += static_cast<long long>(m_vTodo[s].size());
                 nColumns += static_cast<long long>(m_vTodo[s].size()) * m_vStretches[s].iLength;
-                nOwnColumns += static_cast<long long>(m_vTodo[s].size()) *
-                               (s + 1 < nS ? m_vStretches[s + 1].iFrom - m_vStretches[s].iFrom : m_vStretches[s].iLength);
+                nOwnColumns +=
+                    static_cast<long long>(m_vTodo[s].size()) *
+                    (s + 1 < nS ? m_vStretches[s + 1].iFrom - m_vStretches[s].iFrom : m_vStretches[s].iLength);
                 for (std::size_t i = 0; i < m_vTodo[s].size(); ++i) {
                     const int k = m_vTodo[s][i];
                     Bound(k, s) = m_vDistance[i];
@@ -259,7 +261,8 @@ private:
                 int b = a;
                 for (int t = b + 1; t < nS; ++t)
                     if (need[t]) {
-                        if (m_vStretches[t].iFrom - (m_vStretches[b].iFrom + m_vStretches[b].iLength) > m_iOverlap) break;
+                        if (m_vStretches[t].iFrom - (m_vStretches[b].iFrom + m_vStretches[b].iLength) > m_iOverlap)
+                            break;
                         b = t;
                     }
                 const int iFrom = std::max(0, m_vStretches[a].iFrom - m_iOverlap);
@@ -283,7 +286,6 @@ private:
             const std::size_t e = std::min(m_vRuns.size(), i + iFull);
             int iTo = 0;
             for (std::size_t r = i; r < e; ++r) iTo = std::max(iTo, m_vRuns[r].second);
-            ++nPasses;
             nLaneColumns += LanesRun(static_cast<int>(e - i), iProbeLength, m_path) * (iTo - m_vRuns[i].first);
         }
     }
@@ -310,15 +312,15 @@ private:
     bool m_bEnds;
     SimdPath m_path = SimdPath::Scalar;
     std::vector<std::pair<int, int>> m_vRuns;  // the round's runs of parts: target bases [from, to)
-    std::vector<char> m_vNeed;  // [candidate][part]: to align this round (ends only)
+    std::vector<char> m_vNeed;                 // [candidate][part]: to align this round (ends only)
     std::vector<ScreeningProbe> m_vProbes;
     std::vector<CandidateVerdict> m_vVerdicts;
     std::vector<Stretch> m_vStretches;
-    std::vector<int> m_vBound;               // [candidate][stretch]: distance or lower bound
-    std::vector<std::vector<int>> m_vTodo;   // per stretch, the candidates of the round
-    std::vector<int> m_vRound;               // the candidates aligned on some stretch this round
-    std::vector<int> m_vRoundMin;            // their smallest distance over the round's stretches
-    std::vector<int> m_vWhole;               // per candidate, the smallest of its stretch bounds
+    std::vector<int> m_vBound;              // [candidate][stretch]: distance or lower bound
+    std::vector<std::vector<int>> m_vTodo;  // per stretch, the candidates of the round
+    std::vector<int> m_vRound;              // the candidates aligned on some stretch this round
+    std::vector<int> m_vRoundMin;           // their smallest distance over the round's stretches
+    std::vector<int> m_vWhole;              // per candidate, the smallest of its stretch bounds
     std::vector<int> m_vDistance;
 };
 
@@ -347,7 +349,8 @@ std::vector<Group> Groups(const std::vector<Gene>& vGenes, const WordIndex& inde
             Group& group = vGroups.back();
             const int iBegin = static_cast<int>(group.vStarts.size());
             for (int s = b; s < std::min(nWindows, b + kBlockWindows); ++s)
-                if (vVerdicts[s] == WindowStep::Kept && s >= s0 && s != t - L && vbContig[s]) group.vStarts.push_back(s);
+                if (vVerdicts[s] == WindowStep::Kept && s >= s0 && s != t - L && vbContig[s])
+                    group.vStarts.push_back(s);
             group.vSegments.push_back({g, iBegin, static_cast<int>(group.vStarts.size())});
             group.nWindows += std::min(nWindows, b + kBlockWindows) - b;
         }
@@ -381,7 +384,8 @@ int main(int argc, char** argv) {
             vArgs.push_back(argv[i]);
     }
     if (vArgs.empty()) {
-        std::fprintf(stderr, "usage: stretch_skip_sim [--probe-length L] [--every N] [--group W] GENES.fa [[e]LENGTH...]\n");
+        std::fprintf(stderr,
+                     "usage: stretch_skip_sim [--probe-length L] [--every N] [--group W] GENES.fa [[e]LENGTH...]\n");
         return 2;
     }
     std::ifstream in(vArgs[0], std::ios::binary);
@@ -406,9 +410,9 @@ int main(int argc, char** argv) {
     const std::vector<Group> vGroups = Groups(vGenes, index, params, derived, iEvery, iGroupWindows);
     long long nCandidates = 0;
     for (const Group& group : vGroups) nCandidates += static_cast<long long>(group.vStarts.size());
-    std::printf("%s: %zu genes, L = %d, every %d. target gene, groups of %d windows, %lld candidates, overlap %d, path %s\n",
-                vArgs[0].c_str(), vGenes.size(), L, iEvery, iGroupWindows, nCandidates, iOverlap,
-                SimdPathName(settings.path));
+    std::printf(
+        "%s: %zu genes, L = %d, every %d. target gene, groups of %d windows, %lld candidates, overlap %d, path %s\n",
+        vArgs[0].c_str(), vGenes.size(), L, iEvery, iGroupWindows, nCandidates, iOverlap, SimdPathName(settings.path));
 
     // The search's screen, then the stretch screen uncut (a replay of the search's, which must align
     // the same pairs) and cut at each length, group by group.
@@ -458,10 +462,11 @@ int main(int argc, char** argv) {
     std::printf("%-8s %8s %12s %16s %7s %7s %7s %9s %7s %9s %6s\n", "stretch", "cut cost", "pairs", "probe-columns",
                 "/whole", "no-ovl", "lanes", "cpu", "/search", "kernel", "ns/lc");
     for (std::size_t i = 0; i < nVariants; ++i) {
-        const std::string strName =
-            vLengths[i] == INT_MAX ? std::string("whole") : std::string(vEnds[i] ? "e" : "") + std::to_string(vLengths[i]);
-        std::printf("%-8s %8.3f %12lld %16lld %7.3f %7.3f %7.3f", strName.c_str(), cutBases(vLengths[i], vEnds[i]), vPairs[i],
-                    vColumns[i], ratio(vColumns[i], nWholeColumns), ratio(vOwnColumns[i], nWholeColumns),
+        const std::string strName = vLengths[i] == INT_MAX
+                                        ? std::string("whole")
+                                        : std::string(vEnds[i] ? "e" : "") + std::to_string(vLengths[i]);
+        std::printf("%-8s %8.3f %12lld %16lld %7.3f %7.3f %7.3f", strName.c_str(), cutBases(vLengths[i], vEnds[i]),
+                    vPairs[i], vColumns[i], ratio(vColumns[i], nWholeColumns), ratio(vOwnColumns[i], nWholeColumns),
                     ratio(vLaneColumns[i], vLaneColumns[0]));
         if (!vSame[i])
             std::printf(" %10s\n", "differs");
