@@ -342,7 +342,8 @@ std::vector<Group> Groups(const std::vector<Gene>& vGenes, const WordIndex& inde
         const int nWindows = WindowCount(t, L);
         if (nWindows <= 0) continue;
         const std::vector<WindowStep> vVerdicts = FilterVerdicts(gene, limits);
-        const std::vector<bool> vbContig = index.ContigMask(g, params.iMaxContigMatch, L);
+        const std::vector<bool> vbContig =
+            ContigMask(index.SharedRuns(g, params.iMaxContigMatch), params.iMaxContigMatch, L);
         const int s0 = FirstCandidateStart(t, params);
         for (int b = 0; b < nWindows; b += kBlockWindows) {
             if (vGroups.back().nWindows >= iGroupWindows) vGroups.emplace_back();
