@@ -30,9 +30,14 @@ struct WindowBlock {
 };
 
 constexpr int kBlockWindows = 512;
-// A worker takes blocks until it holds this many windows: screened together, the candidates of
-// several blocks fill the vector lanes of the distance passes.
-constexpr int kGroupWindows = 2048;
+// A worker takes blocks until it holds a group of windows: screened together, the candidates of
+// several blocks fill the vector lanes of the distance passes, the more the fuller (the rounds
+// after the first align only the few candidates that their neighbours leave unsettled). Groups
+// shrink towards the end of the search, to a share of what is left per worker, so that the
+// workers end together.
+constexpr long long kMaxGroupWindows = 32768;
+constexpr long long kMinGroupWindows = 2048;
+constexpr int kGroupsLeftPerWorker = 4;
 
 // The blocks of the target genes in gene and start order; a gene without windows has one empty
 // block, so that it is still reported.
@@ -54,14 +59,16 @@ SearchWork WorkOf(const std::vector<WindowBlock>& vBlocks, int iFirst, int iEnd)
     return work;
 }
 
-// Hands out the blocks in order, kGroupWindows windows at a time, and reports each target gene
+// Hands out the blocks in order, a group of windows at a time, and reports each target gene
 // as its first block is taken, so that the trace and the progress steps come in gene order and
 // one at a time whatever the thread count; reports the windows of each block that a worker
 // hands back.
 class BlockQueue {
 public:
-    BlockQueue(const std::vector<WindowBlock>& vBlocks, IDesignObserver& observer, std::mutex& mutex)
-        : m_vBlocks(vBlocks), m_observer(observer), m_mutex(mutex) {}
+    BlockQueue(const std::vector<WindowBlock>& vBlocks, int iWorkers, IDesignObserver& observer, std::mutex& mutex)
+        : m_vBlocks(vBlocks), m_iWorkers(iWorkers), m_observer(observer), m_mutex(mutex) {
+        for (const WindowBlock& block : vBlocks) m_nWindowsLeft += block.iEnd - block.iBegin;
+    }
 
     // The blocks [iFirst, iEnd) to search next; done: the blocks the worker has just searched.
     bool Take(std::size_t& iFirst, std::size_t& iEnd, std::span<const WindowBlock> done) {
@@ -69,11 +76,14 @@ public:
         for (const WindowBlock& block : done) m_observer.OnWindowsSearched(block.g, block.iEnd - block.iBegin);
         if (m_iNext >= m_vBlocks.size() || m_observer.StopRequested()) return false;
         iFirst = m_iNext;
-        for (int nWindows = 0; m_iNext < m_vBlocks.size() && nWindows < kGroupWindows &&
-                               (m_iNext == iFirst || !m_observer.StopRequested());
+        const long long nGroup =
+            std::clamp(m_nWindowsLeft / (kGroupsLeftPerWorker * m_iWorkers), kMinGroupWindows, kMaxGroupWindows);
+        for (long long nWindows = 0;
+             m_iNext < m_vBlocks.size() && nWindows < nGroup && (m_iNext == iFirst || !m_observer.StopRequested());
              ++m_iNext) {
             const WindowBlock& block = m_vBlocks[m_iNext];
             nWindows += block.iEnd - block.iBegin;
+            m_nWindowsLeft -= block.iEnd - block.iBegin;
             if (block.iBegin == 0) {
                 DesignTrace(m_observer, "G1=%d", block.g);
                 m_observer.OnProgress({DesignPhase::Searching, block.g});
@@ -86,6 +96,8 @@ public:
 private:
     const std::vector<WindowBlock>& m_vBlocks;
     std::size_t m_iNext = 0;
+    const int m_iWorkers;
+    long long m_nWindowsLeft = 0;
     IDesignObserver& m_observer;
     std::mutex& m_mutex;
 };
@@ -326,7 +338,8 @@ SearchResult SearchUniqueProbes(const std::vector<Gene>& vGenes, const WordIndex
     const int iFirst = derived.iFirstGene;
     const int iEnd = std::max(derived.iEndGene, iFirst);
     const std::vector<WindowBlock> vBlocks = MakeBlocks(vGenes, iFirst, iEnd, params.iProbeLength);
-    BlockQueue queue(vBlocks, observer, mutex);
+    iThreads = std::min(ResolveThreadCount(iThreads), static_cast<int>(vBlocks.size()));
+    BlockQueue queue(vBlocks, std::max(iThreads, 1), observer, mutex);
     std::vector<BlockResult> vResults(vBlocks.size());
     observer.OnSearchWork(WorkOf(vBlocks, iFirst, iEnd));
 
@@ -338,7 +351,6 @@ SearchResult SearchUniqueProbes(const std::vector<Gene>& vGenes, const WordIndex
             search.Run(done, std::span(vResults).subspan(iFirst, iEnd - iFirst));
         }
     };
-    iThreads = std::min(ResolveThreadCount(iThreads), static_cast<int>(vBlocks.size()));
     if (iThreads <= 1) {
         work();
     } else {

@@ -77,31 +77,33 @@ void CandidateScreen::ScreenAgainst(const Gene& other, int h, std::span<const Ca
 }
 
 // Adds to m_vTodo the candidates of the segment that the round of iStride must align: those its
-// neighbours of the round of iCoarser before (none in the first round) do not settle.
+// neighbours of the round of iCoarser before (none in the first round) do not settle. The last
+// candidate joins the first round, so that every later one lies between two candidates of the
+// rounds before; iStride divides iCoarser.
 void CandidateScreen::ListRound(const CandidateSegment& segment, std::span<const int> vStarts, int iStride,
                                 int iCoarser, double dMinMismatches) {
     const int iFirst = segment.iBegin;
-    const int K = segment.iEnd - segment.iBegin;
-    for (int k = 0; k < K; k += iStride) {
-        // The last candidate joins the first round, so that every later one lies between two
-        // candidates of the rounds before.
-        const bool bEarlier = iCoarser > 0 && (k % iCoarser == 0 || k == K - 1);
-        if (bEarlier || m_vVerdicts[iFirst + k].bRejected) continue;
-        if (iCoarser > 0) {
-            const int iLeft = iFirst + k - k % iCoarser;
-            const int iRight = iFirst + std::min(k - k % iCoarser + iCoarser, K - 1);
-            const int iStart = vStarts[iFirst + k];
-            const int iBound =
-                std::max(m_vBound[iLeft] - (iStart - vStarts[iLeft]), m_vBound[iRight] - (vStarts[iRight] - iStart));
-            if (Settled(iFirst + k, iBound, dMinMismatches)) {
-                m_vBound[iFirst + k] = iBound;
-                continue;
-            }
-        }
-        m_vTodo.push_back(iFirst + k);
+    const int iLast = segment.iEnd - 1;
+    if (iCoarser == 0) {
+        for (int k = iFirst; k <= iLast; k += iStride)
+            if (!m_vVerdicts[k].bRejected) m_vTodo.push_back(k);
+        if (iLast > iFirst && (iLast - iFirst) % iStride != 0 && !m_vVerdicts[iLast].bRejected)
+            m_vTodo.push_back(iLast);
+        return;
     }
-    if (iCoarser == 0 && K - 1 > 0 && (K - 1) % iStride != 0 && !m_vVerdicts[iFirst + K - 1].bRejected)
-        m_vTodo.push_back(iFirst + K - 1);
+    for (int iLeft = iFirst; iLeft < iLast; iLeft += iCoarser) {
+        const int iRight = std::min(iLeft + iCoarser, iLast);
+        const int iLeftBound = m_vBound[iLeft] + vStarts[iLeft];     // minus the start of a candidate
+        const int iRightBound = m_vBound[iRight] - vStarts[iRight];  // plus the start of a candidate
+        for (int k = iLeft + iStride; k < iRight; k += iStride) {
+            if (m_vVerdicts[k].bRejected) continue;
+            const int iBound = std::max(iLeftBound - vStarts[k], iRightBound + vStarts[k]);
+            if (Settled(k, iBound, dMinMismatches))
+                m_vBound[k] = iBound;
+            else
+                m_vTodo.push_back(k);
+        }
+    }
 }
 
 // The pair cannot reject the candidate, nor come closer than its closest gene so far; that gene
