@@ -24,12 +24,6 @@ namespace {
 using namespace kestrel;
 using Clock = std::chrono::steady_clock;
 
-class QuietObserver : public IDesignObserver {
-public:
-    void OnProgress(const DesignProgress&) override {}
-    void Trace(const std::string&) override {}
-};
-
 class KeptMessages : public IMessageSink {
 public:
     void ShowMessage(const std::string& strText) override { vMessages.push_back(strText); }
@@ -64,7 +58,7 @@ int main(int argc, char** argv) {
     const DerivedValues derived = DeriveValues(params, static_cast<int>(vGenes.size()));
     WordIndex index;
     index.Build(vGenes);
-    QuietObserver observer;
+    SilentObserver observer;
     KeptMessages searchMessages;
     const SearchResult search = SearchUniqueProbes(vGenes, index, params, derived, observer, searchMessages);
 

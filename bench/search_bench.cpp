@@ -26,12 +26,6 @@ namespace {
 
 using namespace kestrel;
 
-class QuietObserver : public IDesignObserver {
-public:
-    void OnProgress(const DesignProgress&) override {}
-    void Trace(const std::string&) override {}
-};
-
 class PrintedMessages : public IMessageSink {
 public:
     void ShowMessage(const std::string& strText) override { std::fprintf(stderr, "%s\n", strText.c_str()); }
@@ -65,7 +59,7 @@ struct Bench {
     DesignParameters params;
     DerivedValues derived;
     WordIndex index;
-    QuietObserver observer;
+    SilentObserver observer;
     PrintedMessages messages;
     SearchResult first;
 

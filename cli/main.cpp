@@ -12,8 +12,8 @@
 #include "cli/terminal_progress.h"
 #include "design/design_job.h"
 #include "engine/simd_path.h"
-#include "report/output_file.h"
 #include "kestrel_commit.h"
+#include "report/output_file.h"
 
 namespace kestrel {
 namespace {
@@ -25,12 +25,6 @@ constexpr int kUsageError = 2;
 void PrintError(const std::string& strText) {
     std::fprintf(stderr, "%skestrel-design: %s\n", ::isatty(STDERR_FILENO) ? "\r\033[K" : "", strText.c_str());
 }
-
-class SilentObserver : public IDesignObserver {
-public:
-    void OnProgress(const DesignProgress&) override {}
-    void Trace(const std::string&) override {}
-};
 
 // Messages and warnings go to standard error; warnings whatever --quiet says, as they tell of
 // input the user hardly meant.

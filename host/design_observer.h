@@ -42,6 +42,13 @@ public:
     virtual bool StopRequested() const { return false; }
 };
 
+// Shows nothing and never asks to stop: a run no one watches.
+class SilentObserver : public IDesignObserver {
+public:
+    void OnProgress(const DesignProgress& /*progress*/) override {}
+    void Trace(const std::string& /*strText*/) override {}
+};
+
 // printf-style trace through a 1,024-byte buffer; longer output is cut.
 void DesignTrace(IDesignObserver& observer, const char* szFormat, ...) __attribute__((format(printf, 2, 3)));
 
