@@ -4,7 +4,7 @@
 # usage: scripts/install-deps.sh [--cluster]
 set -eu
 
-PACKAGES="cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
+PACKAGES="cmake make g++ ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
 qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libedlib-dev primer3 python3 locales snakemake \
 zlib1g-dev clang libclang-rt-14-dev chromium \
 help2man librsvg2-bin dpkg-dev file man-db lintian desktop-file-utils appstream"
