@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "design/gene_reader.h"
 #include "engine/internal/aligner.h"
 #include "engine/internal/free_energy.h"
 #include "engine/probe_search.h"
 #include "engine/word_index.h"
+#include "input/gene_reader.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "design/gene_reader.h"
+#include "input/gene_reader.h"
 
 int main(int argc, char** argv) {
     const std::size_t nMegabases = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 200;

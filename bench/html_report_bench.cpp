@@ -13,7 +13,7 @@
 #include <random>
 #include <string>
 
-#include "design/gene_reader.h"
+#include "input/gene_reader.h"
 #include "report/html_report.h"
 #include "report/summary_statistics.h"
 

@@ -16,10 +16,10 @@
 #include <string>
 #include <thread>
 
-#include "design/gene_reader.h"
 #include "engine/probe_search.h"
 #include "engine/probe_selection.h"
 #include "engine/word_index.h"
+#include "input/gene_reader.h"
 #include "model/nucleotide.h"
 
 namespace {

@@ -32,13 +32,13 @@
 #include <string>
 #include <vector>
 
-#include "design/gene_reader.h"
 #include "engine/internal/bit_parallel.h"
 #include "engine/internal/filters.h"
 #include "engine/internal/screening_batch.h"
 #include "engine/internal/screening_candidates.h"
 #include "engine/probe_search.h"
 #include "engine/word_index.h"
+#include "input/gene_reader.h"
 
 namespace {
 

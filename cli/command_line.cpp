@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "cli/options.h"
-#include "design/shard_file.h"
 #include "settings/parameter_forms.h"
 #include "settings/parameter_validation.h"
+#include "shards/shard_file.h"
 
 namespace kestrel {
 namespace {

@@ -10,13 +10,13 @@
 #include <iterator>
 #include <sstream>
 
-#include "design/input_warnings.h"
 #include "design/run_statistics.h"
-#include "design/sha256.h"
-#include "design/shard_file.h"
+#include "input/input_warnings.h"
 #include "report/html_report.h"
 #include "report/report_writer.h"
 #include "settings/parameter_options.h"
+#include "shards/sha256.h"
+#include "shards/shard_file.h"
 
 namespace kestrel {
 namespace {
@@ -56,8 +56,9 @@ std::optional<std::string> ModeError(const DesignRequest& request) {
         if (bShard && option.kind != RunFile::Shard && !strPath.empty())
             return std::string(option.pszOption) + ": a shard writes no report; give it to --merge";
         if (strPath == kStandardStream && !option.bStandardOutput)
-            return std::string(option.pszOption) + ": writes a file; - (standard output) is for --fasta, "
-                                                   "--candidates and --gene-summary";
+            return std::string(option.pszOption) +
+                   ": writes a file; - (standard output) is for --fasta, "
+                   "--candidates and --gene-summary";
     }
     if (request.bAntisense && request.strFastaPath.empty()) return "--antisense: needs --fasta PATH";
     if (ReadsStandardInput(request) && !bShard && request.strOutputPath.empty())
@@ -72,10 +73,10 @@ public:
 
     bool Load(CKestrelDoc& doc) {
         if (!(ReadsStandardInput(m_request) ? LoadStandardInput(doc) : LoadFile(doc))) return false;
-        for (const std::string& strWarning : InputWarnings(doc)) m_host.Warn(strWarning);
+        for (const std::string& strWarning : InputWarnings(doc.Input())) m_host.Warn(strWarning);
         if (doc.GeneCount() > 0) return true;
         m_host.ShowMessage(m_request.strGenePath + ": No Valid Gene File Loaded.");
-        m_host.ShowMessage(NoGenesReason(doc));
+        m_host.ShowMessage(NoGenesReason(doc.Input()));
         return false;
     }
 
@@ -132,7 +133,7 @@ std::optional<HtmlRunFacts> HtmlFacts(const DesignRequest& request, const CKestr
                         request.bMerge ? std::to_string(request.vShardPaths.size()) + " shards"
                                        : std::to_string(ResolveThreadCount(request.iThreads)),
                         ParameterOptions(doc.params),
-                        InputWarnings(doc)};
+                        InputWarnings(doc.Input())};
 }
 
 // The design of the loaded genes, searched here or, for a merge, from the shards' records.
@@ -145,10 +146,12 @@ JobOutcome Design(const DesignRequest& request, IJobHost& host, CKestrelDoc& doc
     const TargetRange targets = DesignTargets(doc.params, doc.GeneCount());
     std::unique_ptr<IDesignObserver> pObserver = host.MakeObserver(doc);
     RunStatistics stats(doc, targets);
-    const DesignRunOptions run{&files, request.iThreads,
+    const DesignRunOptions run{&files,
+                               request.iThreads,
                                request.bAntisense ? ProbeStrand::Antisense : ProbeStrand::Sense,
                                [&](const SearchResult& search) { stats.SearchDone(search); },
-                               pSearched, htmlRun ? &*htmlRun : nullptr};
+                               pSearched,
+                               htmlRun ? &*htmlRun : nullptr};
     const DesignOutcome outcome = RunDesign(doc, *pObserver, run);
     pObserver.reset();
     if (outcome != DesignOutcome::Designed) return {};
@@ -207,7 +210,8 @@ RunFiles FilesOf(const DesignRequest& request) {
     files.AddInput("the gene file", request.strGenePath);
     for (const std::string& strPath : request.vShardPaths) files.AddInput("the shard file", strPath);
     for (const OutputOption& option : kOutputOptions) {
-        const bool bDefaultReport = option.kind == RunFile::Report && request.strOutputPath.empty() && !IsShard(request);
+        const bool bDefaultReport =
+            option.kind == RunFile::Report && request.strOutputPath.empty() && !IsShard(request);
         if (bDefaultReport)
             files.AddOutput(option.kind, "the report", ReportPath(request));
         else

@@ -94,8 +94,10 @@ bool Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, R
 // The text of every output but the candidates, which are put when the search ends.
 void PutOutputs(RunFiles& files, const CKestrelDoc& doc, const DesignResult& result, const DesignRunOptions& options) {
     const int L = doc.params.iProbeLength;
-    if (files.Has(RunFile::Report)) files.Put(RunFile::Report, ReportText({doc.params, doc.strInputPath, doc.vGenes, result}));
-    if (files.Has(RunFile::Fasta)) files.Put(RunFile::Fasta, SelectedProbesFasta(doc.vGenes, result.vProbes, L, options.strand));
+    if (files.Has(RunFile::Report))
+        files.Put(RunFile::Report, ReportText({doc.params, doc.strInputPath, doc.vGenes, result}));
+    if (files.Has(RunFile::Fasta))
+        files.Put(RunFile::Fasta, SelectedProbesFasta(doc.vGenes, result.vProbes, L, options.strand));
     if (files.Has(RunFile::GeneSummary))
         files.Put(RunFile::GeneSummary, GeneSummaryTable(doc.vGenes, result.vGeneCounts, L));
     if (files.Has(RunFile::Html)) files.Put(RunFile::Html, HtmlReportText({*options.pHtmlRun, doc.vGenes, result, L}));
@@ -110,11 +112,6 @@ DesignOutcome OutputFailed(CKestrelDoc& doc, const RunFiles& files, std::vector<
 }  // namespace
 
 std::string DefaultReportPath(const std::string& strInputPath) { return strInputPath + ".out"; }
-
-TargetRange DesignTargets(const DesignParameters& params, int nGenes) {
-    const DerivedValues derived = DeriveValues(params, nGenes);
-    return {derived.iFirstGene, std::max(derived.iEndGene, derived.iFirstGene)};
-}
 
 std::optional<SearchResult> SearchTargets(CKestrelDoc& doc, TargetRange targets, IDesignObserver& observer,
                                           int iThreads) {
@@ -140,10 +137,10 @@ DesignOutcome RunDesign(CKestrelDoc& doc, IDesignObserver& observer, const Desig
     RunFiles& files = options.pFiles ? *options.pFiles : reportOnly;
     if (!files.IsOpen() && !files.Open()) {
         const bool bReport = files.Failed() == RunFile::Report;
-        return OutputFailed(doc, files,
-                            {bReport ? "Please close file" + files.Path(RunFile::Report) + " and try again."
-                                     : files.Error(),
-                             "Output File Creation Failed."});
+        return OutputFailed(
+            doc, files,
+            {bReport ? "Please close file" + files.Path(RunFile::Report) + " and try again." : files.Error(),
+             "Output File Creation Failed."});
     }
     result.strTimeCreated = FormatLocalTimeNow();
 
@@ -155,8 +152,8 @@ DesignOutcome RunDesign(CKestrelDoc& doc, IDesignObserver& observer, const Desig
     result.strTimeFinished = FormatLocalTimeNow();
     PutOutputs(files, doc, result, options);
     if (!files.Commit())
-        return OutputFailed(doc, files,
-                            {files.Failed() == RunFile::Report ? "Report not written: " + files.Error() : files.Error()});
+        return OutputFailed(
+            doc, files, {files.Failed() == RunFile::Report ? "Report not written: " + files.Error() : files.Error()});
 
     observer.OnProgress({DesignPhase::Done});
     return result.outcome = DesignOutcome::Designed;

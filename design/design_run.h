@@ -24,7 +24,7 @@ struct DesignRunOptions {
     // The run's outputs, opened here unless they are open already; none: the report alone, at
     // DefaultReportPath of the input.
     RunFiles* pFiles = nullptr;
-    int iThreads = 0;                          // search workers, see ResolveThreadCount
+    int iThreads = 0;                         // search workers, see ResolveThreadCount
     ProbeStrand strand = ProbeStrand::Sense;  // of the FASTA output
     // Called with the search (every record, and its effort), before the melting-temperature step.
     std::function<void(const SearchResult&)> onSearchDone;
@@ -34,16 +34,6 @@ struct DesignRunOptions {
     // What the HTML output tells of the run besides its result; needed when the files hold one.
     const HtmlRunFacts* pHtmlRun = nullptr;
 };
-
-// The target genes [iFirst, iEnd) of a search.
-struct TargetRange {
-    int iFirst = 0;
-    int iEnd = 0;
-    bool operator==(const TargetRange&) const = default;
-};
-
-// The targets of the parameters' design range over n genes; empty when the range is.
-TargetRange DesignTargets(const DesignParameters& params, int nGenes);
 
 // The first half of a design: the screening index over every gene, then the unique probe search of
 // the given targets only, their records and window counts in gene order. Progress and trace go to

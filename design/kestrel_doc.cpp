@@ -1,6 +1,6 @@
 #include "design/kestrel_doc.h"
 
-#include "design/gene_file.h"
+#include "input/gene_file.h"
 
 namespace kestrel {
 

@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "design/gene_file.h"
-#include "design/gene_reader.h"
 #include "host/messages.h"
+#include "input/gene_file.h"
+#include "input/gene_reader.h"
+#include "input/input_warnings.h"
 #include "model/design_parameters.h"
 #include "model/design_result.h"
 #include "model/gene.h"
@@ -27,6 +28,7 @@ public:
 
     int GeneCount() const { return static_cast<int>(vGenes.size()); }
     IMessageSink& Messages() { return m_messages; }
+    LoadedGenes Input() const { return {strInputPath, vGenes, fileNotes, params}; }
 
     std::vector<Gene> vGenes;
     GeneFileNotes fileNotes;  // what the reader met in the file of vGenes

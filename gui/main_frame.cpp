@@ -22,9 +22,7 @@
 #include <QToolButton>
 
 #include "design/design_run.h"
-#include "design/input_warnings.h"
 #include "design/run_files.h"
-#include "design/sha256.h"
 #include "engine/probe_search.h"
 #include "engine/simd_path.h"
 #include "gui/about_dlg.h"
@@ -33,10 +31,12 @@
 #include "gui/kestrel_view.h"
 #include "gui/results_area.h"
 #include "gui/settings_dlg.h"
+#include "input/input_warnings.h"
 #include "report/html_report.h"
 #include "report/probe_tables.h"
 #include "settings/parameter_forms.h"
 #include "settings/parameter_options.h"
+#include "shards/sha256.h"
 
 namespace kestrel {
 namespace {
@@ -324,7 +324,7 @@ bool CMainFrame::OpenDocumentFile(const QString& strPath) {
 // them and shows them all.
 void CMainFrame::updateInputWarnings() {
     m_warnings.clear();
-    for (const std::string& strWarning : InputWarnings(m_doc)) m_warnings << QString::fromStdString(strWarning);
+    for (const std::string& strWarning : InputWarnings(m_doc.Input())) m_warnings << QString::fromStdString(strWarning);
     m_warningsButton->setVisible(!m_warnings.isEmpty());
     m_warningsButton->setText(m_warnings.size() == 1 ? "1 warning" : QString("%1 warnings").arg(m_warnings.size()));
 }
@@ -432,8 +432,9 @@ void CMainFrame::onDesignFinished() {
         case DesignOutcome::Designed: {
             // The result moves to the results area: a copy of a large design's records (1.8
             // million for 4 Mb) would hold the window for seconds and the memory twice.
-            m_results->SetSnapshot(std::make_shared<CDesignSnapshot>(
-                CDesignSnapshot{m_doc.vGenes, m_doc.params, std::move(m_doc.result), m_doc.strInputPath, InputWarnings(m_doc)}));
+            m_results->SetSnapshot(
+                std::make_shared<CDesignSnapshot>(CDesignSnapshot{m_doc.vGenes, m_doc.params, std::move(m_doc.result),
+                                                                  m_doc.strInputPath, InputWarnings(m_doc.Input())}));
             const QString strReport = QFile::decodeName(DefaultReportPath(m_doc.strInputPath).c_str());
             m_statusText->setText("Report: " + QDir::toNativeSeparators(strReport));
             break;

@@ -83,4 +83,9 @@ constexpr ParameterField kParameterFields[] = {
 
 std::span<const ParameterField> ParameterFields() { return kParameterFields; }
 
+TargetRange DesignTargets(const DesignParameters& params, int nGenes) {
+    const DerivedValues derived = DeriveValues(params, nGenes);
+    return {derived.iFirstGene, std::max(derived.iEndGene, derived.iFirstGene)};
+}
+
 }  // namespace kestrel

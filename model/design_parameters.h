@@ -62,6 +62,16 @@ struct DerivedValues {
 
 DerivedValues DeriveValues(const DesignParameters& params, int nGenes);
 
+// The target genes [iFirst, iEnd) of a search.
+struct TargetRange {
+    int iFirst = 0;
+    int iEnd = 0;
+    bool operator==(const TargetRange&) const = default;
+};
+
+// The targets of the parameters' design range over n genes; empty when the range is.
+TargetRange DesignTargets(const DesignParameters& params, int nGenes);
+
 // One field of DesignParameters by its name, for files that record a parameter set.
 struct ParameterField {
     const char* pszName;

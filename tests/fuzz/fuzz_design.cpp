@@ -7,8 +7,8 @@
 #include <string>
 
 #include "design/design_run.h"
-#include "design/gene_file.h"
-#include "design/input_warnings.h"
+#include "input/gene_file.h"
+#include "input/input_warnings.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     doc.params.bAllSequences = (pData[1] & 0x80) == 0;
     doc.params.iSeqFrom = 1 + (pData[1] >> 5) % 3;
     doc.params.iSeqTo = doc.params.iSeqFrom + pData[0] % 4;
-    kestrel::InputWarnings(doc);
+    kestrel::InputWarnings(doc.Input());
     kestrel::DesignRunOptions options;
     options.iThreads = 1;
     if (kestrel::RunDesign(doc, quiet, options) != kestrel::DesignOutcome::Designed && !doc.vGenes.empty())

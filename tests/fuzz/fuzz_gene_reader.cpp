@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "design/gene_file.h"
+#include "input/gene_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize) {
     const std::string strText(reinterpret_cast<const char*>(pData), nSize);

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "design/gene_file.h"
+#include "input/gene_file.h"
 #include "tests/support/gzip.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "design/design_run.h"
-#include "design/gene_file.h"
-#include "design/sha256.h"
-#include "design/shard_file.h"
+#include "input/gene_file.h"
+#include "shards/sha256.h"
+#include "shards/shard_file.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "design/gene_file.h"
+#include "input/gene_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "design/sha256.h"
+#include "shards/sha256.h"
 
 #include <bit>
 #include <fstream>

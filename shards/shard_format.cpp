@@ -1,4 +1,4 @@
-#include "design/shard_format.h"
+#include "shards/shard_format.h"
 
 #include <cerrno>
 #include <climits>
@@ -10,10 +10,10 @@
 #include <variant>
 #include <vector>
 
-#include "design/sha256.h"
-#include "design/shard_share.h"
 #include "model/number_text.h"
 #include "settings/parameter_validation.h"
+#include "shards/sha256.h"
+#include "shards/shard_share.h"
 
 namespace kestrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "design/gene_reader.h"
+#include "input/gene_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include <istream>
 #include <string>
 
-#include "design/gene_reader.h"
+#include "input/gene_reader.h"
 
 namespace kestrel {
 

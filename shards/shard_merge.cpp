@@ -1,10 +1,10 @@
-#include "design/shard_merge.h"
+#include "shards/shard_merge.h"
 
 #include <map>
 
-#include "design/shard_format.h"
-#include "design/shard_share.h"
 #include "model/window_steps.h"
+#include "shards/shard_format.h"
+#include "shards/shard_share.h"
 
 namespace kestrel {
 namespace {

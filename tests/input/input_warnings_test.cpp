@@ -1,12 +1,13 @@
-#include "design/input_warnings.h"
+#include "input/input_warnings.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "tests/support/recorders.h"
+#include "input/gene_file.h"
 #include "tests/support/scratch_dir.h"
 
 namespace kestrel {
@@ -61,15 +62,15 @@ TEST(InputWarnings, EachNamesTheFileTheFirstLineAndTheCount) {
     testing::ScratchDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszWhat);
-        testing::RecordingMessages messages;
-        CKestrelDoc doc(messages);
         const std::string strPath = dir.Write("genes.fa", c.strText);
-        ASSERT_TRUE(doc.OnOpenDocument(strPath));
-        if (c.change) c.change(doc.params);
+        const GeneFile file = ReadGeneFile(strPath);
+        ASSERT_EQ(file.status, GeneFileStatus::Read);
+        DesignParameters params;
+        if (c.change) c.change(params);
         std::string strExpected = c.strWarning;
         if (const std::size_t i = strExpected.find("FILE"); i != std::string::npos) strExpected.replace(i, 4, strPath);
         if (strExpected.starts_with(",")) strExpected = strPath + strExpected;
-        const std::vector<std::string> vWarnings = InputWarnings(doc);
+        const std::vector<std::string> vWarnings = InputWarnings({strPath, file.text.vGenes, file.text.notes, params});
         ASSERT_FALSE(vWarnings.empty());
         EXPECT_EQ(vWarnings.front(), strExpected);
     }
@@ -77,14 +78,16 @@ TEST(InputWarnings, EachNamesTheFileTheFirstLineAndTheCount) {
 
 TEST(InputWarnings, NoneForACleanFileAndAReasonForAFileWithoutGenes) {
     testing::ScratchDir dir;
-    testing::RecordingMessages messages;
-    CKestrelDoc doc(messages);
-    ASSERT_TRUE(doc.OnOpenDocument(dir.Write("genes.fa", ">a d\r\n" + kProbe + "acgtn\r\n>b\n" + kProbe + "\n")));
-    EXPECT_TRUE(InputWarnings(doc).empty());
-    ASSERT_TRUE(doc.OnOpenDocument(dir.Write("empty.fa", "")));
-    EXPECT_EQ(NoGenesReason(doc), dir.File("empty.fa") + " is empty");
-    ASSERT_TRUE(doc.OnOpenDocument(dir.Write("text.fa", "ACGT\n")));
-    EXPECT_EQ(NoGenesReason(doc), "no line of " + dir.File("text.fa") + " starts with '>', which begins each gene");
+    const DesignParameters params;
+    const auto warningsOf = [&](const std::string& strPath) {
+        const GeneFile file = ReadGeneFile(strPath);
+        return std::make_pair(InputWarnings({strPath, file.text.vGenes, file.text.notes, params}),
+                              NoGenesReason({strPath, file.text.vGenes, file.text.notes, params}));
+    };
+    EXPECT_TRUE(warningsOf(dir.Write("genes.fa", ">a d\r\n" + kProbe + "acgtn\r\n>b\n" + kProbe + "\n")).first.empty());
+    EXPECT_EQ(warningsOf(dir.Write("empty.fa", "")).second, dir.File("empty.fa") + " is empty");
+    EXPECT_EQ(warningsOf(dir.Write("text.fa", "ACGT\n")).second,
+              "no line of " + dir.File("text.fa") + " starts with '>', which begins each gene");
 }
 
 }  // namespace

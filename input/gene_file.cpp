@@ -1,11 +1,11 @@
-#include "design/gene_file.h"
+#include "input/gene_file.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
-#include "design/gunzip_buffer.h"
+#include "input/gunzip_buffer.h"
 
 namespace kestrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "design/shard_share.h"
+#include "shards/shard_share.h"
 
 #include <algorithm>
 #include <cstdint>

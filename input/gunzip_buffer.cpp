@@ -1,4 +1,4 @@
-#include "design/gunzip_buffer.h"
+#include "input/gunzip_buffer.h"
 
 namespace kestrel {
 namespace {

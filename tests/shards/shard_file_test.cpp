@@ -1,4 +1,4 @@
-#include "design/shard_file.h"
+#include "shards/shard_file.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,10 @@
 #include <span>
 #include <string_view>
 
+#include "design/design_run.h"
 #include "design/kestrel_doc.h"
-#include "design/sha256.h"
 #include "engine/probe_search.h"
+#include "shards/sha256.h"
 #include "tests/support/genes.h"
 #include "tests/support/recorders.h"
 #include "tests/support/scratch_dir.h"

@@ -1,7 +1,6 @@
 #pragma once
 #include <vector>
 
-#include "design/design_run.h"
 #include "model/design_parameters.h"
 #include "model/gene.h"
 

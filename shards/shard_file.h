@@ -4,6 +4,6 @@
 // found, with everything that ties it to its run, to a shard file; the merge takes the records of
 // all n shards and finishes the design as one run would. The share plan, the file format and the
 // merge checks each have a file of their own.
-#include "design/shard_format.h"
-#include "design/shard_merge.h"
-#include "design/shard_share.h"
+#include "shards/shard_format.h"
+#include "shards/shard_merge.h"
+#include "shards/shard_share.h"

@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "design/design_run.h"
 #include "engine/probe_search.h"
 #include "model/design_parameters.h"
 
