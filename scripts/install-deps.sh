@@ -6,7 +6,7 @@ set -eu
 
 PACKAGES="cmake make g++ ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
 qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libedlib-dev primer3 python3 locales snakemake \
-zlib1g-dev clang libclang-rt-14-dev chromium \
+zlib1g-dev nettle-dev clang libclang-rt-14-dev chromium \
 help2man librsvg2-bin dpkg-dev file man-db lintian desktop-file-utils appstream"
 # chromium: the HTML report is checked as rendered, in headless Chromium.
 # --cluster: also what the workflow test on a local Slurm cluster starts.
