@@ -1,8 +1,10 @@
 #include "shards/shard_merge.h"
 
 #include <map>
+#include <string_view>
 
 #include "model/window_steps.h"
+#include "settings/parameter_options.h"
 #include "shards/shard_format.h"
 #include "shards/shard_share.h"
 
@@ -48,6 +50,19 @@ std::string ShardFault(const Shard& shard, const std::vector<Gene>& vGenes, int 
     return {};
 }
 
+// The first option, as kestrel-design types it, whose value differs between the two parameter sets
+// ("--probe-length 40, there 50"); the field's own name where no option tells them apart.
+std::string DifferenceText(const DesignParameters& a, const DesignParameters& b) {
+    for (const DesignParameters* p : {&a, &b})
+        for (const auto& option : ParameterOptions(*p)) {
+            const std::string_view strName = std::string_view(option.first).substr(2);
+            const std::string strA = OptionValue(strName, a), strB = OptionValue(strName, b);
+            if (strA != strB) return option.first + " " + strA + ", there " + strB;
+        }
+    const ParameterField& field = *FirstDifference(a, b);
+    return std::string(field.pszName) + " " + ParameterValue(a, field) + ", there " + ParameterValue(b, field);
+}
+
 }  // namespace
 
 const ParameterField* FirstDifference(const DesignParameters& a, const DesignParameters& b) {
@@ -74,10 +89,9 @@ MergedShards MergeShards(const std::vector<std::string>& vPaths, const std::vect
         if (shard.strGenesSha256 != strGenesSha256)
             return refuse(strPath + ": made from another gene file (SHA-256 " + Short(shard.strGenesSha256) +
                           "..., the gene file given has " + Short(strGenesSha256) + "...)");
-        if (const ParameterField* pField = FirstDifference(shard.params, first.params))
-            return refuse(strPath + ": made with other design parameters than " + strFirst + " (" + pField->pszName +
-                          " " + ParameterValue(shard.params, *pField) + ", there " +
-                          ParameterValue(first.params, *pField) + ")");
+        if (FirstDifference(shard.params, first.params))
+            return refuse(strPath + ": made with other design parameters than " + strFirst + " (" +
+                          DifferenceText(shard.params, first.params) + ")");
         if (shard.nShards != first.nShards)
             return refuse(strPath + ": shard " + std::to_string(shard.iShard) + " of " + std::to_string(shard.nShards) +
                           ", but " + strFirst + " is one of " + std::to_string(first.nShards));

@@ -789,7 +789,7 @@ TEST_F(KestrelDesignTest, MergeRefusesShardsThatDoNotBelongTogether) {
         {{"a1.shard", "a2.shard", "a3.shard", "a2.shard"}, 1, "a2.shard: shard 2/3 is given twice (also as a2.shard)"},
         {{"a1.shard", "a2.shard", "b3.shard"},
          1,
-         "b3.shard: made with other design parameters than a1.shard (dMaxSimilarity 80, there 85)"},
+         "b3.shard: made with other design parameters than a1.shard (--max-similarity 80, there 85)"},
         {{"a1.shard", "a2.shard", "a3.shard", "c2.shard"}, 1, "c2.shard: shard 2 of 2, but a1.shard is one of 3"},
         {{"a1.shard", "a2.shard", "g3.shard"}, 1, "g3.shard: made from another gene file (SHA-256 "},
         {{"a1.shard", "a2.shard", "t3.shard"}, 1, "t3.shard: truncated (no end line)"},
