@@ -106,7 +106,7 @@ std::string HelpText() {
     for (const ToolOption& option : ToolOptionTable())
         str += HelpLine(option.pszName, option.pszMetavar, option.pszHelp);
     str += "\nExit status: 0 done, 1 the run failed (gene file, output), 2 bad command line,\n"
-           "130 and 143 interrupted (SIGINT, SIGTERM): nothing was written.\n";
+           "130, 143 and 129 interrupted (SIGINT, SIGTERM, SIGHUP): nothing was written.\n";
     return str;
 }
 

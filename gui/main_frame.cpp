@@ -179,6 +179,7 @@ void CMainFrame::createActions() {
 
 void CMainFrame::createMenus() {
     QMenu* file = menuBar()->addMenu("&File");
+    file->addAction(m_newAct);
     file->addAction(m_openAct);
     file->addSeparator();
     file->addAction(m_noRecentAct);

@@ -40,6 +40,14 @@ struct RunResult {
     std::string strErr;
 };
 
+// The signals that stop a run, with the exit status that says so.
+struct StopSignal {
+    int iSignal;
+    int iExit;
+    const char* pszName;
+};
+constexpr StopSignal kStopSignals[] = {{SIGINT, 130, "SIGINT"}, {SIGTERM, 143, "SIGTERM"}, {SIGHUP, 129, "SIGHUP"}};
+
 std::vector<std::string> SplitLines(const std::string& str) {
     std::vector<std::string> vLines;
     std::istringstream in(str);
@@ -347,8 +355,8 @@ TEST_F(KestrelDesignTest, InterruptedRunSaysSoAndLeavesNoPartialFile) {
     WriteFile(m_dir / "big.fa.out", "an older report\r\n");
     const std::set<std::string> before = WorkFiles();
 
-    for (const auto& [iSignal, iExit] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
-        SCOPED_TRACE(iSignal);
+    for (const auto& [iSignal, iExit, pszName] : kStopSignals) {
+        SCOPED_TRACE(pszName);
         RunSetup interrupted;
         interrupted.iSignalAfterMs = 300;
         interrupted.iSignal = iSignal;
@@ -702,6 +710,12 @@ TEST_F(KestrelDesignTest, HelpListsEveryOptionWithItsDefault) {
     EXPECT_NE(lines["max-contig-match"].find("default 15; 10..128"), std::string::npos);
     EXPECT_NE(lines["min-free-energy"].find("default -30; -1000..0"), std::string::npos);
     EXPECT_NE(lines["sort-order"].find("default similarity,free-energy,contig-match"), std::string::npos);
+
+    const std::string strExit = result.strOut.substr(result.strOut.find("Exit status:"));
+    for (const auto& [iSignal, iExit, pszName] : kStopSignals) {
+        EXPECT_NE(strExit.find(std::to_string(iExit)), std::string::npos) << pszName;
+        EXPECT_NE(strExit.find(pszName), std::string::npos) << pszName;
+    }
 
     EXPECT_EQ(Run({"--version"}).strOut.rfind("kestrel-design ", 0), 0u);
 }

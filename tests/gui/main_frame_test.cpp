@@ -1,6 +1,8 @@
 #include "gui/main_frame.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QToolButton>
@@ -118,6 +120,16 @@ private slots:
         frame.OnFileNew();
         QCOMPARE(frame.Document().GeneCount(), 12);
         QCOMPARE(frame.windowTitle(), QString("Untitled - Kestrel"));
+    }
+
+    void fileMenuOffersNewBeforeOpen() {
+        CMainFrame frame(m_messages);
+        const QList<QAction*> menus = frame.menuBar()->actions();
+        QVERIFY(!menus.isEmpty() && menus.front()->text() == "&File");
+        const QList<QAction*> file = menus.front()->menu()->actions();
+        QVERIFY(file.size() >= 2);
+        QCOMPARE(file[0]->objectName(), QString("new"));
+        QCOMPARE(file[1]->objectName(), QString("open"));
     }
 
     void commandEnablingWhenIdle() {
