@@ -173,7 +173,7 @@ TEST(Program, UnreadableDatasetsEndWithStatusOne) {
         {"/no/such/file", "file not found or can not open\n/no/such/file: No such file or directory\n"},
         {dir.Path().string(),  // a folder is no file
          "file not found or can not open\n" + dir.Path().string() + ": Is a directory\n"},
-        {strBad, strBad + ", line 3: field 3 (signal) \"low\" does not begin with a number\n"},
+        {strBad, strBad + ", line 3: field 3 (signal) \"low\" is not a number\n"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.strFile);
