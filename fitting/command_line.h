@@ -20,7 +20,7 @@ struct CommandLine {
     Option option = Option::None;
     bool bCrossValidation = false;
     int iSelector = -1;
-    std::optional<std::uint32_t> iSeed;  // -r; the clock seeds the folds without it
+    std::optional<std::uint32_t> iSeed;   // -r; the clock seeds the folds without it
     std::vector<std::string> vBadValues;  // "-t \"abc\" is not a number": each one refuses the run
 };
 

@@ -36,7 +36,8 @@ std::string Where(const std::string& strName, int iLine, int iField) {
 
 [[noreturn]] void Refuse(const std::vector<std::string>& vFields, int iField, const std::string& strName, int iLine,
                          const char* szWhy) {
-    throw DatasetError(Where(strName, iLine, iField) + " \"" + std::string(TrimBlanks(vFields[iField])) + "\" " + szWhy);
+    throw DatasetError(Where(strName, iLine, iField) + " \"" + std::string(TrimBlanks(vFields[iField])) + "\" " +
+                       szWhy);
 }
 
 int ReadSelector(const std::vector<std::string>& vFields, const std::string& strName, int iLine) {

@@ -26,7 +26,8 @@ NumberRead<float> ReadReal(std::string_view strText) {
     const std::string_view str = Unsigned(strText);
     NumberRead<float> read;
     const auto [pEnd, error] = std::from_chars(str.data(), str.data() + str.size(), read.value);
-    if (str.empty() || pEnd != str.data() + str.size() || (error != std::errc() && error != std::errc::result_out_of_range))
+    if (str.empty() || pEnd != str.data() + str.size() ||
+        (error != std::errc() && error != std::errc::result_out_of_range))
         read.fault = NumberFault::NotANumber;
     else if (error == std::errc::result_out_of_range)
         read.fault = NumberFault::OutOfRange;
