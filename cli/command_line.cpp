@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include <array>
+#include <cassert>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -13,6 +14,11 @@
 
 namespace kestrel {
 namespace {
+
+// "--rank best: Please enter combined or sort.": the option, the value given and what it takes.
+std::string Refused(std::string_view strName, std::string_view strValue, const std::string& strPrompt) {
+    return OptionName(strName) + " " + std::string(strValue) + ": " + strPrompt;
+}
 
 struct GivenOption {
     std::string strName;
@@ -43,6 +49,16 @@ std::optional<SortOrder> ParseSortOrder(std::string_view strValue) {
     return aItems;
 }
 
+const char* RelationWords(Relation relation) {
+    switch (relation) {
+        case Relation::Below: return "must be below";
+        case Relation::NotAbove: return "must not be above";
+        case Relation::Above: return "must be above";
+        case Relation::NotBelow: return "must not be below";
+    }
+    return "";
+}
+
 // The texts of one dialog as the options type them, and which option chose each radio.
 template <class Form>
 class DialogTexts {
@@ -58,7 +74,8 @@ public:
         if (field.kind == FieldKind::Radio) {
             for (int iIndex : {0, 1})
                 if (strValue == field.aChoices[iIndex]) return ChooseRadio(strName, field.id, iIndex);
-            return OptionName(strName) + ": Please enter " + field.aChoices[0] + " or " + field.aChoices[1] + ".";
+            return Refused(strName, strValue,
+                           std::string("Please enter ") + field.aChoices[0] + " or " + field.aChoices[1] + ".");
         }
         if (field.radio)
             if (auto error = ChooseRadio(strName, *field.radio, field.iRadioIndex)) return error;
@@ -67,7 +84,8 @@ public:
             return std::nullopt;
         }
         const std::size_t iDash = strValue.find('-');
-        if (iDash == std::string_view::npos) return OptionName(strName) + ": Please enter FROM-TO, for example 2-5.";
+        if (iDash == std::string_view::npos)
+            return Refused(strName, strValue, "Please enter FROM-TO, for example 2-5.");
         m_texts.insert_or_assign(vFields[0]->id, std::string(strValue.substr(0, iDash)));
         m_texts.insert_or_assign(vFields[1]->id, std::string(strValue.substr(iDash + 1)));
         return std::nullopt;
@@ -83,13 +101,19 @@ public:
         return std::nullopt;
     }
 
-    // The OK button; a failure names the option of its box, or the options of its rule.
-    std::optional<std::string> Accept(Form& form) const {
+    // The OK button. A failure names the option of its box with the value and what the box
+    // takes, or the two sides of the broken rule with their values; shown holds the texts of the
+    // Settings boxes that Probe Score boxes are shown from.
+    std::optional<std::string> Accept(Form& form, const SettingsTexts& shown) const {
         const auto error = AcceptTexts(m_texts, form);
         if (!error) return std::nullopt;
-        if (error->pRule) return RuleOptions<Form>(*error->pRule) + ": " + error->strMessage;
-        const bool bOption = !FieldsOfOption<Form>(error->strKey).empty();
-        return (bOption ? OptionName(error->strKey) : error->strKey) + ": " + error->strMessage;
+        if (const auto* pRule = error->pRule) {
+            const std::size_t i = error->iRelation;
+            return TermWithValue(pRule->aTerms[i], shown) + " " + RelationWords(pRule->aRelations[i]) + " " +
+                   TermWithValue(pRule->aTerms[i + 1], shown) + ". " + error->strMessage;
+        }
+        assert(error->control);
+        return TermWithValue({error->control}, shown) + ": " + WholePrompt(FieldOf<Form>(*error->control));
     }
 
 private:
@@ -97,6 +121,21 @@ private:
         std::string strOption;
         int iIndex;
     };
+
+    // "--gc-min 90", "--sequences FROM 5", "0", "distance-fair 50 (from --probe-length 50 and
+    // --max-probe-similarity 0)".
+    std::string TermWithValue(const RuleTerm<Id>& term, const SettingsTexts& shown) const {
+        if (!term.control) return TermName<Form>(term);
+        const auto it = m_texts.find(*term.control);
+        std::string str = TermName<Form>(term) + " " + (it == m_texts.end() ? "" : it->second);
+        std::string strFrom;
+        for (const char* pszKey : FieldOf<Form>(*term.control).aShownFrom) {
+            if (!pszKey) continue;
+            strFrom += (strFrom.empty() ? "" : " and ") + OptionName(pszKey) + " " +
+                       shown.at(FieldsOfOption<SettingsForm>(pszKey).front()->id);
+        }
+        return strFrom.empty() ? str : str + " (from " + strFrom + ")";
+    }
 
     ControlTexts<Id> m_texts;
     std::map<Id, RadioChoice> m_radios;
@@ -115,8 +154,8 @@ std::optional<std::string> ReadParameters(const std::vector<GivenOption>& vGiven
             if (auto error = settings.ChooseRadio(given.strName, kSortOrderRadio, kSortOrderRadioIndex)) return error;
             const std::optional<SortOrder> aItems = ParseSortOrder(given.strValue);
             if (!aItems)
-                return OptionName(given.strName) + ": Please enter " + SortCriteriaList() +
-                       " in the order wanted, separated by commas.";
+                return Refused(given.strName, given.strValue,
+                               "Please enter " + SortCriteriaList() + " in the order wanted, separated by commas.");
             form.aSortItems = *aItems;
         } else if (!vFields.empty()) {
             if (auto error = settings.Put(given.strName, given.strValue, vFields)) return error;
@@ -124,7 +163,7 @@ std::optional<std::string> ReadParameters(const std::vector<GivenOption>& vGiven
             bScoreGiven = true;
         }
     }
-    if (auto error = settings.Accept(form)) return error;
+    if (auto error = settings.Accept(form, {})) return error;
     if (bScoreGiven) {
         ScoreForm scoreForm = MakeScoreForm(form);
         DialogTexts<ScoreForm> score(TextsOf(scoreForm));
@@ -133,7 +172,7 @@ std::optional<std::string> ReadParameters(const std::vector<GivenOption>& vGiven
             if (vFields.empty()) continue;
             if (auto error = score.Put(given.strName, given.strValue, vFields)) return error;
         }
-        if (auto error = score.Accept(scoreForm)) return error;
+        if (auto error = score.Accept(scoreForm, TextsOf(form))) return error;
         ApplyScoreForm(scoreForm, form);
     }
     ApplySettingsForm(form, params);
@@ -158,14 +197,14 @@ std::optional<std::string> SetToolOption(const ToolOption& option, const std::st
         const std::optional<int> n =
             iSlash == std::string::npos ? std::nullopt : ParseInteger(std::string_view(strValue).substr(iSlash + 1));
         if (!k || !n || *k < 1 || *k > *n || *n > kMaxShards)
-            return OptionName(option.pszName) + ": Please enter K/N with 1 <= K <= N <= " + std::to_string(kMaxShards) +
-                   ", for example 2/4.";
+            return Refused(option.pszName, strValue,
+                           "Please enter K/N with 1 <= K <= N <= " + std::to_string(kMaxShards) + ", for example 2/4.");
         cmd.options.*(*pShard) = {*k, *n};
     } else if (const auto* pNumber = std::get_if<int ToolOptions::*>(&option.target)) {
         const std::optional<int> value = ParseInteger(strValue);
         if (!value || *value < 0 || *value > kMaxThreads)
-            return OptionName(option.pszName) + ": Please enter an integer between 0 and " +
-                   std::to_string(kMaxThreads) + ".";
+            return Refused(option.pszName, strValue,
+                           "Please enter an integer between 0 and " + std::to_string(kMaxThreads) + ".");
         cmd.options.** pNumber = *value;
     } else {
         cmd.kind = std::get<CommandLine::Kind>(option.target);

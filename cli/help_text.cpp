@@ -1,7 +1,6 @@
 #include "cli/help_text.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <vector>
 
 #include "cli/options.h"
@@ -19,7 +18,7 @@ template <class Form>
 std::string Bounds(const FieldSpec<Form>& field) {
     if (field.kind == FieldKind::Radio) return {};
     if (!field.bRangeChecked) return field.kind == FieldKind::Real ? "; any number" : "; any integer";
-    if (field.dMax >= DBL_MAX) return "; at least " + FormatBound(field.kind, field.dMin);
+    if (!field.HasUpperBound()) return "; at least " + FormatBound(field.kind, field.dMin);
     return "; " + FormatBound(field.kind, field.dMin) + ".." + FormatBound(field.kind, field.dMax);
 }
 
@@ -97,7 +96,7 @@ std::string HelpText() {
     str += OptionLines(settings) + SortOrderLine(defaults);
     str += "\nCombined score (Probe Score; checked when one of these is given):\n";
     str += OptionLines(MakeScoreForm(settings));
-    str += "\nRules across values, checked after the ranges; a broken rule is named by its options:\n" +
+    str += "\nRules across values, checked after the ranges; a refusal names both sides with their values:\n" +
            RuleLines<SettingsForm>() + RuleLines<ScoreForm>() +
            "score-best is 1; contig-match-fair, similarity-fair and free-energy-fair are --max-contig-match,\n"
            "--max-similarity and --min-free-energy; distance-fair is the distance that --max-probe-similarity\n"

@@ -1,7 +1,5 @@
 #include "cli/options.h"
 
-#include <algorithm>
-
 namespace kestrel {
 namespace {
 
@@ -45,27 +43,8 @@ std::string TermName(const RuleTerm<typename Form::ControlId>& term) {
     return OptionName(field.pszKey) + " " + std::string(strPart);
 }
 
-template <class Form>
-std::string RuleOptions(const OrderRule<typename Form::ControlId>& rule) {
-    std::vector<std::string_view> vKeys;
-    for (std::size_t i = 0; i < rule.nTerms; ++i) {
-        if (!rule.aTerms[i].control) continue;
-        const FieldSpec<Form>& field = FieldOf<Form>(*rule.aTerms[i].control);
-        if (field.pszMetavar && std::find(vKeys.begin(), vKeys.end(), field.pszKey) == vKeys.end())
-            vKeys.push_back(field.pszKey);
-    }
-    std::string str;
-    for (std::string_view strKey : vKeys) {
-        if (!str.empty()) str += '/';
-        str += OptionName(strKey);
-    }
-    return str;
-}
-
 template std::string TermName<SettingsForm>(const RuleTerm<SettingsControl>&);
 template std::string TermName<ScoreForm>(const RuleTerm<ScoreControl>&);
-template std::string RuleOptions<SettingsForm>(const OrderRule<SettingsControl>&);
-template std::string RuleOptions<ScoreForm>(const OrderRule<ScoreControl>&);
 
 std::span<const ToolOption> ToolOptionTable() { return kToolOptions; }
 

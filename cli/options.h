@@ -25,10 +25,6 @@ std::string OptionName(std::string_view strKey);
 template <class Form>
 std::string TermName(const RuleTerm<typename Form::ControlId>& term);
 
-// The options whose boxes a rule compares: "--gc-min/--gc-max".
-template <class Form>
-std::string RuleOptions(const OrderRule<typename Form::ControlId>& rule);
-
 using ToolTarget = std::variant<std::string ToolOptions::*, bool ToolOptions::*, int ToolOptions::*,
                                 ShardNumber ToolOptions::*, CommandLine::Kind>;
 

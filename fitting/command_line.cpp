@@ -1,12 +1,16 @@
 #include "fitting/command_line.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <limits>
-#include <sstream>
+
+#include "fitting/number_text.h"
 
 namespace fitting {
 namespace {
 
+constexpr int kFailedStatus = 1;
 constexpr int kRefusedStatus = 2;  // a run refused for missing parameters is no success
 
 // The title block opens every run and the help text.
@@ -37,9 +41,13 @@ constexpr const char* kUsage[] = {
     "     maximize negative predictive value",
     "-o s",
     "     maximize coverage (sensitiivity)",
+    "-o c",
+    "     minimize (1 - negative predictive value) / (coverage + 1)",
     "     -d c",
     "     Use of cross validation.",
+    "-l N     only the records whose selector column is N (when N is above 0)",
     "-r SEED  repeatable cross-validation folds from this seed (else the clock seeds them)",
+    "-h       this help text (also /h, -? and ?)",
     "",
     "Example:",
     "fitting -f dataset.txt -n 0.95 -t 0.05 -o a >FittingResults.txt",
@@ -49,45 +57,62 @@ bool IsHelpFlag(const std::string& strArg) {
     return strArg == "-h" || strArg == "/h" || strArg == "-?" || strArg == "?";
 }
 
-// Stream extraction of the leading number; a text without one leaves the value unchanged.
-template <typename T>
-void ReadNumber(const std::string& strText, T& value) {
-    std::istringstream in(strText);
-    T read{};
-    if (in >> read) value = read;
+std::string BadValue(char cOption, const std::string& strValue, const char* szWhy) {
+    return std::string("-") + cOption + " \"" + strValue + "\" " + szWhy;
 }
 
-Option OptionFromWord(const std::string& strWord, Option current) {
+// A value that is not a number as a whole is named and leaves the setting as it was.
+std::optional<std::string> SetReal(char cOption, const std::string& strValue, float& fValue) {
+    const NumberRead<float> read = ReadReal(strValue);
+    if (!read) return BadValue(cOption, strValue, FaultText(read.fault));
+    fValue = read.value;
+    return std::nullopt;
+}
+
+template <class T>
+std::optional<std::string> SetWhole(char cOption, const std::string& strValue, T& value) {
+    const NumberRead<long long> read =
+        ReadWhole(strValue, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+    if (!read) return BadValue(cOption, strValue, FaultText(read.fault));
+    value = static_cast<T>(read.value);
+    return std::nullopt;
+}
+
+// Only the first letter of the word counts.
+std::optional<Option> OptionFromWord(const std::string& strWord) {
     switch (strWord.empty() ? '\0' : strWord[0]) {
         case 's': return Option::MaxCoverage;
         case 'n': return Option::MaxNpv;
         case 'c': return Option::MinErrorPerCoverage;
         case 'a': return Option::Automatic;
-        default: return current;
+        default: return std::nullopt;
     }
 }
 
-void ApplyOption(CommandLine& commandLine, char cOption, const std::string& strValue) {
+std::optional<std::string> ApplyOption(CommandLine& commandLine, char cOption, const std::string& strValue) {
     switch (cOption) {
         case 'f': commandLine.strFile = strValue; break;
-        case 't': ReadNumber(strValue, commandLine.fThreshold); break;
-        case 'n':
-            ReadNumber(strValue, commandLine.fMinNpv);
-            commandLine.bNpvGiven = true;
-            break;
-        case 's': ReadNumber(strValue, commandLine.fMinCoverage); break;
-        case 'o': commandLine.option = OptionFromWord(strValue, commandLine.option); break;
+        case 't': return SetReal(cOption, strValue, commandLine.fThreshold);
+        case 'n': commandLine.bNpvGiven = true; return SetReal(cOption, strValue, commandLine.fMinNpv);
+        case 's': return SetReal(cOption, strValue, commandLine.fMinCoverage);
+        case 'o':
+            if (const std::optional<Option> option = OptionFromWord(strValue)) {
+                commandLine.option = *option;
+                break;
+            }
+            return BadValue(cOption, strValue, "does not begin with s, n, c or a");
         case 'd':
             if (!strValue.empty() && strValue[0] == 'c') commandLine.bCrossValidation = true;
             break;
-        case 'l': ReadNumber(strValue, commandLine.iSelector); break;
+        case 'l': return SetWhole(cOption, strValue, commandLine.iSelector);
         case 'r': {
-            long long iSeed = 0;
-            std::istringstream in(strValue);
-            if (in >> iSeed) commandLine.iSeed = static_cast<std::uint32_t>(iSeed);
+            std::uint32_t iSeed = 0;
+            if (auto error = SetWhole(cOption, strValue, iSeed)) return error;
+            commandLine.iSeed = iSeed;
             break;
         }
     }
+    return std::nullopt;
 }
 
 bool TakesValue(const std::string& strArg) {
@@ -115,7 +140,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& vArgs) {
             return commandLine;
         }
         if (TakesValue(vArgs[i]) && i + 1 < vArgs.size()) {
-            ApplyOption(commandLine, vArgs[i][1], vArgs[i + 1]);
+            if (auto error = ApplyOption(commandLine, vArgs[i][1], vArgs[i + 1]))
+                commandLine.vBadValues.push_back(std::move(*error));
             ++i;
         }
     }
@@ -123,7 +149,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& vArgs) {
 }
 
 bool IsRunRefused(const CommandLine& commandLine) {
-    return commandLine.strFile.empty() || commandLine.fThreshold < 0.0f ||
+    return !commandLine.vBadValues.empty() || commandLine.strFile.empty() || commandLine.fThreshold < 0.0f ||
            (commandLine.fMinNpv < 0.0f && commandLine.fMinCoverage < 0.0f) || commandLine.option == Option::None;
 }
 
@@ -141,12 +167,18 @@ EstimatorSettings MakeSettings(const CommandLine& commandLine) {
 
 void PrintBanner(std::ostream& out) { PrintLines(out, kTitle); }
 
-void PrintHelp(std::ostream& out) {
-    PrintLines(out, kTitle);
-    PrintLines(out, kUsage);
+void PrintHelp(std::ostream& out) { PrintLines(out, kUsage); }
+
+std::optional<std::string> NothingToFit(const Dataset& data, int iSelector, const std::string& strFile) {
+    if (data.vRecords.empty()) return strFile + ": no records to fit";
+    for (const DatasetRecord& record : data.vRecords)
+        if (TakesPart(record, iSelector)) return std::nullopt;
+    return strFile + ": no record has selector " + std::to_string(iSelector);
 }
 
-int RunFitting(const std::vector<std::string>& vArgs, std::ostream& out, std::ostream& err) {
+namespace {
+
+int Run(const std::vector<std::string>& vArgs, std::ostream& out, std::ostream& err) {
     PrintBanner(out);
     const CommandLine commandLine = ParseCommandLine(vArgs);
     if (commandLine.bHelp) {
@@ -161,19 +193,47 @@ int RunFitting(const std::vector<std::string>& vArgs, std::ostream& out, std::os
     if (IsRunRefused(commandLine)) {
         out << "Missing paramters. You must specify an input file name, a threshold, an "
                "optimization option and one or at least one cutoff value for fnr or "
-               "sensitivity.\n"
-            << std::flush;
+               "sensitivity.\n";
+        for (const std::string& strBad : commandLine.vBadValues) out << strBad << '\n';
+        out << std::flush;
         return kRefusedStatus;
     }
     ParameterEstimator estimator(MakeSettings(commandLine));
     try {
-        estimator.SetDataset(ReadDatasetFile(commandLine.strFile));
+        Dataset data = ReadDatasetFile(commandLine.strFile);
+        if (auto strNothing = NothingToFit(data, commandLine.iSelector, commandLine.strFile))
+            throw DatasetError(*strNothing);
+        estimator.SetDataset(std::move(data));
     } catch (const DatasetError& error) {
         err << error.what() << '\n' << std::flush;
-        return 1;
+        return kFailedStatus;
     }
     estimator.Run(out, commandLine.iSeed.value_or(ClockSeed()));
     return 0;
+}
+
+}  // namespace
+
+int RunFitting(const std::vector<std::string>& vArgs, std::ostream& out, std::ostream& err) {
+    // The results are all there is: a write that fails ends the run at once with a message.
+    const std::ios_base::iostate exceptions = out.exceptions();
+    out.exceptions(std::ios_base::badbit);
+    int iStatus = kFailedStatus;
+    std::optional<int> iWriteErrno;
+    try {
+        iStatus = Run(vArgs, out, err);
+        out.flush();
+    } catch (const std::exception&) {
+        // libstdc++ throws a type of its older ABI that a handler of std::ios_base::failure misses.
+        if (!out.bad()) throw;
+        iWriteErrno = errno;
+    }
+    // Before err is written: it may be tied to out, which it flushes first.
+    out.clear();
+    out.exceptions(exceptions);
+    if (!iWriteErrno) return iStatus;
+    err << "fitting: cannot write to standard output: " << std::strerror(*iWriteErrno) << '\n' << std::flush;
+    return kFailedStatus;
 }
 
 }  // namespace fitting

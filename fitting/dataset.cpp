@@ -2,14 +2,18 @@
 
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include "fitting/number_text.h"
 
 namespace fitting {
 namespace {
 
 constexpr int kFieldCount = 6;
+constexpr int kSimilarityField = 3;  // a fraction; the criteria follow it
 constexpr std::array<const char*, kFieldCount> kFieldNames = {"name",       "selector", "signal",
                                                               "similarity", "stretch",  "free energy"};
 
@@ -24,23 +28,28 @@ std::vector<std::string> SplitTabs(const std::string& strLine) {
     }
 }
 
-bool IsBlank(const std::string& strLine) { return strLine.find_first_not_of(" \t\r") == std::string::npos; }
-
 std::string Where(const std::string& strName, int iLine, int iField) {
     std::ostringstream out;
     out << strName << ", line " << iLine << ": field " << iField + 1 << " (" << kFieldNames[iField] << ")";
     return out.str();
 }
 
-// Ordinary stream extraction: the leading number counts, the rest of the field is ignored. A
-// failed extraction that stored a value other than zero met a number beyond the type's range.
-template <typename T>
-T ReadNumber(const std::vector<std::string>& vFields, int iField, const std::string& strName, int iLine) {
-    std::istringstream in(vFields[iField]);
-    T value{};
-    if (in >> value) return value;
-    const char* szWhy = value != T{} ? "is out of range" : "does not begin with a number";
-    throw DatasetError(Where(strName, iLine, iField) + " \"" + vFields[iField] + "\" " + szWhy);
+[[noreturn]] void Refuse(const std::vector<std::string>& vFields, int iField, const std::string& strName, int iLine,
+                         const char* szWhy) {
+    throw DatasetError(Where(strName, iLine, iField) + " \"" + std::string(TrimBlanks(vFields[iField])) + "\" " +
+                       szWhy);
+}
+
+int ReadSelector(const std::vector<std::string>& vFields, const std::string& strName, int iLine) {
+    const NumberRead<long long> read = ReadWhole(vFields[1], INT_MIN, INT_MAX);
+    if (!read) Refuse(vFields, 1, strName, iLine, FaultText(read.fault));
+    return static_cast<int>(read.value);
+}
+
+float ReadValue(const std::vector<std::string>& vFields, int iField, const std::string& strName, int iLine) {
+    const NumberRead<float> read = ReadReal(vFields[iField]);
+    if (!read) Refuse(vFields, iField, strName, iLine, FaultText(read.fault));
+    return read.value;
 }
 
 }  // namespace
@@ -50,16 +59,20 @@ Dataset ReadDataset(std::istream& in, const std::string& strName) {
     std::string strLine;
     std::getline(in, strLine);  // the header, whatever it holds
     for (int iLine = 2; std::getline(in, strLine); ++iLine) {
-        if (IsBlank(strLine)) continue;
+        if (TrimBlanks(strLine).empty()) continue;
         const std::vector<std::string> vFields = SplitTabs(strLine);
         if (vFields.size() < kFieldCount)
             throw DatasetError(Where(strName, iLine, static_cast<int>(vFields.size())) + " is missing");
         DatasetRecord record;
         record.sName = vFields[0];
-        record.iSelector = ReadNumber<int>(vFields, 1, strName, iLine);
-        record.fSignal = ReadNumber<float>(vFields, 2, strName, iLine);
-        for (int k = 0; k < kCriterionCount; ++k)
-            data.vCriteria.push_back(ReadNumber<float>(vFields, 3 + k, strName, iLine));
+        record.iSelector = ReadSelector(vFields, strName, iLine);
+        record.fSignal = ReadValue(vFields, 2, strName, iLine);
+        const float fSimilarity = ReadValue(vFields, kSimilarityField, strName, iLine);
+        if (fSimilarity < 0.0f || fSimilarity > 1.0f)
+            Refuse(vFields, kSimilarityField, strName, iLine, "is not between 0 and 1");
+        data.vCriteria.push_back(fSimilarity);
+        for (int iField = kSimilarityField + 1; iField < kFieldCount; ++iField)
+            data.vCriteria.push_back(ReadValue(vFields, iField, strName, iLine));
         data.vRecords.push_back(std::move(record));
     }
     return data;

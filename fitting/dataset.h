@@ -28,9 +28,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The first line is a header. Any number of records; blank lines are skipped; a line with
-// fewer than six fields or a selector, signal or criterion that does not begin with a number
-// or is out of range for its type throws. strName names the source in error messages.
+// The first line is a header. Any number of records; blank lines are skipped. A line throws
+// when it has fewer than six fields, a selector that is not a whole number, a signal or
+// criterion that is not a number as a whole (blanks and a carriage return around it aside) or
+// is out of range for its type, or a similarity outside 0..1. strName names the source in
+// error messages.
 Dataset ReadDataset(std::istream& in, const std::string& strName);
 Dataset ReadDatasetFile(const std::string& strPath);
 

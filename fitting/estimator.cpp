@@ -71,7 +71,7 @@ void ParameterEstimator::Prepare(std::ostream& out, std::uint32_t iSeed) {
     int iNegatives = 0;
     for (std::size_t i = 0; i < n; ++i) {
         m_vbyNegative[i] = m_data.vRecords[i].fSignal <= m_settings.fThreshold;
-        if (m_settings.iSelector > 0 && m_data.vRecords[i].iSelector != m_settings.iSelector)
+        if (!TakesPart(m_data.vRecords[i], m_settings.iSelector))
             m_vLabels[i] = SplitLabel::Excluded;
         else {
             ++iRelevant;

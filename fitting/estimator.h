@@ -19,6 +19,11 @@ struct EstimatorSettings {
     int iSelector = -1;  // above 0: only records with this selector take part
 };
 
+// Whether a record takes part in a run with this -l selector value.
+inline bool TakesPart(const DatasetRecord& record, int iSelector) {
+    return iSelector <= 0 || record.iSelector == iSelector;
+}
+
 class ParameterEstimator {
 public:
     explicit ParameterEstimator(const EstimatorSettings& settings, CountMethod method = CountMethod::Table);

@@ -54,8 +54,8 @@ CScoreDlg::CScoreDlg(const ScoreForm& form, IMessageSink& messages, QWidget* par
         }
         label->setBuddy(Control(row.aControlIds[1]));
     }
-    for (Id readOnly : {Id::ScoreBest, Id::ContigMatchFair, Id::SimilarityFair, Id::FreeEnergyFair, Id::DistanceFair})
-        qobject_cast<QLineEdit*>(Control(readOnly))->setReadOnly(true);
+    for (const FieldSpec<ScoreForm>& field : ScoreFields())
+        if (field.bShownOnly) qobject_cast<QLineEdit*>(Control(field.id))->setReadOnly(true);
 
     auto* combination = new QGroupBox("Combination of Individual Scores");
     auto* radios = new QHBoxLayout(combination);

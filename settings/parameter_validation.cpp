@@ -78,23 +78,26 @@ constexpr FieldSpec<S> kSettingsFields[] = {
 constexpr FieldSpec<P> kScoreFields[] = {
     Field(PC::ScoreFair, "score-fair", K::Real, &P::dScoreFair, 0.0, 1.0).Option("S", "score of the Fair level"),
     Field(PC::ScoreGood, "score-good", K::Real, &P::dScoreGood, 0.0, 1.0).Option("S", "score of the Good level"),
-    Field(PC::ScoreBest, "score-best", K::Real, &P::dScoreBest),
-    Field(PC::ContigMatchFair, "contig-match-fair", K::Integer, &P::iContigMatchFair, 0, 128),
+    Field(PC::ScoreBest, "score-best", K::Real, &P::dScoreBest).ShownFrom(),
+    Field(PC::ContigMatchFair, "contig-match-fair", K::Integer, &P::iContigMatchFair, 0, 128)
+        .ShownFrom("max-contig-match"),
     Field(PC::ContigMatchGood, "contig-match-good", K::Integer, &P::iContigMatchGood, 0, 128)
         .Option("N", "contiguous match at the Good level"),
     Field(PC::ContigMatchBest, "contig-match-best", K::Integer, &P::iContigMatchBest, 0, 128)
         .Option("N", "contiguous match at the Best level"),
-    Field(PC::SimilarityFair, "similarity-fair", K::Integer, &P::iSimilarityFair, 0, 100),
+    Field(PC::SimilarityFair, "similarity-fair", K::Integer, &P::iSimilarityFair, 0, 100)
+        .ShownFrom("max-similarity"),
     Field(PC::SimilarityGood, "similarity-good", K::Integer, &P::iSimilarityGood, 0, 100)
         .Option("PCT", "similarity (%) at the Good level"),
     Field(PC::SimilarityBest, "similarity-best", K::Integer, &P::iSimilarityBest, 0, 100)
         .Option("PCT", "similarity (%) at the Best level"),
-    Field(PC::FreeEnergyFair, "free-energy-fair", K::Real, &P::dFreeEnergyFair),
+    Field(PC::FreeEnergyFair, "free-energy-fair", K::Real, &P::dFreeEnergyFair).ShownFrom("min-free-energy"),
     Field(PC::FreeEnergyGood, "free-energy-good", K::Real, &P::dFreeEnergyGood)
         .Option("KCAL", "free energy at the Good level"),
     Field(PC::FreeEnergyBest, "free-energy-best", K::Real, &P::dFreeEnergyBest)
         .Option("KCAL", "free energy at the Best level (stored truncated to a whole number)"),
-    Field(PC::DistanceFair, "distance-fair", K::Integer, &P::iDistanceFair, 0, 128),
+    Field(PC::DistanceFair, "distance-fair", K::Integer, &P::iDistanceFair, 0, 128)
+        .ShownFrom("probe-length", "max-probe-similarity"),
     Field(PC::DistanceGood, "distance-good", K::Integer, &P::iDistanceGood, 0, INT_MAX)
         .Option("N", "distance between probes at the Good level"),
     Field(PC::DistanceBest, "distance-best", K::Integer, &P::iDistanceBest, 0, INT_MAX)
@@ -230,9 +233,10 @@ std::optional<T> ParseNumber(std::string_view strText) {
     }
 }
 
+std::string KindWords(FieldKind kind) { return kind == FieldKind::Real ? "a number" : "an integer"; }
+
 std::string RangePrompt(FieldKind kind, double dMin, double dMax) {
-    const char* pszWhat = kind == FieldKind::Real ? "a number" : "an integer";
-    return std::string("Please enter ") + pszWhat + " between " + FormatBound(kind, dMin) + " and " +
+    return "Please enter " + KindWords(kind) + " between " + FormatBound(kind, dMin) + " and " +
            FormatBound(kind, dMax) + ".";
 }
 
@@ -333,14 +337,25 @@ bool Holds(double a, Relation relation, double b) {
     return false;
 }
 
-// The first rule across controls that the form breaks.
+// The control to correct for a broken relation: the first of its two terms that the user can edit.
 template <class Form>
-const OrderRule<typename Form::ControlId>* BrokenRule(const Form& form) {
+std::optional<typename Form::ControlId> ControlToCorrect(const OrderRule<typename Form::ControlId>& rule,
+                                                         std::size_t iRelation) {
+    for (std::size_t i : {iRelation, iRelation + 1}) {
+        const auto& control = rule.aTerms[i].control;
+        if (control && !FieldOf<Form>(*control).bShownOnly) return control;
+    }
+    return std::nullopt;
+}
+
+// The first relation across controls that the form breaks, with the dialog's message.
+template <class Form>
+std::optional<ErrorOf<Form>> BrokenRule(const Form& form, const char* pszMessage) {
     for (const auto& rule : RulesOf<Form>())
         for (std::size_t i = 0; i + 1 < rule.nTerms; ++i)
             if (!Holds(ValueOf(rule.aTerms[i], form), rule.aRelations[i], ValueOf(rule.aTerms[i + 1], form)))
-                return &rule;
-    return nullptr;
+                return ErrorOf<Form>{ControlToCorrect<Form>(rule, i), "", pszMessage, &rule, i};
+    return std::nullopt;
 }
 
 template <class Form>
@@ -412,17 +427,14 @@ std::optional<ScoreError> ReadTexts(const ScoreTexts& texts, ScoreForm& form) {
 
 std::optional<SettingsError> AcceptTexts(const SettingsTexts& texts, SettingsForm& form) {
     if (auto error = ReadTexts(texts, form)) return error;
-    if (const auto* pRule = BrokenRule(form))
-        return SettingsError{std::nullopt, "", "Invalid settings. Please change values or press Cancel", pRule};
+    if (auto error = BrokenRule(form, "Invalid settings. Please change values or press Cancel")) return error;
     if (form.iRankingRadio == 1) form.iSortOrder = SortOrderFromItems(form.aSortItems);
     return std::nullopt;
 }
 
 std::optional<ScoreError> AcceptTexts(const ScoreTexts& texts, ScoreForm& form) {
     if (auto error = ReadTexts(texts, form)) return error;
-    if (const auto* pRule = BrokenRule(form))
-        return ScoreError{std::nullopt, "", "Invalid settings. Please change values or press Cancel.", pRule};
-    return std::nullopt;
+    return BrokenRule(form, "Invalid settings. Please change values or press Cancel.");
 }
 
 std::optional<int> ParseInteger(std::string_view strText) { return ParseNumber<int>(strText); }
@@ -440,5 +452,15 @@ std::string FormatReal(double d) { return FormatSignificant(d, 15); }
 std::string FormatBound(FieldKind kind, double d) {
     return kind == FieldKind::Real ? FormatReal(d) : std::to_string(static_cast<long long>(d));
 }
+
+template <class Form>
+std::string WholePrompt(const FieldSpec<Form>& field) {
+    if (!field.bRangeChecked) return ParsePrompt(field.kind);
+    if (field.HasUpperBound()) return RangePrompt(field.kind, field.dMin, field.dMax);
+    return "Please enter " + KindWords(field.kind) + " of at least " + FormatBound(field.kind, field.dMin) + ".";
+}
+
+template std::string WholePrompt<SettingsForm>(const FieldSpec<SettingsForm>&);
+template std::string WholePrompt<ScoreForm>(const FieldSpec<ScoreForm>&);
 
 }  // namespace kestrel

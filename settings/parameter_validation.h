@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cfloat>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -39,6 +40,12 @@ struct FieldSpec {
     std::array<const char*, 2> aChoices{};
     std::optional<Id> radio;
     int iRadioIndex = 0;
+    // A box that the dialog shows and the user cannot edit, and the keys of the other dialog's
+    // fields whose values it shows (none for a fixed value).
+    bool bShownOnly = false;
+    std::array<const char*, 2> aShownFrom{};
+
+    constexpr bool HasUpperBound() const { return dMax < DBL_MAX; }
 
     constexpr FieldSpec Option(const char* pszValue, const char* pszText) const {
         FieldSpec field = *this;
@@ -49,6 +56,12 @@ struct FieldSpec {
     constexpr FieldSpec Choices(const char* pszFirst, const char* pszSecond) const {
         FieldSpec field = *this;
         field.aChoices = {pszFirst, pszSecond};
+        return field;
+    }
+    constexpr FieldSpec ShownFrom(const char* pszFirst = nullptr, const char* pszSecond = nullptr) const {
+        FieldSpec field = *this;
+        field.bShownOnly = true;
+        field.aShownFrom = {pszFirst, pszSecond};
         return field;
     }
     constexpr FieldSpec With(Id radioId, int iIndex) const {
@@ -83,14 +96,15 @@ struct OrderRule {
 template <class Id>
 using ControlTexts = std::map<Id, std::string>;
 
-// The first check that failed: its control and key, or the rule across controls that failed,
-// and the prompt for the user.
+// The first check that failed: its control and key, or the rule across controls that failed
+// with the control to correct, and the prompt for the user.
 template <class Id>
 struct FieldError {
     std::optional<Id> control;
     std::string strKey;
     std::string strMessage;
     const OrderRule<Id>* pRule = nullptr;
+    std::size_t iRelation = 0;  // with pRule: the broken relation, between terms iRelation and iRelation + 1
 };
 
 using SettingsTexts = ControlTexts<SettingsControl>;
@@ -154,5 +168,10 @@ std::optional<double> ParseReal(std::string_view strText);        // finite valu
 std::string FormatReal(double d);                                 // "%.15g"
 // A bound of a field's range as the prompts and the help text show it.
 std::string FormatBound(FieldKind kind, double d);
+
+// What a field takes, for a message that cannot point at its box: "Please enter an integer
+// between 8 and 128.", "Please enter a number of at least 0.", "Please enter a number.".
+template <class Form>
+std::string WholePrompt(const FieldSpec<Form>& field);
 
 }  // namespace kestrel

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "tests/support/scratch_dir.h"
@@ -50,6 +52,35 @@ TEST(CommandLine, ParsesOptionsLikeTheirOwnValues) {
     }
 }
 
+TEST(CommandLine, NamesEveryValueItCannotRead) {
+    struct Case {
+        std::vector<std::string> vArgs;
+        std::vector<std::string> vBad;
+    };
+    const Case kCases[] = {
+        {{"-t", "0.05", "-n", "0.95", "-s", "0.5", "-o", "nope", "-l", "7", "-r", "42"}, {}},
+        {{"-t", "abc"}, {"-t \"abc\" is not a number"}},
+        {{"-t", "0,05", "-n", "0.95x"}, {"-t \"0,05\" is not a number", "-n \"0.95x\" is not a number"}},
+        {{"-t", "0.25xyz", "-t", "0.5"}, {"-t \"0.25xyz\" is not a number"}},  // a later value does not excuse it
+        {{"-s", ""}, {"-s \"\" is not a number"}},
+        {{"-o", "x"}, {"-o \"x\" does not begin with s, n, c or a"}},
+        {{"-o", ""}, {"-o \"\" does not begin with s, n, c or a"}},
+        {{"-l", "1.5"}, {"-l \"1.5\" is not a whole number"}},
+        {{"-l", "ten"}, {"-l \"ten\" is not a number"}},
+        {{"-r", "abc"}, {"-r \"abc\" is not a number"}},
+        {{"-r", "4.2"}, {"-r \"4.2\" is not a whole number"}},
+        {{"-r", "-1"}, {"-r \"-1\" is out of range"}},
+        {{"-r", "4294967296"}, {"-r \"4294967296\" is out of range"}},
+        {{"-t", "1e39"}, {"-t \"1e39\" is out of range"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::PrintToString(c.vArgs));
+        EXPECT_EQ(ParseCommandLine(c.vArgs).vBadValues, c.vBad);
+    }
+    EXPECT_EQ(ParseCommandLine({"-r", "4294967295"}).iSeed, 4294967295u);
+    EXPECT_EQ(ParseCommandLine({"-t", " +0.5 "}).fThreshold, 0.5f);
+}
+
 TEST(CommandLine, HelpFlagsStopTheScan) {
     for (const char* szFlag : {"-h", "/h", "-?", "?"}) {
         const CommandLine commandLine = ParseCommandLine({"-f", "x", "-o", "a", szFlag, "-t", "1"});
@@ -77,6 +108,11 @@ TEST(CommandLine, RefusesRunsWithoutRequiredOptions) {
         {{"-f", "d", "-t", "0.05", "-n", "-1", "-s", "-0.5", "-o", "a"}, true},
         {{"-f", "d", "-t", "0.05", "-n", "-1", "-s", "0", "-o", "a"}, false},
         {{"-f", "d", "-n", "0.95", "-o", "a", "-t"}, true},
+        // A value that cannot be read refuses the run even where the other options would do.
+        {{"-f", "d", "-t", "0.05", "-n", "0.95", "-o", "a", "-s", "half"}, true},
+        {{"-f", "d", "-t", "0.05", "-n", "0.95", "-o", "a", "-l", "1.5"}, true},
+        {{"-f", "d", "-t", "0.05", "-n", "0.95", "-o", "a", "-r", "abc"}, true},
+        {{"-f", "d", "-t", "0.05", "-n", "0.95", "-o", "a", "-o", "x"}, true},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::PrintToString(c.vArgs));
@@ -96,6 +132,48 @@ TEST(CommandLine, SeedOption) {
     EXPECT_FALSE(ParseCommandLine({"-f", "x"}).iSeed.has_value());
     EXPECT_FALSE(ParseCommandLine({"-r", "seven"}).iSeed.has_value());
     EXPECT_EQ(ParseCommandLine({"-r", "42"}).iSeed, 42u);
+}
+
+// Each option letter with the words it is shown with ("o s", "d c"), or alone.
+using OptionWords = std::set<std::string>;
+
+OptionWords HelpOptions() {
+    std::ostringstream help;
+    PrintHelp(help);
+    OptionWords options;
+    const std::regex line(R"(^ *-([a-z])(?: ([a-z])$)?)");
+    std::istringstream in(help.str());
+    std::smatch match;
+    for (std::string strLine; std::getline(in, strLine);)
+        if (std::regex_search(strLine, match, line)) options.insert(match[1].str() + ' ' + match[2].str());
+    return options;
+}
+
+// The OPTIONS section of the hand-written man page: ".BI \-f", ".B \-d c", ".BR "\-o s" | n | c | a".
+OptionWords ManPageOptions() {
+    std::istringstream in(ReadFile(std::string(KESTREL_SOURCE_DIR) + "/packaging/man/fitting.1"));
+    OptionWords options;
+    const std::regex line(R"(^\.B[IR]? "?\\-([a-z])(?: ([a-z])(?=[ "]|$))?(.*)$)");
+    const std::regex alternative(R"(\| ([a-z])\b)");
+    bool bInOptions = false;
+    std::smatch match;
+    for (std::string strLine; std::getline(in, strLine);) {
+        if (strLine.starts_with(".SH")) bInOptions = strLine == ".SH OPTIONS";
+        if (!bInOptions || !std::regex_search(strLine, match, line)) continue;
+        const std::string strLetter = match[1].str();
+        options.insert(strLetter + ' ' + match[2].str());
+        const std::string strRest = match[3].str();
+        for (std::sregex_iterator it(strRest.begin(), strRest.end(), alternative), end; it != end; ++it)
+            options.insert(strLetter + ' ' + (*it)[1].str());
+    }
+    return options;
+}
+
+TEST(CommandLine, HelpAndManPageShowTheSameOptions) {
+    const OptionWords help = HelpOptions();
+    for (const char* szOption : {"f ", "t ", "n ", "s ", "o s", "o n", "o c", "o a", "d c", "l ", "r ", "h "})
+        EXPECT_TRUE(help.contains(szOption)) << "fitting -h lacks -" << szOption;
+    EXPECT_EQ(ManPageOptions(), help);
 }
 
 // The built program, run through the shell.
@@ -146,9 +224,15 @@ TEST(Program, HelpEndsTheRunBeforeAnythingIsRead) {
     std::ostringstream help;
     PrintHelp(help);
     EXPECT_EQ(output.strOut, Banner() + help.str());
-    EXPECT_NE(help.str().find("     maximize coverage (sensitiivity)\n     -d c\n"
+    EXPECT_EQ(help.str().find("Lumarra"), std::string::npos) << "one banner";
+    EXPECT_NE(help.str().find("     maximize coverage (sensitiivity)\n"
+                              "-o c\n"
+                              "     minimize (1 - negative predictive value) / (coverage + 1)\n"
+                              "     -d c\n"
                               "     Use of cross validation.\n"
+                              "-l N     only the records whose selector column is N (when N is above 0)\n"
                               "-r SEED  repeatable cross-validation folds from this seed (else the clock seeds them)\n"
+                              "-h       this help text (also /h, -? and ?)\n"
                               "\nExample:\n"
                               "fitting -f dataset.txt -n 0.95 -t 0.05 -o a >FittingResults.txt\n"),
               std::string::npos);
@@ -158,8 +242,71 @@ TEST(Program, HelpEndsTheRunBeforeAnythingIsRead) {
 
 TEST(Program, RefusedRunShowsEveryArgument) {
     const Output output = RunProgram("-f /no/such/file -t abc -o a -n 0.9 stray");
-    EXPECT_EQ(output.strOut, Banner() + "Paramaters:\t -f /no/such/file -t abc -o a -n 0.9 stray\n" + kRefusal);
+    EXPECT_EQ(output.strOut, Banner() + "Paramaters:\t -f /no/such/file -t abc -o a -n 0.9 stray\n" + kRefusal +
+                                 "-t \"abc\" is not a number\n");
     EXPECT_EQ(output.iStatus, 2);
+}
+
+TEST(Program, RefusedRunNamesTheValuesItCannotRead) {
+    const Output output = RunProgram("-f d.tsv -t 0,05 -o a -n 0.9 -r x");
+    EXPECT_EQ(output.strOut, Banner() + "Paramaters:\t -f d.tsv -t 0,05 -o a -n 0.9 -r x\n" + kRefusal +
+                                 "-t \"0,05\" is not a number\n-r \"x\" is not a number\n");
+    EXPECT_EQ(output.strErr, "");
+    EXPECT_EQ(output.iStatus, 2);
+}
+
+TEST(Program, WriteErrorsEndWithStatusOne) {
+    const kestrel::testing::ScratchDir dir;
+    const std::string strFile = dir.Write("small.tsv", kDataset);
+    struct Case {
+        std::string strArgs;
+        std::string strRedirect;
+        std::string strError;
+    };
+    const Case kCases[] = {
+        {"-f " + strFile + " -t 0.2 -n 0.9 -o a", ">/dev/full", "No space left on device"},
+        {"-f " + strFile + " -t 0.2 -n 0.9 -o a -d c", ">&-", "Bad file descriptor"},
+        {"-h", ">/dev/full", "No space left on device"},
+        {"-t 0.2", ">/dev/full", "No space left on device"},  // refused: its message is lost too
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.strArgs + " " + c.strRedirect);
+        const std::string strErr = dir.File("stderr.txt");
+        const int iStatus =
+            std::system((std::string(FITTING_BIN) + " " + c.strArgs + " " + c.strRedirect + " 2>" + strErr).c_str());
+        EXPECT_EQ(WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1, 1);
+        EXPECT_EQ(ReadFile(strErr), "fitting: cannot write to standard output: " + c.strError + "\n");
+    }
+}
+
+TEST(Program, NothingToFitPrintsNoCutoff) {
+    const kestrel::testing::ScratchDir dir;
+    const std::string strRecords = dir.Write("records.tsv", kDataset);
+    struct Case {
+        std::string strFile;
+        std::string strSelector;
+        std::string strError;
+    };
+    const Case kCases[] = {
+        {dir.Write("empty.tsv", ""), "", ": no records to fit"},
+        {dir.Write("header.tsv", "name\tsel\tsignal\tsim\tstr\terg\r\n"), "", ": no records to fit"},
+        {dir.Write("blank.tsv", "header\n\n \r\n"), " -l 3", ": no records to fit"},
+        {strRecords, " -l 7", ": no record has selector 7"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.strFile + c.strSelector);
+        const std::string strArgs = "-f " + c.strFile + " -t 0.05 -n 0.9 -o a" + c.strSelector;
+        const Output output = RunProgram(strArgs);
+        EXPECT_EQ(output.strOut, Banner() + "Paramaters:\t " + strArgs + "\n");
+        EXPECT_EQ(output.strErr, c.strFile + c.strError + "\n");
+        EXPECT_EQ(output.iStatus, 1);
+    }
+    for (const char* szSelector : {" -l 1", " -l 0", " -l -4"}) {  // 0 and below select every record
+        SCOPED_TRACE(szSelector);
+        const Output output = RunProgram("-f " + strRecords + " -t 0.05 -n 0.9 -o a" + szSelector);
+        EXPECT_EQ(output.iStatus, 0);
+        EXPECT_NE(output.strOut.find("n negative=\t4\tn TotalRelevent=\t7\n"), std::string::npos);
+    }
 }
 
 TEST(Program, UnreadableDatasetsEndWithStatusOne) {
@@ -173,7 +320,7 @@ TEST(Program, UnreadableDatasetsEndWithStatusOne) {
         {"/no/such/file", "file not found or can not open\n/no/such/file: No such file or directory\n"},
         {dir.Path().string(),  // a folder is no file
          "file not found or can not open\n" + dir.Path().string() + ": Is a directory\n"},
-        {strBad, strBad + ", line 3: field 3 (signal) \"low\" does not begin with a number\n"},
+        {strBad, strBad + ", line 3: field 3 (signal) \"low\" is not a number\n"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.strFile);

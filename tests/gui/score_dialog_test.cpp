@@ -45,29 +45,37 @@ private slots:
         QTest::addColumn<int>("maxContigMatch");
         QTest::addColumn<Edits<ScoreControl>>("edits");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<ScoreControl>("focus");  // the box to correct; Ok when the dialog closes
         const QString strInvalid = "Invalid settings. Please change values or press Cancel.";
-        QTest::newRow("defaults") << 15 << Edits<ScoreControl>{} << QString();
-        QTest::newRow("Good score below Fair") << 15 << Edits<ScoreControl>{{ScoreGood, "0.4"}} << strInvalid;
-        QTest::newRow("Fair score 0") << 15 << Edits<ScoreControl>{{ScoreFair, "0"}} << strInvalid;
-        QTest::newRow("Good score 1") << 15 << Edits<ScoreControl>{{ScoreGood, "1"}} << strInvalid;
-        QTest::newRow("contiguous Fair 12 not above Good 12") << 12 << Edits<ScoreControl>{} << strInvalid;
+        QTest::newRow("defaults") << 15 << Edits<ScoreControl>{} << QString() << Ok;
+        QTest::newRow("Good score below Fair")
+            << 15 << Edits<ScoreControl>{{ScoreGood, "0.4"}} << strInvalid << ScoreFair;
+        QTest::newRow("Fair score 0") << 15 << Edits<ScoreControl>{{ScoreFair, "0"}} << strInvalid << ScoreFair;
+        // The Best score and the Fair column are read-only: the box beside them is the one to correct.
+        QTest::newRow("Good score 1") << 15 << Edits<ScoreControl>{{ScoreGood, "1"}} << strInvalid << ScoreGood;
+        QTest::newRow("contiguous Fair 12 not above Good 12")
+            << 12 << Edits<ScoreControl>{} << strInvalid << ContigMatchGood;
         QTest::newRow("contiguous Good and Best lowered")
-            << 12 << Edits<ScoreControl>{{ContigMatchGood, "11"}, {ContigMatchBest, "9"}} << QString();
-        QTest::newRow("contiguous Best 0") << 15 << Edits<ScoreControl>{{ContigMatchBest, "0"}} << strInvalid;
-        QTest::newRow("similarity Best 0") << 15 << Edits<ScoreControl>{{SimilarityBest, "0"}} << QString();
-        QTest::newRow("free energy Best below Good") << 15 << Edits<ScoreControl>{{FreeEnergyBest, "-1"}} << strInvalid;
-        QTest::newRow("distance Good below Fair 8") << 15 << Edits<ScoreControl>{{DistanceGood, "5"}} << strInvalid;
-        QTest::newRow("similarity above 100")
-            << 15 << Edits<ScoreControl>{{SimilarityGood, "101"}} << "Please enter an integer between 0 and 100.";
+            << 12 << Edits<ScoreControl>{{ContigMatchGood, "11"}, {ContigMatchBest, "9"}} << QString() << Ok;
+        QTest::newRow("contiguous Best 0")
+            << 15 << Edits<ScoreControl>{{ContigMatchBest, "0"}} << strInvalid << ContigMatchBest;
+        QTest::newRow("similarity Best 0") << 15 << Edits<ScoreControl>{{SimilarityBest, "0"}} << QString() << Ok;
+        QTest::newRow("free energy Best below Good")
+            << 15 << Edits<ScoreControl>{{FreeEnergyBest, "-1"}} << strInvalid << FreeEnergyGood;
+        QTest::newRow("distance Good below Fair 8")
+            << 15 << Edits<ScoreControl>{{DistanceGood, "5"}} << strInvalid << DistanceGood;
+        QTest::newRow("similarity above 100") << 15 << Edits<ScoreControl>{{SimilarityGood, "101"}}
+                                              << "Please enter an integer between 0 and 100." << SimilarityGood;
         QTest::newRow("Fair score above 1")
-            << 15 << Edits<ScoreControl>{{ScoreFair, "2"}} << "Please enter a number between 0 and 1.";
+            << 15 << Edits<ScoreControl>{{ScoreFair, "2"}} << "Please enter a number between 0 and 1." << ScoreFair;
         QTest::newRow("weight not a number")
-            << 15 << Edits<ScoreControl>{{FreeEnergyWeight, "x"}} << "Please enter a number.";
+            << 15 << Edits<ScoreControl>{{FreeEnergyWeight, "x"}} << "Please enter a number." << FreeEnergyWeight;
     }
     void okRules() {
         QFETCH(int, maxContigMatch);
         QFETCH(Edits<ScoreControl>, edits);
         QFETCH(QString, message);
+        QFETCH(ScoreControl, focus);
         DesignParameters params;
         params.iMaxContigMatch = maxContigMatch + 1;
         CScoreDlg dialog(MakeScoreForm(MakeSettingsForm(params)), m_messages);
@@ -78,6 +86,7 @@ private slots:
         std::vector<std::string> expected;
         if (!message.isEmpty()) expected.push_back(message.toStdString());
         QCOMPARE(m_messages.vMessages, expected);
+        if (!message.isEmpty()) QCOMPARE(dialog.focusWidget(), dialog.Control(focus));
     }
 
     void okCopiesIntoTheSettingsCopyAndCancelDoesNot_data() {

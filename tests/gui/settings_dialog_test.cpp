@@ -155,6 +155,8 @@ private slots:
             QCOMPARE(m_messages.vMessages,
                      std::vector<std::string>{"Invalid settings. Please change values or press Cancel"});
             QCOMPARE(TextOf(*dialog, edits[1].first), edits[1].second);  // left as typed
+            QWidget* lower = dialog->Control(edits[0].first);
+            if (lower->isEnabled()) QCOMPARE(dialog->focusWidget(), lower);  // the box to correct
         }
     }
 

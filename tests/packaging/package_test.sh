@@ -77,12 +77,12 @@ for program in kestrel-design kestrel; do
         grep -q -e "$option" "$WORK/$program.roff" || fail "man $program lacks $option"
     done
 done
-# fitting's page is written by hand: the options of its usage text, and -l and -h, which the
-# usage text does not show.
+# fitting's page is written by hand: the options of its usage text (the fitting tests compare
+# the values of -o too).
 page_letters=$(roff fitting | sed -n '/^\.SH OPTIONS/,/^\.SH EXIT/p' | sed -nE 's/^\.B[IR]? "?-([a-z?]).*/\1/p' | sort -u)
-usage_letters=$( (fitting -h | sed -nE 's/^ *-([a-z]) .*/\1/p'; printf 'l\nh\n') | sort -u)
+usage_letters=$(fitting -h | sed -nE 's/^ *-([a-z]) .*/\1/p' | sort -u)
 [ "$page_letters" = "$usage_letters" ] ||
-    fail "man fitting documents options $(echo $page_letters), fitting -h with -l and -h: $(echo $usage_letters)"
+    fail "man fitting documents options $(echo $page_letters), fitting -h: $(echo $usage_letters)"
 
 # The bash completion offers the options of --help, and values by their kind.
 complete_words() {

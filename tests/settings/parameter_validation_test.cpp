@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/number_text.h"
+#include "settings/parameter_options.h"
 
 namespace kestrel {
 namespace {
@@ -99,7 +100,7 @@ template <class Id>
 struct ReadCase {
     const char* pszWhat;
     ControlTexts<Id> changes;
-    std::optional<Id> control;  // none: every control reads back, or a rule across controls failed
+    std::optional<Id> control;  // none: every control reads back; for a broken rule the one to correct
     const char* pszMessage;
     const char* pszRule = "";  // the rule across controls that failed
 };
@@ -200,11 +201,11 @@ TEST(SettingsReadBack, KeepsTheValuesReadBeforeTheFailure) {
 TEST(SettingsOk, OrderRulesAcrossControls) {
     const char* pszInvalid = "Invalid settings. Please change values or press Cancel";
     const ReadCase<S> cases[] = {
-        {"GC upper below lower", {{S::GcMin, "60"}, {S::GcMax, "40"}}, std::nullopt, pszInvalid, "gc-range"},
+        {"GC upper below lower", {{S::GcMin, "60"}, {S::GcMax, "40"}}, S::GcMin, pszInvalid, "gc-range"},
         {"GC bounds equal", {{S::GcMin, "40"}, {S::GcMax, "40"}}, std::nullopt, ""},
         {"range upper below lower with all sequences",
          {{S::SeqFrom, "5"}, {S::SeqTo, "3"}},
-         std::nullopt,
+         S::SeqFrom,
          pszInvalid,
          "sequence-range"},
         {"range up to the largest int", {{S::SeqFrom, "5"}, {S::SeqTo, "2147483647"}}, std::nullopt, ""},
@@ -219,6 +220,32 @@ TEST(SettingsOk, OrderRulesAcrossControls) {
         SCOPED_TRACE(c.pszWhat);
         SettingsForm form = MakeSettingsForm(DesignParameters{});
         ExpectOutcome(AcceptTexts(With(defaults, c.changes), form), c);
+    }
+}
+
+TEST(WholePrompt, NamesTheWholeRangeOfAField) {
+    struct Case {
+        const char* pszKey;
+        const char* pszPrompt;
+    };
+    const Case settingsCases[] = {
+        {"probe-length", "Please enter an integer between 8 and 128."},
+        {"gc-min", "Please enter an integer between 0 and 100."},  // the dialog: "a positive integer"
+        {"min-free-energy", "Please enter a number between -1000 and 0."},
+        {"tm-from", "Please enter a number."},
+    };
+    for (const Case& c : settingsCases) {
+        SCOPED_TRACE(c.pszKey);
+        EXPECT_EQ(WholePrompt(*FieldsOfOption<SettingsForm>(c.pszKey).front()), c.pszPrompt);
+    }
+    const Case scoreCases[] = {
+        {"weight-distance", "Please enter a number of at least 0."},  // no upper bound to name
+        {"distance-good", "Please enter an integer between 0 and 2147483647."},
+        {"free-energy-good", "Please enter a number."},
+    };
+    for (const Case& c : scoreCases) {
+        SCOPED_TRACE(c.pszKey);
+        EXPECT_EQ(WholePrompt(*FieldsOfOption<ScoreForm>(c.pszKey).front()), c.pszPrompt);
     }
 }
 
@@ -310,17 +337,33 @@ TEST_F(ScoreDialog, ReadsAndChecksInDialogOrder) {
 TEST_F(ScoreDialog, OrderRulesOfTheLevels) {
     const char* pszInvalid = "Invalid settings. Please change values or press Cancel.";
     const ReadCase<P> cases[] = {
-        {"fair score zero", {{P::ScoreFair, "0"}}, std::nullopt, pszInvalid, "score-levels"},
-        {"fair score equals good", {{P::ScoreFair, "0.8"}}, std::nullopt, pszInvalid, "score-levels"},
-        {"good score equals best", {{P::ScoreGood, "1"}}, std::nullopt, pszInvalid, "score-levels"},
-        {"contiguous best zero", {{P::ContigMatchBest, "0"}}, std::nullopt, pszInvalid, "contig-match-levels"},
-        {"contiguous good equals best", {{P::ContigMatchGood, "10"}}, std::nullopt, pszInvalid, "contig-match-levels"},
+        {"fair score zero", {{P::ScoreFair, "0"}}, P::ScoreFair, pszInvalid, "score-levels"},
+        {"fair score equals good", {{P::ScoreFair, "0.8"}}, P::ScoreFair, pszInvalid, "score-levels"},
+        {"good score equals best", {{P::ScoreGood, "1"}}, P::ScoreGood, pszInvalid, "score-levels"},
+        {"contiguous best zero", {{P::ContigMatchBest, "0"}}, P::ContigMatchBest, pszInvalid, "contig-match-levels"},
+        {"contiguous good equals best",
+         {{P::ContigMatchGood, "10"}},
+         P::ContigMatchGood,
+         pszInvalid,
+         "contig-match-levels"},
         {"similarity best zero allowed", {{P::SimilarityBest, "0"}}, std::nullopt, ""},
-        {"similarity good equals fair", {{P::SimilarityGood, "85"}}, std::nullopt, pszInvalid, "similarity-levels"},
-        {"free energy good below fair", {{P::FreeEnergyGood, "-31"}}, std::nullopt, pszInvalid, "free-energy-levels"},
-        {"free energy best equals good", {{P::FreeEnergyBest, "0"}}, std::nullopt, pszInvalid, "free-energy-levels"},
-        {"distance good equals fair", {{P::DistanceGood, "8"}}, std::nullopt, pszInvalid, "distance-levels"},
-        {"distance best equals good", {{P::DistanceBest, "50"}}, std::nullopt, pszInvalid, "distance-levels"},
+        {"similarity good equals fair",
+         {{P::SimilarityGood, "85"}},
+         P::SimilarityGood,
+         pszInvalid,
+         "similarity-levels"},
+        {"free energy good below fair",
+         {{P::FreeEnergyGood, "-31"}},
+         P::FreeEnergyGood,
+         pszInvalid,
+         "free-energy-levels"},
+        {"free energy best equals good",
+         {{P::FreeEnergyBest, "0"}},
+         P::FreeEnergyGood,
+         pszInvalid,
+         "free-energy-levels"},
+        {"distance good equals fair", {{P::DistanceGood, "8"}}, P::DistanceGood, pszInvalid, "distance-levels"},
+        {"distance best equals good", {{P::DistanceBest, "50"}}, P::DistanceGood, pszInvalid, "distance-levels"},
         {"zero weights allowed",
          {{P::ContigMatchWeight, "0"},
           {P::SimilarityWeight, "0"},
