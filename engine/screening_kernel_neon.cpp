@@ -89,12 +89,12 @@ void Run(const ProbeBatch& batch, const std::uint8_t* target, int n, int* aDista
 }
 
 // 32 registers: a one-word vector keeps 4 of them (VP, VN, score, best), a two-word one 6, and the
-// ends 2 more; the largest kernels leave about 8 for one column's temporaries. Chosen by that count,
-// not measured on ARM hardware.
-constexpr Kernel kOneWord[] = {{Run<2, 1, false>, 4}, {Run<4, 1, false>, 8}, {Run<6, 1, false>, 12}};
-constexpr Kernel kTwoWords[] = {{Run<1, 2, false>, 2}, {Run<2, 2, false>, 4}, {Run<4, 2, false>, 8}};
-constexpr Kernel kOneWordEnds[] = {{Run<2, 1, true>, 4}, {Run<4, 1, true>, 8}};
-constexpr Kernel kTwoWordsEnds[] = {{Run<1, 2, true>, 2}, {Run<3, 2, true>, 6}};
+// ends 2 more. The largest kernels are the largest whose loop GCC compiles without spilling state
+// to the stack; chosen so, not measured on ARM hardware.
+constexpr Kernel kOneWord[] = {{Run<2, 1, false>, 4}, {Run<4, 1, false>, 8}};
+constexpr Kernel kTwoWords[] = {{Run<1, 2, false>, 2}, {Run<2, 2, false>, 4}};
+constexpr Kernel kOneWordEnds[] = {{Run<2, 1, true>, 4}, {Run<3, 1, true>, 6}};
+constexpr Kernel kTwoWordsEnds[] = {{Run<1, 2, true>, 2}, {Run<2, 2, true>, 4}};
 
 }  // namespace
 
