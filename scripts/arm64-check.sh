@@ -3,9 +3,13 @@
 # (cmake/aarch64-linux-gnu.cmake), runs the engine's unit tests under qemu-aarch64, and runs the
 # ARM64 kestrel-design on a few designs on the NEON and on the scalar path: each report must be
 # byte for byte that of the x86 build but for its clock lines. Without the cross compiler or
-# qemu-aarch64 it says so in one line and passes.
+# qemu-aarch64, or on an ARM64 machine, it says so in one line and passes.
 # usage: scripts/arm64-check.sh X86_BUILD_DIR [ARM64_BUILD_DIR]
 set -eu
+if [ "$(uname -m)" = aarch64 ]; then
+    echo "ARM64 step skipped: this machine is ARM64, the tests run natively on it"
+    exit 0
+fi
 if ! command -v aarch64-linux-gnu-g++ >/dev/null || ! command -v qemu-aarch64 >/dev/null; then
     echo "ARM64 step skipped: no aarch64-linux-gnu-g++ or qemu-aarch64" \
         "(Debian's crossbuild-essential-arm64 and qemu-user; scripts/install-deps.sh installs them)"

@@ -7,10 +7,12 @@ set -eu
 PACKAGES="cmake make g++ ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
 qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libedlib-dev primer3 python3 locales snakemake \
 zlib1g-dev clang libclang-rt-14-dev chromium \
-help2man librsvg2-bin dpkg-dev file man-db lintian desktop-file-utils appstream \
-crossbuild-essential-arm64 qemu-user"
+help2man librsvg2-bin dpkg-dev file man-db lintian desktop-file-utils appstream"
 # chromium: the HTML report is checked as rendered, in headless Chromium.
-# crossbuild-essential-arm64, qemu-user: the ARM64 step of the tests (scripts/arm64-check.sh).
+# On amd64, the cross compiler and qemu-aarch64 of the tests' ARM64 step (scripts/arm64-check.sh).
+if [ "$(dpkg --print-architecture)" = amd64 ]; then
+    PACKAGES="$PACKAGES crossbuild-essential-arm64 qemu-user"
+fi
 # --cluster: also what the workflow test on a local Slurm cluster starts.
 if [ "${1:-}" = "--cluster" ]; then
     PACKAGES="$PACKAGES slurmctld slurmd slurm-client munge"
