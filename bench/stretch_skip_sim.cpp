@@ -73,10 +73,7 @@ std::vector<Stretch> CutStretches(int n, int iLength, int iOverlap) {
 
 // The batched kernels of the path for probes of iProbeLength bases, fewest lanes first.
 std::span<const screening_batch::Kernel> KernelsOf(int iProbeLength, SimdPath path) {
-    const int iWords = iProbeLength <= 64 ? 1 : 2;
-    if (path == SimdPath::Avx512) return screening_batch::Avx512Kernels(iWords, false);
-    if (path == SimdPath::Avx2) return screening_batch::Avx2Kernels(iWords, false);
-    return {};
+    return screening_batch::PathKernels(path, iProbeLength <= 64 ? 1 : 2, false);
 }
 
 // The lanes of a full batch; 1 on the scalar path.

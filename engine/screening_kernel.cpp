@@ -36,6 +36,16 @@ ProbeEnds LastRowEnds(const MatchMasks<T>& masks, const std::uint8_t* target, in
 
 }  // namespace
 
+std::span<const screening_batch::Kernel> screening_batch::PathKernels(SimdPath path, int iWords, bool bEnds) {
+#if defined(__x86_64__)
+    if (path == SimdPath::Avx512) return Avx512Kernels(iWords, bEnds);
+    if (path == SimdPath::Avx2) return Avx2Kernels(iWords, bEnds);
+#elif defined(__aarch64__)
+    if (path == SimdPath::Neon) return NeonKernels(iWords, bEnds);
+#endif
+    return {};
+}
+
 ScreeningProbe::ScreeningProbe(const std::uint8_t* probe, int m) : iLength(m) {
     assert(m >= 0);
     if (m <= kWordBits)
@@ -61,14 +71,6 @@ namespace {
 using screening_batch::Kernel;
 using screening_batch::LaneEnds;
 using screening_batch::ProbeBatch;
-
-std::span<const Kernel> KernelsFor(SimdPath path, int iWords, bool bEnds) {
-#if defined(__x86_64__)
-    if (path == SimdPath::Avx512) return screening_batch::Avx512Kernels(iWords, bEnds);
-    if (path == SimdPath::Avx2) return screening_batch::Avx2Kernels(iWords, bEnds);
-#endif
-    return {};
-}
 
 // Where a batch's results go: the distances, and the ends when aEnds is given.
 struct Results {
@@ -143,8 +145,8 @@ template <class ProbeAt>
 void ScreenEach(int nProbes, ProbeAt&& probeAt, const std::uint8_t* target, int n, Results results, SimdPath path) {
     assert(SimdPathAvailable(path));
     const bool bEnds = results.aEnds != nullptr;
-    const std::span<const Kernel> narrowKernels = KernelsFor(path, 1, bEnds);
-    const std::span<const Kernel> wideKernels = KernelsFor(path, 2, bEnds);
+    const std::span<const Kernel> narrowKernels = screening_batch::PathKernels(path, 1, bEnds);
+    const std::span<const Kernel> wideKernels = screening_batch::PathKernels(path, 2, bEnds);
     LaneFiller narrow(narrowKernels, target, n, results);
     LaneFiller wide(wideKernels, target, n, results);
     for (int k = 0; k < nProbes; ++k) {

@@ -16,8 +16,11 @@ bool SimdPathAvailable(SimdPath path) {
         case SimdPath::Avx512: return __builtin_cpu_supports("avx512f");
         case SimdPath::Avx2: return __builtin_cpu_supports("avx2");
         case SimdPath::Scalar: return true;
+        case SimdPath::Neon: break;
     }
     return false;
+#elif defined(__aarch64__)
+    return path == SimdPath::Scalar || path == SimdPath::Neon;  // every ARM64 processor has NEON
 #else
     return path == SimdPath::Scalar;
 #endif
@@ -27,6 +30,7 @@ const char* SimdPathName(SimdPath path) {
     switch (path) {
         case SimdPath::Avx512: return "avx512";
         case SimdPath::Avx2: return "avx2";
+        case SimdPath::Neon: return "neon";
         case SimdPath::Scalar: break;
     }
     return "scalar";

@@ -9,6 +9,10 @@ qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libedlib-dev primer3 pyt
 zlib1g-dev nettle-dev clang libclang-rt-14-dev chromium \
 help2man librsvg2-bin dpkg-dev file man-db lintian desktop-file-utils appstream"
 # chromium: the HTML report is checked as rendered, in headless Chromium.
+# On amd64, the cross compiler and qemu-aarch64 of the tests' ARM64 step (scripts/arm64-check.sh).
+if [ "$(dpkg --print-architecture)" = amd64 ]; then
+    PACKAGES="$PACKAGES crossbuild-essential-arm64 qemu-user"
+fi
 # --cluster: also what the workflow test on a local Slurm cluster starts.
 if [ "${1:-}" = "--cluster" ]; then
     PACKAGES="$PACKAGES slurmctld slurmd slurm-client munge"

@@ -6,6 +6,7 @@
 #include <immintrin.h>
 #endif
 
+#include "engine/simd_path.h"
 #include "model/nucleotide.h"
 
 // The batched screening kernels: one probe per 64-bit vector lane against one target. A probe of
@@ -47,6 +48,9 @@ struct Kernel {
 // fewest lanes first: a batch runs on the first that holds it, a part-filled one on fewer vectors.
 std::span<const Kernel> Avx2Kernels(int iWords, bool bEnds);
 std::span<const Kernel> Avx512Kernels(int iWords, bool bEnds);
+std::span<const Kernel> NeonKernels(int iWords, bool bEnds);
+// The kernels of a path of this processor; none on the scalar path.
+std::span<const Kernel> PathKernels(SimdPath path, int iWords, bool bEnds);
 
 // Three-input logic: one instruction on 512-bit vectors (AVX-512's ternary logic, which the
 // compiler finds for two-level expressions only), plain operators on narrower ones. Vectors pass

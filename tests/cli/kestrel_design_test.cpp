@@ -23,6 +23,7 @@
 #include "tests/support/genes.h"
 #include "tests/support/report_text.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/simd_choices.h"
 
 namespace fs = std::filesystem;
 
@@ -294,7 +295,8 @@ TEST_F(KestrelDesignTest, RefusesASimdPathThatIsNone) {
     const std::set<std::string> before = WorkFiles();
     ::setenv("KESTREL_SIMD", "avx3", 1);
     ExpectRefusal({"genes.fa"}, 2,
-                  "kestrel-design: KESTREL_SIMD=avx3 names no SIMD path; the choices are scalar, avx2, avx512\n",
+                  std::string("kestrel-design: KESTREL_SIMD=avx3 names no SIMD path; the choices are ") +
+                      kestrel::testing::kSimdChoices + "\n",
                   before);
     ::setenv("KESTREL_SIMD", "scalar", 1);
     const RunResult result = Run({"--quiet", "genes.fa"});

@@ -11,6 +11,7 @@
 #include "engine/simd_path.h"
 #include "model/nucleotide.h"
 #include "tests/support/genes.h"
+#include "tests/support/simd_choices.h"
 
 namespace kestrel {
 namespace {
@@ -148,15 +149,25 @@ TEST(SimdEnvironment, NamesAPathOrNothing) {
     const char* szOwn = std::getenv("KESTREL_SIMD");
     const std::string strOwn = szOwn ? szOwn : "";
     DefaultSimdPath();  // chosen before the cases below set the variable
+    // A path of the other processor is no path here.
+#if defined(__aarch64__)
+    const char* szHere = "neon";
+    const char* szElsewhere = "avx512";
+#else
+    const char* szHere = "avx512";
+    const char* szElsewhere = "neon";
+#endif
+    const std::string strChoices = std::string(" names no SIMD path; the choices are ") + testing::kSimdChoices;
     const struct {
         const char* szValue;
         std::string strError;
     } cases[] = {
         {"", ""},
         {"scalar", ""},
-        {"avx512", ""},
-        {"avx3", "KESTREL_SIMD=avx3 names no SIMD path; the choices are scalar, avx2, avx512"},
-        {"AVX2", "KESTREL_SIMD=AVX2 names no SIMD path; the choices are scalar, avx2, avx512"},
+        {szHere, ""},
+        {"avx3", "KESTREL_SIMD=avx3" + strChoices},
+        {"AVX2", "KESTREL_SIMD=AVX2" + strChoices},
+        {szElsewhere, std::string("KESTREL_SIMD=") + szElsewhere + strChoices},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.szValue);

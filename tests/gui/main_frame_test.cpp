@@ -11,6 +11,7 @@
 #include "gui/kestrel_view.h"
 #include "gui/score_dlg.h"
 #include "gui/settings_dlg.h"
+#include "tests/support/simd_choices.h"
 #include "ui_test_support.h"
 
 using namespace kestrel;
@@ -83,9 +84,9 @@ private slots:
         const bool bStarted = frame.ProcessCommandLine({"kestrel", CopyExample(m_filesDir)});
         qunsetenv("KESTREL_SIMD");
         QVERIFY(!bStarted);
-        QCOMPARE(
-            m_messages.vMessages,
-            std::vector<std::string>{"KESTREL_SIMD=avx3 names no SIMD path; the choices are scalar, avx2, avx512"});
+        const std::string strRefusal =
+            std::string("KESTREL_SIMD=avx3 names no SIMD path; the choices are ") + kestrel::testing::kSimdChoices;
+        QCOMPARE(m_messages.vMessages, std::vector<std::string>{strRefusal});
         QCOMPARE(frame.Document().GeneCount(), 0);
     }
 

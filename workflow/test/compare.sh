@@ -9,7 +9,7 @@ GENES="${GENES:-$REPO/examples/genes.fa}"
 SNAKEFILE="${SNAKEFILE:-$REPO/workflow/Snakefile}"
 
 without_clock() {
-    sed -E 's/^(Creation Time|Time Started|Time Finished)\t.*$/\1\tTIME/' "$1"
+    sh "$REPO/scripts/without-clock.sh" "$1"
 }
 
 run_workflow() {
