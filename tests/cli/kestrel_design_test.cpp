@@ -405,6 +405,24 @@ TEST_F(KestrelDesignTest, DashIsStandardInputAndOutput) {
     ExpectRefusal({"--antisense", "genes.fa"}, 2, "kestrel-design: --antisense: needs --fasta PATH\n", before);
 }
 
+// A link named as /dev/stdout is (to this process's descriptor 1) writes to standard output; a
+// report behind a link lands on the link's target and the link stays.
+TEST_F(KestrelDesignTest, OutputsFollowLinksAndWriteIntoDescriptors) {
+    ASSERT_EQ(Run({"--quiet", "--fasta", "probes.fa", "genes.fa"}).iExit, 0);
+    const std::string strReport = WithoutClockLines(Report());
+    fs::create_directory(m_root / "reports");
+    WriteFile(m_root / "reports" / "r.out", "older");
+    fs::create_symlink("../reports/r.out", m_dir / "r.link");
+    fs::create_symlink("/proc/self/fd/1", m_dir / "stdout");
+
+    const RunResult result = Run({"--quiet", "--output", "r.link", "--fasta", "stdout", "genes.fa"});
+    ASSERT_EQ(result.iExit, 0) << result.strErr;
+    EXPECT_EQ(result.strOut, ReadFile(m_dir / "probes.fa"));
+    EXPECT_EQ(fs::read_symlink(m_dir / "r.link"), "../reports/r.out");
+    EXPECT_EQ(WithoutClockLines(ReadFile(m_root / "reports" / "r.out")), strReport);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(m_dir / "stdout")));
+}
+
 TEST_F(KestrelDesignTest, OptionsReachTheReportsParameters) {
     const std::string strInput = "Input file name\tgenes.fa";
     struct Case {
