@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "settings/parameter_validation.h"
+#include "shards/sha256.h"
 #include "tests/support/genes.h"
 #include "tests/support/report_text.h"
 #include "tests/support/scratch_dir.h"
@@ -781,6 +782,32 @@ TEST_F(KestrelDesignTest, ShardsMergeIntoTheReportOfOneRun) {
             for (const std::string& strArg : vMerge)
                 if (strArg.ends_with(".shard")) fs::remove(m_dir / strArg);
         }
+    }
+}
+
+// A shard records the SHA-256 of the genes' text: of a plain file its bytes, as shards always
+// recorded, so shards of a gene file and of its gzip copy merge with either, also from standard input.
+TEST_F(KestrelDesignTest, ShardsOfAGzipCopyBelongToThePlainGeneFile) {
+    ASSERT_EQ(std::system(("gzip -c " + GenePath().string() + " > " + (m_dir / "genes.fa.gz").string()).c_str()), 0);
+    ASSERT_EQ(Run({"--quiet", "--fasta", "p.fa", "genes.fa"}).iExit, 0);
+    const std::string strProbes = ReadFile(m_dir / "p.fa");
+    ASSERT_EQ(Run({"--shard", "1/2", "--shard-output", "s1.shard", "genes.fa.gz"}).iExit, 0);
+    ASSERT_EQ(Run({"--shard", "2/2", "--shard-output", "s2.shard", "genes.fa"}).iExit, 0);
+    const std::string strSha256 = kestrel::Sha256OfFile(GenePath()).value();
+    for (const char* pszShard : {"s1.shard", "s2.shard"})
+        EXPECT_NE(ReadFile(m_dir / pszShard).find("genes-sha256\t" + strSha256 + "\n"), std::string::npos);
+
+    RunSetup piped;
+    piped.strStdinPath = (m_dir / "genes.fa.gz").string();
+    for (const auto& [strGenes, setup] : {std::pair<std::string, RunSetup>{"genes.fa.gz", {}},
+                                          std::pair<std::string, RunSetup>{"genes.fa", {}},
+                                          std::pair<std::string, RunSetup>{"-", piped}}) {
+        SCOPED_TRACE(strGenes);
+        fs::remove(m_dir / "p.fa");
+        const RunResult merge =
+            Run({"--quiet", "--merge", "--output", "r.out", "--fasta", "p.fa", strGenes, "s1.shard", "s2.shard"}, setup);
+        ASSERT_EQ(merge.iExit, 0) << merge.strErr;
+        EXPECT_EQ(ReadFile(m_dir / "p.fa"), strProbes);
     }
 }
 
