@@ -567,6 +567,47 @@ TEST_F(KestrelDesignTest, GeneSummaryAddsUpAndCountsTheReportsRows) {
     }
 }
 
+// A fixed Tm range that takes every probe of some genes: the report's counts and its list of
+// genes without probes, the gene summary and the HTML page all follow the rows.
+TEST_F(KestrelDesignTest, FixedTmRangeCountsOnlyTheGenesThatKeepProbes) {
+    ASSERT_EQ(Run({"--quiet", "--candidates", "c.tsv", "genes.fa"}).iExit, 0);
+    std::map<std::string, double> highestTm;
+    const std::vector<std::string> vCandidates = SplitLines(ReadFile(m_dir / "c.tsv"));
+    for (std::size_t i = 1; i < vCandidates.size(); ++i) {
+        const std::vector<std::string> f = SplitTabs(vCandidates[i]);
+        highestTm[f[0]] = std::max(highestTm[f[0]], std::stod(f[8]));
+    }
+    std::vector<double> vHighest;
+    for (const auto& [strGene, dTm] : highestTm) vHighest.push_back(dTm);
+    std::sort(vHighest.begin(), vHighest.end());
+    ASSERT_GE(vHighest.size(), 3u);
+    // From between the second and the third lowest highest Tm: two genes lose every probe.
+    const std::string strFrom = std::to_string((vHighest[1] + vHighest[2]) / 2);
+
+    const RunResult result = Run({"--quiet", "--tm-from", strFrom, "--tm-to", "200", "--gene-summary", "g.tsv",
+                                  "--html", "h.html", "genes.fa"});
+    ASSERT_EQ(result.iExit, 0) << result.strErr;
+    std::set<std::string> withRows;
+    for (const ReportRow& row : ReportRows(Report())) withRows.insert(row.strGene);
+    ASSERT_EQ(withRows.size(), m_genes.size() - 2 - (m_genes.size() - highestTm.size()));
+    std::vector<std::string> vExpectWithout = {"Name"};
+    for (const GeneText& gene : m_genes)
+        if (!withRows.contains(gene.strName)) vExpectWithout.push_back(gene.strName);
+    const std::vector<std::string> vSummary = Section(Report(), "Begin Summary", "End Summary");
+    const std::string strWith = std::to_string(withRows.size());
+    EXPECT_EQ(vSummary.at(2), "N Genes with Unique Probes\t" + strWith);
+    EXPECT_EQ(vSummary.at(3), "N Genes with Probes\t" + strWith);
+    EXPECT_EQ(Section(Report(), "Begin Genes Without Probes", "End Genes Without Probes"), vExpectWithout);
+    const std::vector<std::string> vGeneSummary = SplitLines(ReadFile(m_dir / "g.tsv"));
+    for (std::size_t i = 1; i < vGeneSummary.size(); ++i) {
+        const std::vector<std::string> f = SplitTabs(vGeneSummary[i]);
+        EXPECT_EQ(f.back() != "0", withRows.contains(f[0])) << vGeneSummary[i];
+    }
+    EXPECT_NE(ReadFile(m_dir / "h.html")
+                  .find("only genes without probes (" + std::to_string(vExpectWithout.size() - 1) + ")"),
+              std::string::npos);
+}
+
 TEST_F(KestrelDesignTest, CandidateTableHoldsEverySearchRecordInFull) {
     ASSERT_EQ(Run({"--candidates", "candidates.tsv", "genes.fa"}).iExit, 0);
     const std::vector<std::string> vLines = SplitLines(ReadFile(m_dir / "candidates.tsv"));
