@@ -420,7 +420,8 @@ std::optional<SettingsError> AcceptTexts(const SettingsTexts& texts, SettingsFor
 
 std::optional<ScoreError> AcceptTexts(const ScoreTexts& texts, ScoreForm& form) {
     if (auto error = ReadTexts(texts, form)) return error;
-    if (const auto* pRule = BrokenRule(form))
+    // The rules hold for the values a design runs with: the free energy's Best level as stored.
+    if (const auto* pRule = BrokenRule(StoredScoreForm(form)))
         return ScoreError{std::nullopt, "", "Invalid settings. Please change values or press Cancel.", pRule};
     return std::nullopt;
 }
