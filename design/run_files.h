@@ -44,8 +44,9 @@ public:
     // ".." and links, a link to a file still to be made included, are resolved.
     std::optional<std::string> FindClash() const;
 
-    // Creates the temporary file of every output; on failure none stays open and Error() names
-    // the file and the reason.
+    // Creates the temporary file of every output, or opens the file it writes straight into (a
+    // FIFO waits here for its reader); on failure none stays open and Error() names the file and
+    // the reason.
     bool Open();
     bool IsOpen() const { return m_bOpen; }
     // The whole text of an output, kept until Commit.
