@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "design/run_statistics.h"
+#include "input/gene_file.h"
 #include "input/input_warnings.h"
 #include "report/html_report.h"
 #include "report/report_writer.h"
@@ -80,11 +81,30 @@ public:
         return false;
     }
 
+    // Of the bytes as they lie, as the HTML page shows it.
     std::optional<std::string> Sha256() const {
         if (ReadsStandardInput(m_request)) return Sha256Hex(m_strBytes);
         std::optional<std::string> strSha256 = Sha256OfFile(m_request.strGenePath);
         if (!strSha256) m_host.ShowMessage("cannot read gene file " + m_request.strGenePath);
         return strSha256;
+    }
+
+    // Of the text after decompression, as a shard records it: shards of a gene file and of its
+    // gzip copy belong together.
+    std::optional<std::string> TextSha256() const {
+        kestrel::Sha256 sha;
+        const auto take = [&](std::string_view str) { sha.Update(str); };
+        bool bRead = false;
+        if (ReadsStandardInput(m_request)) {
+            std::istringstream in(m_strBytes);
+            bRead = ReadGeneText(in, take);
+        } else {
+            std::ifstream in(m_request.strGenePath, std::ios::binary);
+            bRead = in.is_open() && ReadGeneText(in, take);
+        }
+        if (bRead) return sha.HexDigest();
+        m_host.ShowMessage("cannot read gene file " + m_request.strGenePath);
+        return std::nullopt;
     }
 
 private:
@@ -160,7 +180,7 @@ JobOutcome Design(const DesignRequest& request, IJobHost& host, CKestrelDoc& doc
 
 // --shard K/N: the screening index and the search of share K, written to the shard file.
 JobOutcome DesignShard(const DesignRequest& request, IJobHost& host, CKestrelDoc& doc, const GeneInput& genes) {
-    const std::optional<std::string> strSha256 = genes.Sha256();
+    const std::optional<std::string> strSha256 = genes.TextSha256();
     if (!strSha256) return {};
     RunFiles files = FilesOf(request);
     if (!OpenFiles(files, host)) return {};
@@ -188,7 +208,7 @@ JobOutcome DesignShard(const DesignRequest& request, IJobHost& host, CKestrelDoc
 
 // --merge: the rest of the design from the shards' records, with the parameters they record.
 JobOutcome Merge(const DesignRequest& request, IJobHost& host, CKestrelDoc& doc, const GeneInput& genes) {
-    const std::optional<std::string> strSha256 = genes.Sha256();
+    const std::optional<std::string> strSha256 = genes.TextSha256();
     if (!strSha256) return {};
     MergedShards merged = MergeShards(request.vShardPaths, doc.vGenes, *strSha256);
     if (!merged.params) {

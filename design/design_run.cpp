@@ -82,7 +82,7 @@ bool Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, R
         result.dTmWindowFrom = window.dFrom;
         result.dTmWindowTo = window.dTo;
     } else {
-        FilterTmRange(result.vProbes, doc.params.dTmFrom, doc.params.dTmTo);
+        FilterTmRange(result.vProbes, result.vbyProbeFlags, doc.params.dTmFrom, doc.params.dTmTo);
         result.dTmWindowFrom = doc.params.dTmFrom;
         result.dTmWindowTo = doc.params.dTmTo;
     }

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -24,7 +23,8 @@ FileIdentity Identify(const std::string& strPath) {
     struct stat st {};
     if (::stat(strPath.c_str(), &st) == 0) identity = {true, st.st_dev, st.st_ino, {}};
     std::error_code error;
-    identity.strResolved = std::filesystem::weakly_canonical(std::filesystem::absolute(strPath, error), error).string();
+    identity.strResolved =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(OutputTarget(strPath), error), error).string();
     if (error) identity.strResolved = strPath;
     return identity;
 }
@@ -32,19 +32,6 @@ FileIdentity Identify(const std::string& strPath) {
 bool IsSameFile(const FileIdentity& a, const FileIdentity& b) {
     if (a.bExists && b.bExists) return a.device == b.device && a.inode == b.inode;
     return a.strResolved == b.strResolved;
-}
-
-bool WriteAll(int fd, const std::string& strText, int& iErrno) {
-    for (std::size_t iDone = 0; iDone < strText.size();) {
-        const ssize_t n = ::write(fd, strText.data() + iDone, strText.size() - iDone);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            iErrno = n < 0 ? errno : EIO;
-            return false;
-        }
-        iDone += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -109,11 +96,15 @@ bool RunFiles::Commit() {
     std::fflush(stdout);
     for (auto& [kind, output] : m_outputs) {
         int iErrno = 0;
-        if (!output.pTemp && !WriteAll(STDOUT_FILENO, output.strText, iErrno))
+        if (!output.pTemp && !WriteWhole(STDOUT_FILENO, output.strText, iErrno))
             return Fail(kind, "cannot write to standard output: " + std::string(std::strerror(iErrno)));
     }
-    for (auto& [kind, output] : m_outputs)
-        if (output.pTemp && !output.pTemp->Commit()) return Fail(kind, output.pTemp->Error());
+    // The outputs written straight into before any is put in place, so that none changes when
+    // one of them fails.
+    for (const bool bInPlace : {true, false})
+        for (auto& [kind, output] : m_outputs)
+            if (output.pTemp && output.pTemp->WritesInPlace() == bInPlace && !output.pTemp->Commit())
+                return Fail(kind, output.pTemp->Error());
     Discard();
     return true;
 }

@@ -25,8 +25,9 @@ inline constexpr char kStandardStream[] = "-";
 // The files of one run, owned in one place. Outputs are checked against the inputs and each other
 // before any work, opened as temporary files beside their paths before the first phase, and put in
 // place together at the end: a run that fails, stops or is interrupted changes no output and leaves
-// no temporary file (see OutputFile). An output on standard output is written at the end too,
-// after every file has been written whole and before any is put in place.
+// no temporary file (see OutputFile). An output on standard output, or on a file written straight
+// into (a device, a FIFO), is written at the end too, after every file has been written whole and
+// before any is put in place.
 class RunFiles {
 public:
     void AddInput(std::string strName, std::string strPath);
@@ -39,12 +40,13 @@ public:
 
     // The first output that is one of the inputs or the same file as an earlier output, as one
     // message naming both. Files are the same however their paths are spelled: same device and
-    // inode where the file exists, else the same absolute path once "." and ".." and links are
-    // resolved.
+    // inode where the file exists (a device or a FIFO too), else the same absolute path once ".",
+    // ".." and links, a link to a file still to be made included, are resolved.
     std::optional<std::string> FindClash() const;
 
-    // Creates the temporary file of every output; on failure none stays open and Error() names
-    // the file and the reason.
+    // Creates the temporary file of every output, or opens the file it writes straight into (a
+    // FIFO waits here for its reader); on failure none stays open and Error() names the file and
+    // the reason.
     bool Open();
     bool IsOpen() const { return m_bOpen; }
     // The whole text of an output, kept until Commit.

@@ -170,9 +170,13 @@ TmInterval SelectBestTmWindow(std::vector<ProbeRecord>& vProbes, const std::vect
     return {vList[first].dTm, vList[first].dTm + dTmRange};
 }
 
-void FilterTmRange(std::vector<ProbeRecord>& vProbes, double dTmFrom, double dTmTo) {
-    for (ProbeRecord& r : vProbes)
+void FilterTmRange(std::vector<ProbeRecord>& vProbes, std::vector<std::uint8_t>& vbyProbeFlags, double dTmFrom,
+                   double dTmTo) {
+    std::fill(vbyProbeFlags.begin(), vbyProbeFlags.end(), 0);
+    for (ProbeRecord& r : vProbes) {
         if (r.bSelected && (r.dTm < dTmFrom || r.dTm > dTmTo)) r.bSelected = 0;
+        if (r.bSelected) vbyProbeFlags[r.iGene] = 1;
+    }
 }
 
 double ScoreCurve(double F, double G, double B, double x, const DesignParameters& p) {

@@ -22,8 +22,10 @@ struct TmInterval {
 TmInterval SelectBestTmWindow(std::vector<ProbeRecord>& vProbes, const std::vector<Gene>& vGenes,
                               std::vector<std::uint8_t>& vbyProbeFlags, double dTmRange, IDesignObserver& observer);
 
-// Deselects every selected probe whose Tm lies outside [dTmFrom, dTmTo].
-void FilterTmRange(std::vector<ProbeRecord>& vProbes, double dTmFrom, double dTmTo);
+// Deselects every selected probe whose Tm lies outside [dTmFrom, dTmTo] and rewrites the probe
+// flags of the genes (one per gene) to 1 exactly for the genes that keep a selected probe.
+void FilterTmRange(std::vector<ProbeRecord>& vProbes, std::vector<std::uint8_t>& vbyProbeFlags, double dTmFrom,
+                   double dTmTo);
 
 // Score of x on the curve through the Fair, Good and Best levels of one criterion
 // (params.dScoreFair, dScoreGood, dScoreBest); the levels may run either way.

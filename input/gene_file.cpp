@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "input/gunzip_buffer.h"
 
@@ -19,7 +20,21 @@ bool StartsWithGzipMagic(std::istream& in) {
     return bGzip;
 }
 
+bool PassPieces(std::istream& in, const std::function<void(std::string_view)>& take) {
+    std::vector<char> vBuffer(1 << 16);
+    while (in.read(vBuffer.data(), static_cast<std::streamsize>(vBuffer.size())) || in.gcount() > 0)
+        take(std::string_view(vBuffer.data(), static_cast<std::size_t>(in.gcount())));
+    return !in.bad();
+}
+
 }  // namespace
+
+bool ReadGeneText(std::istream& in, const std::function<void(std::string_view)>& take) {
+    if (!StartsWithGzipMagic(in)) return PassPieces(in, take);
+    GunzipBuffer buffer(in);
+    std::istream unzipped(&buffer);
+    return PassPieces(unzipped, take) && buffer.Error().empty() && !in.bad();
+}
 
 GeneFile ReadGeneStream(std::istream& in) {
     GeneFile file;

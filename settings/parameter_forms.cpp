@@ -69,6 +69,14 @@ unsigned PercentFromFraction(double dFraction) {
 
 int RadioIndex(bool bFirstButton) { return bFirstButton ? 0 : 1; }
 
+// The Settings dialog's copies of the Probe Score values as the Probe Score boxes show them.
+void ShowScoreBoxes(const ScoreParameters& copy, ScoreForm& form) {
+    ForEachPlainScoreBox([&](auto pCopy, auto pBox) { form.*pBox = copy.*pCopy; });
+    form.iSimilarityWeight = TruncateToInt(copy.dSimilarityWeight);
+    form.dFreeEnergyBest = copy.iFreeEnergyBest;
+    form.iCombinationRadio = RadioIndex(copy.bScoreAverage);
+}
+
 }  // namespace
 
 SettingsForm MakeSettingsForm(const DesignParameters& params) {
@@ -116,10 +124,7 @@ void ApplySettingsForm(const SettingsForm& form, DesignParameters& params) {
 ScoreForm MakeScoreForm(const SettingsForm& settings) {
     const unsigned uLength = static_cast<unsigned>(settings.iProbeLength);
     ScoreForm form;
-    ForEachPlainScoreBox([&](auto pCopy, auto pBox) { form.*pBox = settings.score.*pCopy; });
-    form.iSimilarityWeight = TruncateToInt(settings.score.dSimilarityWeight);
-    form.dFreeEnergyBest = settings.score.iFreeEnergyBest;
-    form.iCombinationRadio = RadioIndex(settings.score.bScoreAverage);
+    ShowScoreBoxes(settings.score, form);
     form.iContigMatchFair = settings.iMaxContigMatch;
     form.iSimilarityFair = settings.iMaxSimilarity;
     form.dFreeEnergyFair = settings.dMinFreeEnergy;
@@ -133,6 +138,14 @@ void ApplyScoreForm(const ScoreForm& score, SettingsForm& settings) {
     settings.score.dSimilarityWeight = score.iSimilarityWeight;
     settings.score.iFreeEnergyBest = TruncateToInt(score.dFreeEnergyBest);
     settings.score.bScoreAverage = score.iCombinationRadio == 0;
+}
+
+ScoreForm StoredScoreForm(const ScoreForm& score) {
+    SettingsForm settings;
+    ApplyScoreForm(score, settings);
+    ScoreForm stored = score;
+    ShowScoreBoxes(settings.score, stored);
+    return stored;
 }
 
 SortOrder SortItemsFromOrder(int iSortOrder) {

@@ -90,6 +90,8 @@ void ApplySettingsForm(const SettingsForm& form, DesignParameters& params);
 ScoreForm MakeScoreForm(const SettingsForm& settings);
 // Copies back all but the read-only Fair column and the Best score.
 void ApplyScoreForm(const ScoreForm& score, SettingsForm& settings);
+// The boxes as ApplyScoreForm keeps them, shown again: the free energy's Best level whole.
+ScoreForm StoredScoreForm(const ScoreForm& score);
 
 SortOrder SortItemsFromOrder(int iSortOrder);
 int SortOrderFromItems(const SortOrder& aItems);

@@ -434,7 +434,8 @@ std::optional<SettingsError> AcceptTexts(const SettingsTexts& texts, SettingsFor
 
 std::optional<ScoreError> AcceptTexts(const ScoreTexts& texts, ScoreForm& form) {
     if (auto error = ReadTexts(texts, form)) return error;
-    return BrokenRule(form, "Invalid settings. Please change values or press Cancel.");
+    // The rules hold for the values a design runs with: the free energy's Best level as stored.
+    return BrokenRule(StoredScoreForm(form), "Invalid settings. Please change values or press Cancel.");
 }
 
 std::optional<int> ParseInteger(std::string_view strText) { return ParseNumber<int>(strText); }

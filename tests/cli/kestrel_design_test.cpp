@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "settings/parameter_validation.h"
+#include "shards/sha256.h"
 #include "tests/support/genes.h"
 #include "tests/support/report_text.h"
 #include "tests/support/scratch_dir.h"
@@ -447,6 +448,24 @@ TEST_F(KestrelDesignTest, DashIsStandardInputAndOutput) {
     ExpectRefusal({"--antisense", "genes.fa"}, 2, "kestrel-design: --antisense: needs --fasta PATH\n", before);
 }
 
+// A link named as /dev/stdout is (to this process's descriptor 1) writes to standard output; a
+// report behind a link lands on the link's target and the link stays.
+TEST_F(KestrelDesignTest, OutputsFollowLinksAndWriteIntoDescriptors) {
+    ASSERT_EQ(Run({"--quiet", "--fasta", "probes.fa", "genes.fa"}).iExit, 0);
+    const std::string strReport = WithoutClockLines(Report());
+    fs::create_directory(m_root / "reports");
+    WriteFile(m_root / "reports" / "r.out", "older");
+    fs::create_symlink("../reports/r.out", m_dir / "r.link");
+    fs::create_symlink("/proc/self/fd/1", m_dir / "stdout");
+
+    const RunResult result = Run({"--quiet", "--output", "r.link", "--fasta", "stdout", "genes.fa"});
+    ASSERT_EQ(result.iExit, 0) << result.strErr;
+    EXPECT_EQ(result.strOut, ReadFile(m_dir / "probes.fa"));
+    EXPECT_EQ(fs::read_symlink(m_dir / "r.link"), "../reports/r.out");
+    EXPECT_EQ(WithoutClockLines(ReadFile(m_root / "reports" / "r.out")), strReport);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(m_dir / "stdout")));
+}
+
 TEST_F(KestrelDesignTest, OptionsReachTheReportsParameters) {
     const std::string strInput = "Input file name\tgenes.fa";
     struct Case {
@@ -588,6 +607,47 @@ TEST_F(KestrelDesignTest, GeneSummaryAddsUpAndCountsTheReportsRows) {
         EXPECT_EQ(nSum, std::stoi(f[2]));
         EXPECT_EQ(std::stoi(f.back()), nRows[f[0]]);
     }
+}
+
+// A fixed Tm range that takes every probe of some genes: the report's counts and its list of
+// genes without probes, the gene summary and the HTML page all follow the rows.
+TEST_F(KestrelDesignTest, FixedTmRangeCountsOnlyTheGenesThatKeepProbes) {
+    ASSERT_EQ(Run({"--quiet", "--candidates", "c.tsv", "genes.fa"}).iExit, 0);
+    std::map<std::string, double> highestTm;
+    const std::vector<std::string> vCandidates = SplitLines(ReadFile(m_dir / "c.tsv"));
+    for (std::size_t i = 1; i < vCandidates.size(); ++i) {
+        const std::vector<std::string> f = SplitTabs(vCandidates[i]);
+        highestTm[f[0]] = std::max(highestTm[f[0]], std::stod(f[8]));
+    }
+    std::vector<double> vHighest;
+    for (const auto& [strGene, dTm] : highestTm) vHighest.push_back(dTm);
+    std::sort(vHighest.begin(), vHighest.end());
+    ASSERT_GE(vHighest.size(), 3u);
+    // From between the second and the third lowest highest Tm: two genes lose every probe.
+    const std::string strFrom = std::to_string((vHighest[1] + vHighest[2]) / 2);
+
+    const RunResult result = Run({"--quiet", "--tm-from", strFrom, "--tm-to", "200", "--gene-summary", "g.tsv",
+                                  "--html", "h.html", "genes.fa"});
+    ASSERT_EQ(result.iExit, 0) << result.strErr;
+    std::set<std::string> withRows;
+    for (const ReportRow& row : ReportRows(Report())) withRows.insert(row.strGene);
+    ASSERT_EQ(withRows.size(), m_genes.size() - 2 - (m_genes.size() - highestTm.size()));
+    std::vector<std::string> vExpectWithout = {"Name"};
+    for (const GeneText& gene : m_genes)
+        if (!withRows.contains(gene.strName)) vExpectWithout.push_back(gene.strName);
+    const std::vector<std::string> vSummary = Section(Report(), "Begin Summary", "End Summary");
+    const std::string strWith = std::to_string(withRows.size());
+    EXPECT_EQ(vSummary.at(2), "N Genes with Unique Probes\t" + strWith);
+    EXPECT_EQ(vSummary.at(3), "N Genes with Probes\t" + strWith);
+    EXPECT_EQ(Section(Report(), "Begin Genes Without Probes", "End Genes Without Probes"), vExpectWithout);
+    const std::vector<std::string> vGeneSummary = SplitLines(ReadFile(m_dir / "g.tsv"));
+    for (std::size_t i = 1; i < vGeneSummary.size(); ++i) {
+        const std::vector<std::string> f = SplitTabs(vGeneSummary[i]);
+        EXPECT_EQ(f.back() != "0", withRows.contains(f[0])) << vGeneSummary[i];
+    }
+    EXPECT_NE(ReadFile(m_dir / "h.html")
+                  .find("only genes without probes (" + std::to_string(vExpectWithout.size() - 1) + ")"),
+              std::string::npos);
 }
 
 TEST_F(KestrelDesignTest, CandidateTableHoldsEverySearchRecordInFull) {
@@ -811,6 +871,32 @@ TEST_F(KestrelDesignTest, ShardsMergeIntoTheReportOfOneRun) {
             for (const std::string& strArg : vMerge)
                 if (strArg.ends_with(".shard")) fs::remove(m_dir / strArg);
         }
+    }
+}
+
+// A shard records the SHA-256 of the genes' text: of a plain file its bytes, as shards always
+// recorded, so shards of a gene file and of its gzip copy merge with either, also from standard input.
+TEST_F(KestrelDesignTest, ShardsOfAGzipCopyBelongToThePlainGeneFile) {
+    ASSERT_EQ(std::system(("gzip -c " + GenePath().string() + " > " + (m_dir / "genes.fa.gz").string()).c_str()), 0);
+    ASSERT_EQ(Run({"--quiet", "--fasta", "p.fa", "genes.fa"}).iExit, 0);
+    const std::string strProbes = ReadFile(m_dir / "p.fa");
+    ASSERT_EQ(Run({"--shard", "1/2", "--shard-output", "s1.shard", "genes.fa.gz"}).iExit, 0);
+    ASSERT_EQ(Run({"--shard", "2/2", "--shard-output", "s2.shard", "genes.fa"}).iExit, 0);
+    const std::string strSha256 = kestrel::Sha256OfFile(GenePath()).value();
+    for (const char* pszShard : {"s1.shard", "s2.shard"})
+        EXPECT_NE(ReadFile(m_dir / pszShard).find("genes-sha256\t" + strSha256 + "\n"), std::string::npos);
+
+    RunSetup piped;
+    piped.strStdinPath = (m_dir / "genes.fa.gz").string();
+    for (const auto& [strGenes, setup] : {std::pair<std::string, RunSetup>{"genes.fa.gz", {}},
+                                          std::pair<std::string, RunSetup>{"genes.fa", {}},
+                                          std::pair<std::string, RunSetup>{"-", piped}}) {
+        SCOPED_TRACE(strGenes);
+        fs::remove(m_dir / "p.fa");
+        const RunResult merge =
+            Run({"--quiet", "--merge", "--output", "r.out", "--fasta", "p.fa", strGenes, "s1.shard", "s2.shard"}, setup);
+        ASSERT_EQ(merge.iExit, 0) << merge.strErr;
+        EXPECT_EQ(ReadFile(m_dir / "p.fa"), strProbes);
     }
 }
 

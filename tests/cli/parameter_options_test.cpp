@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,34 @@ TEST(ParameterOptionsTest, GivenBackTheySetTheSameParameters) {
         const CommandLine cmd = Reparsed(vOptions);
         ASSERT_EQ(cmd.kind, CommandLine::Kind::Run) << cmd.strError;
         EXPECT_EQ(cmd.options.params, params);
+    }
+}
+
+// What a command line sets is listed so that it runs again: the free energy's Best level is
+// kept whole, and the rules hold for it as kept, so 30.5 above a Good level of 30 is refused.
+TEST(ParameterOptionsTest, ACommandLinesParametersAreListedToRunAgain) {
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> vGiven;
+        std::optional<int> iFreeEnergyBest;  // none: refused
+    } const cases[] = {
+        {{{"--free-energy-best", "30.5"}}, 30},
+        {{{"--free-energy-good", "29.5"}, {"--free-energy-best", "30.9"}}, 30},
+        {{{"--free-energy-good", "-1"}, {"--free-energy-best", "-0.5"}}, 0},  // toward zero
+        {{{"--free-energy-good", "30"}, {"--free-energy-best", "30.5"}}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vGiven.back().second);
+        const CommandLine cmd = Reparsed(c.vGiven);
+        if (!c.iFreeEnergyBest) {
+            ASSERT_EQ(cmd.kind, CommandLine::Kind::Error);
+            EXPECT_NE(cmd.strError.find("--free-energy-best"), std::string::npos) << cmd.strError;
+            continue;
+        }
+        ASSERT_EQ(cmd.kind, CommandLine::Kind::Run) << cmd.strError;
+        EXPECT_EQ(cmd.options.params.iFreeEnergyBest, c.iFreeEnergyBest);
+        const CommandLine again = Reparsed(ParameterOptions(cmd.options.params));
+        ASSERT_EQ(again.kind, CommandLine::Kind::Run) << again.strError;
+        EXPECT_EQ(again.options.params, cmd.options.params);
     }
 }
 

@@ -1,8 +1,11 @@
 #include "design/run_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,6 +104,67 @@ TEST_F(RunFilesTest, OneCheckRefusesAnOutputThatIsAnInputOrAnotherOutput) {
     EXPECT_EQ(ExportClash(RunFile::Fasta, "--fasta", "link.fa", "genes.fa", "genes.fa.out"),
               "--fasta link.fa is the gene file genes.fa");
     EXPECT_EQ(ExportClash(RunFile::Fasta, "--fasta", "probes.fa", "genes.fa", "genes.fa.out"), std::nullopt);
+}
+
+// Through a link to a file still to be made, and on a FIFO or a device, two outputs are one file.
+TEST_F(RunFilesTest, ClashHoldsThroughLinksAndOnFilesThatAreNotRegular) {
+    fs::create_symlink("new.tsv", "new.link");
+    ::mkfifo("fifo", 0600);
+    fs::create_symlink("fifo", "fifo.link");
+    const auto clash = [](const std::string& strFirst, const std::string& strSecond) {
+        RunFiles files;
+        files.AddInput("the gene file", "genes.fa");
+        files.AddOutput(RunFile::Fasta, "--fasta", strFirst);
+        files.AddOutput(RunFile::GeneSummary, "--gene-summary", strSecond);
+        return files.FindClash();
+    };
+    EXPECT_EQ(clash("new.link", "./new.tsv"), "--gene-summary ./new.tsv is the same file as --fasta new.link");
+    EXPECT_EQ(clash("fifo", "fifo.link"), "--gene-summary fifo.link is the same file as --fasta fifo");
+    EXPECT_EQ(clash("new.link", "fifo"), std::nullopt);
+}
+
+// A FIFO output gets its text at the commit, with the files, and nothing from a discarded run.
+TEST_F(RunFilesTest, FifoGetsTheTextOnlyWhenCommitted) {
+    ::mkfifo("fifo", 0600);
+    const int iReader = ::open("fifo", O_RDONLY | O_NONBLOCK);
+    const auto received = [&] {
+        char buffer[64];
+        const ssize_t n = ::read(iReader, buffer, sizeof buffer);
+        return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+    };
+    for (const bool bCommit : {false, true}) {
+        RunFiles files = EveryOutputWithOlderFiles();
+        files.AddOutput(RunFile::Fasta, "--fasta", dir.File("fifo"));
+        ASSERT_TRUE(files.Open()) << files.Error();
+        files.Put(RunFile::Fasta, ">probe\n");
+        EXPECT_EQ(received(), "");
+        if (bCommit) ASSERT_TRUE(files.Commit()) << files.Error();
+    }
+    EXPECT_EQ(received(), ">probe\n");
+    EXPECT_TRUE(fs::is_fifo("fifo"));
+    ::close(iReader);
+}
+
+// A device node made in the scratch folder with the numbers of the full device: its write fails
+// before any file is put in place, so every older output stays.
+TEST_F(RunFilesTest, FailedWriteIntoADeviceChangesNoOutput) {
+    if (::geteuid() != 0 || ::mknod("full", S_IFCHR | 0666, ::makedev(1, 7)) != 0)
+        GTEST_SKIP() << "making a device node needs root";
+    for (RunFile device : kEveryOutput) {
+        SCOPED_TRACE(static_cast<int>(device));
+        RunFiles files = EveryOutputWithOlderFiles();
+        files.AddOutput(device, "--out", dir.File("full"));
+        const std::set<std::string> before = Files();
+        ASSERT_TRUE(files.Open()) << files.Error();
+        for (RunFile kind : kEveryOutput) files.Put(kind, "new");
+        EXPECT_FALSE(files.Commit());
+        EXPECT_EQ(files.Error(), "cannot write " + dir.File("full") + ": No space left on device");
+        EXPECT_EQ(files.Failed(), device);
+        EXPECT_EQ(Files(), before);
+        for (RunFile kind : kEveryOutput)
+            if (kind != device)
+                EXPECT_EQ(ReadFile(files.Path(kind)), "older " + fs::path(files.Path(kind)).filename().string());
+    }
 }
 
 TEST_F(RunFilesTest, OutputsAppearTogetherOnlyWhenCommitted) {

@@ -89,12 +89,16 @@ TEST(SelectBestTmWindow, KeepsTheWindowServingMostGenesThenMostCells) {
     }
 }
 
-TEST(FilterTmRange, KeepsTheBoundsThemselves) {
-    std::vector<ProbeRecord> vRecords =
-        MakeTmRecords({{0, 0, 84.99}, {0, 1, 85.0}, {0, 2, 95.0}, {0, 3, 95.01}, {0, 4, 90, false}});
-    FilterTmRange(vRecords, 85.0, 95.0);
-    const int aExpect[] = {0, 1, 1, 0, 0};
+// Gene 0 keeps the probes at the bounds; gene 1 loses its only probe, gene 2 has a deselected
+// one inside the range, gene 3 none: only gene 0 keeps its flag.
+TEST(FilterTmRange, KeepsTheBoundsThemselvesAndFlagsTheGenesThatKeepAProbe) {
+    std::vector<ProbeRecord> vRecords = MakeTmRecords(
+        {{0, 0, 84.99}, {0, 1, 85.0}, {0, 2, 95.0}, {0, 3, 95.01}, {1, 0, 96.0}, {2, 4, 90, false}});
+    std::vector<std::uint8_t> vbyProbeFlags = {1, 1, 1, 0};
+    FilterTmRange(vRecords, vbyProbeFlags, 85.0, 95.0);
+    const int aExpect[] = {0, 1, 1, 0, 0, 0};
     for (std::size_t i = 0; i < vRecords.size(); ++i) EXPECT_EQ(vRecords[i].bSelected, aExpect[i]) << i;
+    EXPECT_EQ(vbyProbeFlags, (std::vector<std::uint8_t>{1, 0, 0, 0}));
 }
 
 TEST(ScoreCurve, PassesThroughTheLevelsEitherWayRound) {

@@ -32,6 +32,28 @@ TEST(GeneFile, GzipReadsAsThePlainTextInOneOrMoreMembers) {
     }
 }
 
+// The text whose hash a shard records: the bytes of a plain stream, the decompressed ones of gzip.
+TEST(GeneFile, TextIsThePlainBytesWhetherOrNotGzipped) {
+    struct Case {
+        const char* pszName;
+        std::string strBytes;
+        bool bRead;
+    } const cases[] = {
+        {"plain", kText, true},
+        {"gzip", Gzip(kText), true},
+        {"two gzip members", Gzip(kText.substr(0, 11)) + Gzip(kText.substr(11)), true},
+        {"a plain text longer than one piece", std::string(200000, 'A'), true},
+        {"gzip cut short", Gzip(kText).substr(0, 20), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        std::istringstream in(c.strBytes);
+        std::string strText;
+        EXPECT_EQ(ReadGeneText(in, [&](std::string_view str) { strText += str; }), c.bRead);
+        if (c.bRead) EXPECT_EQ(strText, c.strBytes.starts_with("\x1f\x8b") ? kText : c.strBytes);
+    }
+}
+
 TEST(GeneFile, RefusesNulBytesAndDamagedGzipData) {
     const std::string strNul = ">a\nAC\n" + std::string(1, '\0') + "GT\n";
     std::string strFlipped = Gzip(kText);
