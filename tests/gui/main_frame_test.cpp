@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMessageBox>
+#include <QProcess>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QtTest>
@@ -73,6 +74,33 @@ private slots:
         QVERIFY(!frame.ProcessCommandLine({"kestrel", FilePath(m_filesDir, "missing.fa")}));
         QCOMPARE(m_messages.vMessages, std::vector<std::string>{"File Open Failed"});
         QVERIFY(frame.RecentFiles().isEmpty());
+    }
+
+    // Where no display is, as on a build machine: the texts that need no window still print.
+    void helpAndVersionPrintWithoutADisplay_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("holds");
+        QTest::newRow("--version") << QStringList{"--version"} << "Kestrel " << QString();
+        QTest::newRow("-v") << QStringList{"-v"} << "Kestrel " << QString();
+        QTest::newRow("--help") << QStringList{"--help"} << "Usage: " << "GENES";
+        QTest::newRow("-h") << QStringList{"-h"} << "Usage: " << "GENES";
+        QTest::newRow("--help-all after a file") << QStringList{"genes.fa", "--help-all"} << "Usage: " << "--platform";
+    }
+    void helpAndVersionPrintWithoutADisplay() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, start);
+        QFETCH(QString, holds);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* pszName : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) environment.remove(pszName);
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(KESTREL_BIN, arguments);
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        const QString strOut = QString::fromLocal8Bit(program.readAllStandardOutput());
+        QVERIFY2(strOut.startsWith(start) && strOut.contains(holds), qPrintable(strOut));
     }
 
     void unknownSimdPathEndsStartUp() {
