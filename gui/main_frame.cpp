@@ -225,6 +225,7 @@ void CMainFrame::createToolBars() {
 void CMainFrame::createStatusBar() {
     m_statusText = new QLabel(kReady);
     m_statusText->setObjectName("statusText");
+    m_statusText->setTextFormat(Qt::PlainText);  // it may name a gene
     m_statusText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     statusBar()->addWidget(m_statusText, 1);
     m_progressBar = new QProgressBar;
@@ -268,7 +269,8 @@ void CMainFrame::updateRecentFileActions() {
         const bool bUsed = i < m_recentFiles.size();
         m_recentFileActs[i]->setVisible(bUsed);
         if (bUsed)
-            m_recentFileActs[i]->setText(QString("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(m_recentFiles[i])));
+            m_recentFileActs[i]->setText(QString("&%1 %2").arg(i + 1).arg(
+                QDir::toNativeSeparators(m_recentFiles[i]).replace('&', "&&")));  // no mnemonic of the path's
     }
     m_noRecentAct->setVisible(m_recentFiles.isEmpty());
 }
@@ -330,10 +332,12 @@ void CMainFrame::updateInputWarnings() {
 }
 
 void CMainFrame::showWarningDetails() {
+    // As plain text, for the gene names in the warnings.
     auto* box = new QMessageBox(QMessageBox::Warning, "Kestrel",
-                                m_warningsButton->text() + " about the input:", QMessageBox::Ok, this);
+                                m_warningsButton->text() + " about the input:\n\n" + m_warnings.join("\n\n"),
+                                QMessageBox::Ok, this);
     box->setObjectName("inputWarningDetails");
-    box->setInformativeText(m_warnings.join("\n\n"));
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();

@@ -120,14 +120,16 @@ private slots:
         auto* button = frame.findChild<QToolButton*>("inputWarnings");
         QVERIFY(frame.OpenDocumentFile(CopyExample(m_filesDir)));
         QVERIFY(button->isHidden());
-        QVERIFY(frame.OpenDocumentFile(QString::fromStdString(m_filesDir.Write("dup.fa", ">a\nACGT\n>a\nACGT\n"))));
+        QVERIFY(frame.OpenDocumentFile(
+            QString::fromStdString(m_filesDir.Write("dup.fa", ">a&amp;<b>\nACGT\n>a&amp;<b>\nACGT\n"))));
         QVERIFY(!button->isHidden());
         QCOMPARE(button->text(), QString("2 warnings"));
         button->click();
         auto* details = frame.findChild<QMessageBox*>("inputWarningDetails");
         QVERIFY(details && details->isVisible() && !details->isModal());
-        QVERIFY(details->informativeText().contains("line 3: 1 gene named like an earlier one"));
-        QVERIFY(details->informativeText().contains("2 genes shorter than the probe length 50"));
+        QVERIFY(details->text().contains("line 3: 1 gene named like an earlier one (first \"a&amp;<b>\""));
+        QVERIFY(details->text().contains("2 genes shorter than the probe length 50"));
+        QCOMPARE(details->textFormat(), Qt::PlainText);  // the name as written
         QVERIFY(m_messages.vMessages.empty());
     }
 

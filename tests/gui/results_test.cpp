@@ -357,6 +357,20 @@ private slots:
                          qPrintable(texts[i]));
     }
 
+    // The status bar names the gene being searched as written, markup and all.
+    void runStatusNamesTheGeneAsWritten() {
+        const QString strGenes = EditedExample(m_filesDir, "marked.fa", {{">kesE ", "><b>kesE "}});
+        CMainFrame frame(m_messages);
+        QVERIFY(frame.OpenDocumentFile(strGenes));
+        auto* status = frame.findChild<QLabel*>("statusText");
+        QStringList texts;
+        connect(frame.findChild<QProgressBar*>("designProgress"), &QProgressBar::valueChanged, this,
+                [&] { texts << status->text(); });
+        design(frame);
+        QVERIFY2(!texts.filter("(now <b>kesE)").isEmpty(), qPrintable(texts.join(" | ")));
+        QCOMPARE(status->textFormat(), Qt::PlainText);
+    }
+
     void stopLeavesTheOlderReportAndWritesNothing() {
         const ScratchDir dir;
         const QString strGenes = WriteLargeGeneFile(dir);
@@ -492,10 +506,7 @@ private slots:
     // A file with a repeated gene name opened before the window shows: one text in the status
     // bar at a time, the warnings behind their indicator.
     void statusBarShowsOneMessageAtATime() {
-        QFile example(KESTREL_SOURCE_DIR "/examples/genes.fa");
-        QVERIFY(example.open(QIODevice::ReadOnly));
-        const QString strGenes = QString::fromStdString(
-            m_filesDir.Write("dup.fa", example.readAll().replace(">famA3 ", ">famA1 ").toStdString()));
+        const QString strGenes = EditedExample(m_filesDir, "dup.fa", {{">famA3 ", ">famA1 "}});
         CMainFrame frame(m_messages);
         QVERIFY(frame.ProcessCommandLine({"kestrel", strGenes}));
         frame.show();
