@@ -366,8 +366,10 @@ void CMainFrame::OnFileNew() {
     clearResults();
 }
 
-// The results shown are those of the document's last design: another document has none yet.
+// The results shown are those of the document's last design: another document has none yet,
+// and no step of a design to show.
 void CMainFrame::clearResults() {
+    m_view->Clear();
     m_results->SetSnapshot(nullptr);
     m_statusText->setText(kReady);
     updateActions();
@@ -444,7 +446,6 @@ void CMainFrame::onDesignFinished() {
             break;
         }
         case DesignOutcome::Stopped:
-            m_view->Clear();  // no gene is being worked on any more
             m_statusText->setText("Design stopped; nothing was written.");
             break;
         case DesignOutcome::OutputFailed:
@@ -452,6 +453,7 @@ void CMainFrame::onDesignFinished() {
             break;
         default: m_statusText->setText(kReady); break;
     }
+    if (m_runOutcome != DesignOutcome::Designed) m_view->Clear();  // no design is complete
     updateActions();
     if (m_bCloseAfterDesign) {
         m_bCloseAfterDesign = false;

@@ -71,8 +71,10 @@ private slots:
 
     void unreadableCommandLineFileEndsStartUp() {
         CMainFrame frame(m_messages);
-        QVERIFY(!frame.ProcessCommandLine({"kestrel", FilePath(m_filesDir, "missing.fa")}));
-        QCOMPARE(m_messages.vMessages, std::vector<std::string>{"File Open Failed"});
+        const QString strMissing = FilePath(m_filesDir, "missing.fa");
+        QVERIFY(!frame.ProcessCommandLine({"kestrel", strMissing}));
+        QCOMPARE(m_messages.vMessages,
+                 std::vector<std::string>{"File Open Failed\n" + strMissing.toStdString() + ": No such file or directory"});
         QVERIFY(frame.RecentFiles().isEmpty());
     }
 

@@ -474,6 +474,33 @@ private slots:
         QCOMPARE(StatusText(frame), QString("Ready"));
     }
 
+    // "Design Complete" stands for the design of the file open, and only until the next step.
+    void viewShowsNoDesignCompleteAfterOpenNewOrAFailedDesign_data() {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("Open") << "open";
+        QTest::newRow("New") << "new";
+        QTest::newRow("failed design") << "fail";
+    }
+    void viewShowsNoDesignCompleteAfterOpenNewOrAFailedDesign() {
+        QFETCH(QString, then);
+        const ScratchDir dir;
+        QVERIFY(QDir(FilePath(dir, "")).mkdir("gone"));
+        CMainFrame frame(m_messages);
+        QVERIFY(frame.OpenDocumentFile(CopyExample(dir, "gone/genes.fa")));
+        design(frame);
+        QCOMPARE(frame.View().Text(), QString("Design Complete"));
+        if (then == "open")
+            QVERIFY(frame.OpenDocumentFile(CopyExample(dir, "other.fa")));
+        else if (then == "new")
+            frame.OnFileNew();
+        else {
+            QVERIFY(QDir(FilePath(dir, "gone")).removeRecursively());
+            design(frame);
+            QCOMPARE(m_messages.vMessages.back(), std::string("Output File Creation Failed."));
+        }
+        QCOMPARE(frame.View().Text(), QString());
+    }
+
     // The report's folder is gone: the two messages as ever, the run's clock standing still
     // behind them, then the reason in the status bar.
     void failedReportSaysWhyInTheStatusBar() {
