@@ -467,10 +467,6 @@ void CMainFrame::onDesignFinished() {
 void CMainFrame::OnSaveHtml() {
     const SnapshotPtr& snapshot = m_results->Snapshot();
     if (!snapshot || IsDesignRunning()) return;
-    const QString strPath = QFileDialog::getSaveFileName(
-        this, "Save Report as HTML", QFile::decodeName((snapshot->strInputPath + ".html").c_str()),
-        "HTML pages (*.html);;All files (*)", nullptr, QFileDialog::DontConfirmOverwrite);
-    if (strPath.isEmpty()) return;
     const auto page = [&] {
         const HtmlRunFacts run{snapshot->strInputPath,
                                Sha256OfFile(snapshot->strInputPath).value_or("(the file cannot be read)"),
@@ -480,22 +476,28 @@ void CMainFrame::OnSaveHtml() {
                                snapshot->vWarnings};
         return HtmlReportText({run, snapshot->vGenes, snapshot->result, snapshot->params.iProbeLength});
     };
-    if (writeExport(RunFile::Html, "--html", strPath, page))
-        m_statusText->setText("Report written to " + QDir::toNativeSeparators(strPath));
+    // A path refused or not written is offered again, to pick another.
+    QString strPath = QFile::decodeName((snapshot->strInputPath + ".html").c_str());
+    do {
+        strPath = QFileDialog::getSaveFileName(this, "Save Report as HTML", strPath, "HTML pages (*.html);;All files (*)",
+                                               nullptr, QFileDialog::DontConfirmOverwrite);
+        if (strPath.isEmpty()) return;
+    } while (!writeExport(RunFile::Html, "--html", strPath, page));
+    m_statusText->setText("Report written to " + QDir::toNativeSeparators(strPath));
 }
 
 void CMainFrame::OnExportFasta() {
     const SnapshotPtr& snapshot = m_results->Snapshot();
     if (!snapshot || IsDesignRunning()) return;
     CExportDlg dialog(QFile::decodeName((snapshot->strInputPath + ".probes.fa").c_str()), readExportStrand(), this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    writeExportStrand(dialog.Strand());
     const auto fasta = [&] {
         return SelectedProbesFasta(snapshot->vGenes, snapshot->result.vProbes, snapshot->params.iProbeLength,
                                    dialog.Strand());
     };
-    if (writeExport(RunFile::Fasta, "--fasta", dialog.Path(), fasta))
-        m_statusText->setText("Probes written to " + QDir::toNativeSeparators(dialog.Path()));
+    dialog.SetWriter([&] { return writeExport(RunFile::Fasta, "--fasta", dialog.Path(), fasta); });
+    if (dialog.exec() != QDialog::Accepted) return;
+    writeExportStrand(dialog.Strand());
+    m_statusText->setText("Probes written to " + QDir::toNativeSeparators(dialog.Path()));
 }
 
 // An export of the design on screen goes through the command line's check: never over the gene

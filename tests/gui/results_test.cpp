@@ -284,8 +284,36 @@ private slots:
         QCOMPARE(strWindow, QString::fromUtf8(FileBytes(FilePath(m_filesDir, "cli.html"))).replace(runRows, "\\1"));
     }
 
+    // The gene file refused, the file dialog comes again for another path.
+    void saveHtmlOffersTheDialogAgainForARefusedPath() {
+        const QString strGenes = CopyExample(m_filesDir);
+        const QByteArray genesBefore = FileBytes(strGenes);
+        CMainFrame frame(m_messages);
+        QVERIFY(frame.OpenDocumentFile(strGenes));
+        design(frame);
+        m_messages.vMessages.clear();
+        const QString strPage = FilePath(m_filesDir, "again.html");
+        QStringList offered;
+        WhenModal<QFileDialog>([&](QFileDialog& first) {
+            WhenModal<QFileDialog>([&](QFileDialog& second) {
+                offered = second.selectedFiles();
+                second.selectFile(strPage);
+                static_cast<QDialog&>(second).accept();
+            });
+            first.selectFile(strGenes);
+            static_cast<QDialog&>(first).accept();
+        });
+        frame.OnSaveHtml();
+        QCOMPARE(m_messages.vMessages,
+                 std::vector<std::string>{"--html " + strGenes.toStdString() + " is the gene file " + strGenes.toStdString()});
+        QCOMPARE(offered, QStringList{strGenes});
+        QCOMPARE(FileBytes(strGenes), genesBefore);
+        QVERIFY(FileBytes(strPage).startsWith("<!DOCTYPE html>"));
+    }
+
     // The export refuses the gene file and the report with the command line's message, and
-    // replaces another existing file only when the user says Yes.
+    // replaces another existing file only when the user says Yes; until it writes, the dialog
+    // stays open for another path.
     void exportNeverReplacesAnInputAndAsksBeforeReplacingAFile() {
         const QString strGenes = CopyExample(m_filesDir);
         CMainFrame frame(m_messages);
@@ -315,11 +343,15 @@ private slots:
             m_messages.vMessages.clear();
             m_messages.vQuestions.clear();
             m_messages.bYes = c.bYes;
+            bool bStayedOpen = false;
             WhenModal<CExportDlg>([&](CExportDlg& dialog) {
                 dialog.PathEdit()->setText(c.strPath);
                 dialog.accept();
+                bStayedOpen = dialog.isVisible();
+                dialog.reject();
             });
             frame.OnExportFasta();
+            QVERIFY(bStayedOpen);
             QCOMPARE(FileBytes(c.strPath), c.after);
             QCOMPARE(m_messages.vMessages, c.strMessage.empty() ? std::vector<std::string>{}
                                                                 : std::vector<std::string>{c.strMessage});
