@@ -96,6 +96,7 @@ CMainFrame::CMainFrame(IMessageSink& messages, QWidget* parent)
     m_runClock->setObjectName("runClock");
     m_runClock->setInterval(1000);  // the elapsed time moves on while one gene takes long
     connect(m_runClock, &QTimer::timeout, this, &CMainFrame::showRunStatus);
+    connect(m_results, &CResultsArea::rowSelectionChanged, this, &CMainFrame::updateActions);
 }
 
 CMainFrame::~CMainFrame() {
@@ -124,18 +125,26 @@ void CMainFrame::createActions() {
 
     m_saveAct = make("save", "&Save", style()->standardIcon(QStyle::SP_DialogSaveButton));
     m_saveAct->setShortcut(QKeySequence::Save);
+    m_saveAct->setStatusTip("Save the design on screen as one HTML page");
+    connect(m_saveAct, &QAction::triggered, this, &CMainFrame::OnSaveHtml);
 
     m_exitAct = make("exit", "E&xit");
     m_exitAct->setStatusTip("Quit the program");
     connect(m_exitAct, &QAction::triggered, this, &QWidget::close);
 
+    // The tables are read-only and the gene file is never written: nothing to cut or paste.
     m_cutAct = make("cut", "Cu&t", ToolIcon(ToolImage::Cut));
     m_cutAct->setShortcuts(QKeySequence::Cut);
+    m_cutAct->setStatusTip("Cut: nothing in this window can be cut");
     m_copyAct = make("copy", "&Copy", ToolIcon(ToolImage::Copy));
     m_copyAct->setShortcuts(QKeySequence::Copy);
+    m_copyAct->setStatusTip("Copy the selected table rows as tab-separated text");
+    connect(m_copyAct, &QAction::triggered, m_results, &CResultsArea::CopySelectedRows);
     m_pasteAct = make("paste", "&Paste", ToolIcon(ToolImage::Paste));
     m_pasteAct->setShortcuts(QKeySequence::Paste);
+    m_pasteAct->setStatusTip("Paste: nothing in this window takes a paste");
     m_printAct = make("print", "&Print", ToolIcon(ToolImage::Print));
+    m_printAct->setStatusTip("Print: save the design as an HTML page and print it from a browser");
     m_undoAct = make("undo", "&Undo");
     m_undoAct->setShortcuts({QKeySequence::Undo, QKeySequence(Qt::ALT | Qt::Key_Backspace)});
 
@@ -219,6 +228,10 @@ void CMainFrame::createToolBars() {
     m_toolBar->addActions({m_designAct, m_stopAct});
     m_toolBar->addSeparator();
     m_toolBar->addAction(m_parametersAct);
+    for (QAction* act : m_toolBar->actions()) {
+        const QString strKeys = act->shortcut().toString(QKeySequence::NativeText);
+        act->setToolTip(act->statusTip() + (strKeys.isEmpty() ? QString() : " (" + strKeys + ")"));
+    }
     addToolBar(Qt::TopToolBarArea, m_toolBar);
 }
 
@@ -252,8 +265,8 @@ void CMainFrame::createStatusBar() {
 }
 
 // Every command's enabling: the ones that would change the document or start another run wait
-// for a running design, Stop waits for one; the editing, printing and undo commands have no
-// handler.
+// for a running design, Stop waits for one; Copy waits for selected rows; cut, paste, print and
+// undo have nothing to act on.
 void CMainFrame::updateActions() {
     const bool bIdle = !IsDesignRunning();
     for (QAction* act : {m_newAct, m_openAct, m_designAct, m_parametersAct}) act->setEnabled(bIdle);
@@ -261,7 +274,9 @@ void CMainFrame::updateActions() {
     m_stopAct->setEnabled(!bIdle);
     m_exportAct->setEnabled(bIdle && m_results->Snapshot() != nullptr);
     m_saveHtmlAct->setEnabled(m_exportAct->isEnabled());
-    for (QAction* act : {m_cutAct, m_copyAct, m_pasteAct, m_printAct, m_undoAct, m_noRecentAct}) act->setEnabled(false);
+    m_saveAct->setEnabled(m_exportAct->isEnabled());
+    m_copyAct->setEnabled(m_results->HasSelectedRows());
+    for (QAction* act : {m_cutAct, m_pasteAct, m_printAct, m_undoAct, m_noRecentAct}) act->setEnabled(false);
 }
 
 void CMainFrame::updateRecentFileActions() {

@@ -154,9 +154,10 @@ private slots:
 
     void commandEnablingWhenIdle() {
         CMainFrame frame(m_messages);
-        for (const char* pszAction : {"new", "open", "save", "design", "parameters", "about", "exit"})
+        for (const char* pszAction : {"new", "open", "design", "parameters", "about", "exit"})
             QVERIFY2(Enabled(frame, pszAction), pszAction);
-        for (const char* pszAction : {"cut", "copy", "paste", "print"}) QVERIFY2(!Enabled(frame, pszAction), pszAction);
+        for (const char* pszAction : {"save", "cut", "copy", "paste", "print"})
+            QVERIFY2(!Enabled(frame, pszAction), pszAction);
     }
 
     void viewTextForEachStep() {

@@ -161,6 +161,24 @@ private slots:
         QVERIFY(results.Charts()->PositionChart()->title().contains("famA2"));
         QCOMPARE(results.Charts()->PositionChart()->series().size(), 1 + probes.rowCount());
 
+        // The window's Copy (Ctrl+C, the tool bar) copies the selected rows of the table shown.
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        results.ProbeTable()->selectionModel()->select(probes.index(1, 0),
+                                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(results.ProbeTable(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts), copied);
+        auto* copy = frame.findChild<QAction*>("copy");
+        QVERIFY(frame.findChild<QToolBar*>("toolBar")->actions().contains(copy));
+        results.Tabs()->setCurrentWidget(results.GeneTable());
+        QVERIFY(!copy->isEnabled());
+        results.GeneTable()->selectRow(3);
+        QVERIFY(copy->isEnabled());
+        copy->trigger();
+        QList<int> geneColumns;
+        for (int c = 0; c < genes.columnCount(); ++c) geneColumns << c;
+        QCOMPARE(QApplication::clipboard()->text(), TableRows(genes, geneColumns).at(3) + "\n");
+
         frame.grab().save(KESTREL_BINARY_DIR "/results_window.png");
     }
 
@@ -580,6 +598,37 @@ private slots:
         QVERIFY(status->isVisible());
         QCOMPARE(status->text(), "Report: " + QDir::toNativeSeparators(strGenes + ".out"));
         QVERIFY(warnings->isVisible());
+    }
+
+    // Save writes the design on screen as a page, once there is one.
+    void saveSavesTheDesignAsAPage() {
+        const QString strGenes = CopyExample(m_filesDir);
+        CMainFrame frame(m_messages);
+        auto* save = frame.findChild<QAction*>("save");
+        QVERIFY(!save->isEnabled());
+        QVERIFY(frame.OpenDocumentFile(strGenes));
+        design(frame);
+        QVERIFY(save->isEnabled());
+        const QString strPage = FilePath(m_filesDir, "saved.html");
+        WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+            dialog.selectFile(strPage);
+            static_cast<QDialog&>(dialog).accept();
+        });
+        save->trigger();
+        QVERIFY(FileBytes(strPage).startsWith("<!DOCTYPE html>"));
+    }
+
+    // Every button of the tool bar says what it does, or why it does nothing here.
+    void toolBarButtonsHaveToolTips() {
+        CMainFrame frame(m_messages);
+        for (QAction* act : frame.findChild<QToolBar*>("toolBar")->actions()) {
+            if (act->isSeparator()) continue;
+            const QString strName = act->text().remove('&').remove("...");
+            QVERIFY2(act->toolTip().size() > strName.size() + 10, qPrintable(strName + ": " + act->toolTip()));
+        }
+        QCOMPARE(frame.findChild<QAction*>("copy")->toolTip(),
+                 "Copy the selected table rows as tab-separated text (" +
+                     QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText) + ")");
     }
 
     void commandsWithoutHandlerAreDisabledAndTheirKeysDoNothing() {
