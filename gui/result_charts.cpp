@@ -147,7 +147,10 @@ CResultCharts::CResultCharts(QWidget* parent)
     : QWidget(parent), m_tmView(MakeChartView()), m_geneView(MakeChartView()), m_positionView(MakeChartView()) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    for (QChartView* view : {m_tmView, m_geneView, m_positionView}) layout->addWidget(view);
+    // The probes per gene the tallest: room for the gene names under its bars.
+    layout->addWidget(m_tmView, 2);
+    layout->addWidget(m_geneView, 3);
+    layout->addWidget(m_positionView, 2);
     SetSnapshot(nullptr);
 }
 

@@ -172,12 +172,14 @@ private slots:
         QVERIFY(frame.findChild<QToolBar*>("toolBar")->actions().contains(copy));
         results.Tabs()->setCurrentWidget(results.GeneTable());
         QVERIFY(!copy->isEnabled());
-        results.GeneTable()->selectRow(3);
+        results.GeneTable()->selectionModel()->select(genes.index(3, 0),
+                                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QVERIFY(copy->isEnabled());
         copy->trigger();
         QList<int> geneColumns;
         for (int c = 0; c < genes.columnCount(); ++c) geneColumns << c;
         QCOMPARE(QApplication::clipboard()->text(), TableRows(genes, geneColumns).at(3) + "\n");
+        results.Tabs()->setCurrentIndex(0);
 
         frame.grab().save(KESTREL_BINARY_DIR "/results_window.png");
     }
