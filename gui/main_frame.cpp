@@ -460,9 +460,7 @@ void CMainFrame::onDesignFinished() {
             m_statusText->setText("Report: " + QDir::toNativeSeparators(strReport));
             break;
         }
-        case DesignOutcome::Stopped:
-            m_statusText->setText("Design stopped; nothing was written.");
-            break;
+        case DesignOutcome::Stopped: m_statusText->setText("Design stopped; nothing was written."); break;
         case DesignOutcome::OutputFailed:
             m_statusText->setText("Report not written: " + QString::fromStdString(m_doc.result.strFailure));
             break;
@@ -494,8 +492,9 @@ void CMainFrame::OnSaveHtml() {
     // A path refused or not written is offered again, to pick another.
     QString strPath = QFile::decodeName((snapshot->strInputPath + ".html").c_str());
     do {
-        strPath = QFileDialog::getSaveFileName(this, "Save Report as HTML", strPath, "HTML pages (*.html);;All files (*)",
-                                               nullptr, QFileDialog::DontConfirmOverwrite);
+        strPath =
+            QFileDialog::getSaveFileName(this, "Save Report as HTML", strPath, "HTML pages (*.html);;All files (*)",
+                                         nullptr, QFileDialog::DontConfirmOverwrite);
         if (strPath.isEmpty()) return;
     } while (!writeExport(RunFile::Html, "--html", strPath, page));
     m_statusText->setText("Report written to " + QDir::toNativeSeparators(strPath));

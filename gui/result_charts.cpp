@@ -280,10 +280,9 @@ void CResultCharts::drawProbePositions() {
     for (const ProbeRecord& probe : m_snapshot->result.vProbes)
         if (probe.iGene == m_iGene && probe.bSelected) vStarts.push_back(probe.iStart);
     std::sort(vStarts.begin(), vStarts.end());
-    QChart* chart = NewChart(m_positionView, QString("Probe positions in %1 (%2 bases, %3 probes)")
-                                                 .arg(ChartText(Name(gene)))
-                                                 .arg(t)
-                                                 .arg(vStarts.size()));
+    QChart* chart = NewChart(
+        m_positionView,
+        QString("Probe positions in %1 (%2 bases, %3 probes)").arg(ChartText(Name(gene))).arg(t).arg(vStarts.size()));
 
     QValueAxis* x = AddAxis(chart, Qt::AlignBottom, 1, std::max(t, 2), "Position in the gene");
     x->setLabelFormat("%d");

@@ -73,8 +73,8 @@ private slots:
         CMainFrame frame(m_messages);
         const QString strMissing = FilePath(m_filesDir, "missing.fa");
         QVERIFY(!frame.ProcessCommandLine({"kestrel", strMissing}));
-        QCOMPARE(m_messages.vMessages,
-                 std::vector<std::string>{"File Open Failed\n" + strMissing.toStdString() + ": No such file or directory"});
+        QCOMPARE(m_messages.vMessages, std::vector<std::string>{"File Open Failed\n" + strMissing.toStdString() +
+                                                                ": No such file or directory"});
         QVERIFY(frame.RecentFiles().isEmpty());
     }
 
@@ -85,9 +85,10 @@ private slots:
         QTest::addColumn<QString>("holds");
         QTest::newRow("--version") << QStringList{"--version"} << "Kestrel " << QString();
         QTest::newRow("-v") << QStringList{"-v"} << "Kestrel " << QString();
-        QTest::newRow("--help") << QStringList{"--help"} << "Usage: " << "GENES";
-        QTest::newRow("-h") << QStringList{"-h"} << "Usage: " << "GENES";
-        QTest::newRow("--help-all after a file") << QStringList{"genes.fa", "--help-all"} << "Usage: " << "--platform";
+        QTest::newRow("--help") << QStringList{"--help"} << "Usage: " << QString("GENES");
+        QTest::newRow("-h") << QStringList{"-h"} << "Usage: " << QString("GENES");
+        QTest::newRow("--help-all after a file")
+            << QStringList{"genes.fa", "--help-all"} << "Usage: " << QString("--platform");
     }
     void helpAndVersionPrintWithoutADisplay() {
         QFETCH(QStringList, arguments);

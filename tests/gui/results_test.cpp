@@ -324,8 +324,8 @@ private slots:
             static_cast<QDialog&>(first).accept();
         });
         frame.OnSaveHtml();
-        QCOMPARE(m_messages.vMessages,
-                 std::vector<std::string>{"--html " + strGenes.toStdString() + " is the gene file " + strGenes.toStdString()});
+        QCOMPARE(m_messages.vMessages, std::vector<std::string>{"--html " + strGenes.toStdString() +
+                                                                " is the gene file " + strGenes.toStdString()});
         QCOMPARE(offered, QStringList{strGenes});
         QCOMPARE(FileBytes(strGenes), genesBefore);
         QVERIFY(FileBytes(strPage).startsWith("<!DOCTYPE html>"));
