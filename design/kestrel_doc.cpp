@@ -13,8 +13,8 @@ bool CKestrelDoc::OnOpenStream(const std::string& strName, std::istream& in) {
 bool CKestrelDoc::TakeGeneFile(const std::string& strPath, GeneFile file) {
     strInputPath = strPath;
     if (file.status != GeneFileStatus::Read) {
-        m_messages.ShowMessage(file.status == GeneFileStatus::CannotOpen ? "File Open Failed"
-                                                                         : GeneFileError(strPath, file));
+        const std::string strError = GeneFileError(strPath, file);
+        m_messages.ShowMessage(file.status == GeneFileStatus::CannotOpen ? "File Open Failed\n" + strError : strError);
         return false;
     }
     vGenes = std::move(file.text.vGenes);

@@ -18,8 +18,9 @@ class CKestrelDoc {
 public:
     explicit CKestrelDoc(IMessageSink& messages) : m_messages(messages) {}
 
-    // Reads a gene file, plain or gzip-compressed; on failure shows "File Open Failed" (or why a
-    // file that opened is no gene file) and keeps the genes.
+    // Reads a gene file, plain or gzip-compressed; on failure shows "File Open Failed" with a line
+    // naming the file and the system's reason (or why a file that opened is no gene file) and
+    // keeps the genes.
     bool OnOpenDocument(const std::string& strPath);
     // The same from a stream, read to its end, that the user knows by strName.
     bool OnOpenStream(const std::string& strName, std::istream& in);

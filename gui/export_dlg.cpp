@@ -51,6 +51,10 @@ ProbeStrand CExportDlg::Strand() const {
     return m_antisense->isChecked() ? ProbeStrand::Antisense : ProbeStrand::Sense;
 }
 
+void CExportDlg::accept() {
+    if (!m_write || m_write()) QDialog::accept();
+}
+
 void CExportDlg::browse() {
     const QString strPath =
         QFileDialog::getSaveFileName(this, "Export Probes as FASTA", Path(), "FASTA (*.fa *.fasta);;All Files (*)",

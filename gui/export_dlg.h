@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <functional>
 
 #include "report/probe_tables.h"
 
@@ -16,6 +17,10 @@ public:
 
     QString Path() const;
     ProbeStrand Strand() const;
+    // OK calls write, and the dialog closes once it returns true: a path that is refused or
+    // cannot be written leaves the dialog open to pick another.
+    void SetWriter(std::function<bool()> write) { m_write = std::move(write); }
+    void accept() override;
     QLineEdit* PathEdit() const { return m_path; }
     QRadioButton* SenseButton() const { return m_sense; }
     QRadioButton* AntisenseButton() const { return m_antisense; }
@@ -26,6 +31,7 @@ private:
     QLineEdit* m_path = nullptr;
     QRadioButton* m_sense = nullptr;
     QRadioButton* m_antisense = nullptr;
+    std::function<bool()> m_write;
 };
 
 }  // namespace kestrel

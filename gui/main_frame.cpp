@@ -96,6 +96,7 @@ CMainFrame::CMainFrame(IMessageSink& messages, QWidget* parent)
     m_runClock->setObjectName("runClock");
     m_runClock->setInterval(1000);  // the elapsed time moves on while one gene takes long
     connect(m_runClock, &QTimer::timeout, this, &CMainFrame::showRunStatus);
+    connect(m_results, &CResultsArea::rowSelectionChanged, this, &CMainFrame::updateActions);
 }
 
 CMainFrame::~CMainFrame() {
@@ -124,18 +125,26 @@ void CMainFrame::createActions() {
 
     m_saveAct = make("save", "&Save", style()->standardIcon(QStyle::SP_DialogSaveButton));
     m_saveAct->setShortcut(QKeySequence::Save);
+    m_saveAct->setStatusTip("Save the design on screen as one HTML page");
+    connect(m_saveAct, &QAction::triggered, this, &CMainFrame::OnSaveHtml);
 
     m_exitAct = make("exit", "E&xit");
     m_exitAct->setStatusTip("Quit the program");
     connect(m_exitAct, &QAction::triggered, this, &QWidget::close);
 
+    // The tables are read-only and the gene file is never written: nothing to cut or paste.
     m_cutAct = make("cut", "Cu&t", ToolIcon(ToolImage::Cut));
     m_cutAct->setShortcuts(QKeySequence::Cut);
+    m_cutAct->setStatusTip("Cut: nothing in this window can be cut");
     m_copyAct = make("copy", "&Copy", ToolIcon(ToolImage::Copy));
     m_copyAct->setShortcuts(QKeySequence::Copy);
+    m_copyAct->setStatusTip("Copy the selected table rows as tab-separated text");
+    connect(m_copyAct, &QAction::triggered, m_results, &CResultsArea::CopySelectedRows);
     m_pasteAct = make("paste", "&Paste", ToolIcon(ToolImage::Paste));
     m_pasteAct->setShortcuts(QKeySequence::Paste);
+    m_pasteAct->setStatusTip("Paste: nothing in this window takes a paste");
     m_printAct = make("print", "&Print", ToolIcon(ToolImage::Print));
+    m_printAct->setStatusTip("Print: save the design as an HTML page and print it from a browser");
     m_undoAct = make("undo", "&Undo");
     m_undoAct->setShortcuts({QKeySequence::Undo, QKeySequence(Qt::ALT | Qt::Key_Backspace)});
 
@@ -220,12 +229,17 @@ void CMainFrame::createToolBars() {
     m_toolBar->addActions({m_designAct, m_stopAct});
     m_toolBar->addSeparator();
     m_toolBar->addAction(m_parametersAct);
+    for (QAction* act : m_toolBar->actions()) {
+        const QString strKeys = act->shortcut().toString(QKeySequence::NativeText);
+        act->setToolTip(act->statusTip() + (strKeys.isEmpty() ? QString() : " (" + strKeys + ")"));
+    }
     addToolBar(Qt::TopToolBarArea, m_toolBar);
 }
 
 void CMainFrame::createStatusBar() {
     m_statusText = new QLabel(kReady);
     m_statusText->setObjectName("statusText");
+    m_statusText->setTextFormat(Qt::PlainText);  // it may name a gene
     m_statusText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     statusBar()->addWidget(m_statusText, 1);
     m_progressBar = new QProgressBar;
@@ -252,8 +266,8 @@ void CMainFrame::createStatusBar() {
 }
 
 // Every command's enabling: the ones that would change the document or start another run wait
-// for a running design, Stop waits for one; the editing, printing and undo commands have no
-// handler.
+// for a running design, Stop waits for one; Copy waits for selected rows; cut, paste, print and
+// undo have nothing to act on.
 void CMainFrame::updateActions() {
     const bool bIdle = !IsDesignRunning();
     for (QAction* act : {m_newAct, m_openAct, m_designAct, m_parametersAct}) act->setEnabled(bIdle);
@@ -261,7 +275,9 @@ void CMainFrame::updateActions() {
     m_stopAct->setEnabled(!bIdle);
     m_exportAct->setEnabled(bIdle && m_results->Snapshot() != nullptr);
     m_saveHtmlAct->setEnabled(m_exportAct->isEnabled());
-    for (QAction* act : {m_cutAct, m_copyAct, m_pasteAct, m_printAct, m_undoAct, m_noRecentAct}) act->setEnabled(false);
+    m_saveAct->setEnabled(m_exportAct->isEnabled());
+    m_copyAct->setEnabled(m_results->HasSelectedRows());
+    for (QAction* act : {m_cutAct, m_pasteAct, m_printAct, m_undoAct, m_noRecentAct}) act->setEnabled(false);
 }
 
 void CMainFrame::updateRecentFileActions() {
@@ -269,7 +285,8 @@ void CMainFrame::updateRecentFileActions() {
         const bool bUsed = i < m_recentFiles.size();
         m_recentFileActs[i]->setVisible(bUsed);
         if (bUsed)
-            m_recentFileActs[i]->setText(QString("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(m_recentFiles[i])));
+            m_recentFileActs[i]->setText(QString("&%1 %2").arg(i + 1).arg(
+                QDir::toNativeSeparators(m_recentFiles[i]).replace('&', "&&")));  // no mnemonic of the path's
     }
     m_noRecentAct->setVisible(m_recentFiles.isEmpty());
 }
@@ -331,10 +348,12 @@ void CMainFrame::updateInputWarnings() {
 }
 
 void CMainFrame::showWarningDetails() {
+    // As plain text, for the gene names in the warnings.
     auto* box = new QMessageBox(QMessageBox::Warning, "Kestrel",
-                                m_warningsButton->text() + " about the input:", QMessageBox::Ok, this);
+                                m_warningsButton->text() + " about the input:\n\n" + m_warnings.join("\n\n"),
+                                QMessageBox::Ok, this);
     box->setObjectName("inputWarningDetails");
-    box->setInformativeText(m_warnings.join("\n\n"));
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();
@@ -363,8 +382,10 @@ void CMainFrame::OnFileNew() {
     clearResults();
 }
 
-// The results shown are those of the document's last design: another document has none yet.
+// The results shown are those of the document's last design: another document has none yet,
+// and no step of a design to show.
 void CMainFrame::clearResults() {
+    m_view->Clear();
     m_results->SetSnapshot(nullptr);
     m_statusText->setText(kReady);
     updateActions();
@@ -440,15 +461,13 @@ void CMainFrame::onDesignFinished() {
             m_statusText->setText("Report: " + QDir::toNativeSeparators(strReport));
             break;
         }
-        case DesignOutcome::Stopped:
-            m_view->Clear();  // no gene is being worked on any more
-            m_statusText->setText("Design stopped; nothing was written.");
-            break;
+        case DesignOutcome::Stopped: m_statusText->setText("Design stopped; nothing was written."); break;
         case DesignOutcome::OutputFailed:
             m_statusText->setText("Report not written: " + QString::fromStdString(m_doc.result.strFailure));
             break;
         default: m_statusText->setText(kReady); break;
     }
+    if (m_runOutcome != DesignOutcome::Designed) m_view->Clear();  // no design is complete
     updateActions();
     if (m_bCloseAfterDesign) {
         m_bCloseAfterDesign = false;
@@ -462,10 +481,6 @@ void CMainFrame::onDesignFinished() {
 void CMainFrame::OnSaveHtml() {
     const SnapshotPtr& snapshot = m_results->Snapshot();
     if (!snapshot || IsDesignRunning()) return;
-    const QString strPath = QFileDialog::getSaveFileName(
-        this, "Save Report as HTML", QFile::decodeName((snapshot->strInputPath + ".html").c_str()),
-        "HTML pages (*.html);;All files (*)", nullptr, QFileDialog::DontConfirmOverwrite);
-    if (strPath.isEmpty()) return;
     const auto page = [&] {
         const HtmlRunFacts run{snapshot->strInputPath,
                                Sha256OfFile(snapshot->strInputPath).value_or("(the file cannot be read)"),
@@ -475,22 +490,29 @@ void CMainFrame::OnSaveHtml() {
                                snapshot->vWarnings};
         return HtmlReportText({run, snapshot->vGenes, snapshot->result, snapshot->params.iProbeLength});
     };
-    if (writeExport(RunFile::Html, "--html", strPath, page))
-        m_statusText->setText("Report written to " + QDir::toNativeSeparators(strPath));
+    // A path refused or not written is offered again, to pick another.
+    QString strPath = QFile::decodeName((snapshot->strInputPath + ".html").c_str());
+    do {
+        strPath =
+            QFileDialog::getSaveFileName(this, "Save Report as HTML", strPath, "HTML pages (*.html);;All files (*)",
+                                         nullptr, QFileDialog::DontConfirmOverwrite);
+        if (strPath.isEmpty()) return;
+    } while (!writeExport(RunFile::Html, "--html", strPath, page));
+    m_statusText->setText("Report written to " + QDir::toNativeSeparators(strPath));
 }
 
 void CMainFrame::OnExportFasta() {
     const SnapshotPtr& snapshot = m_results->Snapshot();
     if (!snapshot || IsDesignRunning()) return;
     CExportDlg dialog(QFile::decodeName((snapshot->strInputPath + ".probes.fa").c_str()), readExportStrand(), this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    writeExportStrand(dialog.Strand());
     const auto fasta = [&] {
         return SelectedProbesFasta(snapshot->vGenes, snapshot->result.vProbes, snapshot->params.iProbeLength,
                                    dialog.Strand());
     };
-    if (writeExport(RunFile::Fasta, "--fasta", dialog.Path(), fasta))
-        m_statusText->setText("Probes written to " + QDir::toNativeSeparators(dialog.Path()));
+    dialog.SetWriter([&] { return writeExport(RunFile::Fasta, "--fasta", dialog.Path(), fasta); });
+    if (dialog.exec() != QDialog::Accepted) return;
+    writeExportStrand(dialog.Strand());
+    m_statusText->setText("Probes written to " + QDir::toNativeSeparators(dialog.Path()));
 }
 
 // An export of the design on screen goes through the command line's check: never over the gene

@@ -7,18 +7,25 @@
 
 namespace kestrel {
 namespace {
+
 Q_LOGGING_CATEGORY(lcTrace, "kestrel.trace", QtInfoMsg)
+
+// Messages name files and genes: their text shows as written.
+int ExecPlainMessage(QMessageBox::Icon icon, const std::string& strText, QMessageBox::StandardButtons buttons) {
+    QMessageBox box(icon, QApplication::applicationDisplayName(), QString::fromStdString(strText), buttons,
+                    QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    return box.exec();
 }
 
+}  // namespace
+
 void CMessageBoxSink::ShowMessage(const std::string& strText) {
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), QString::fromStdString(strText),
-                    QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
+    ExecPlainMessage(QMessageBox::Warning, strText, QMessageBox::Ok);
 }
 
 bool CMessageBoxSink::AskYesNo(const std::string& strQuestion) {
-    return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationDisplayName(),
-                                 QString::fromStdString(strQuestion)) == QMessageBox::Yes;
+    return ExecPlainMessage(QMessageBox::Question, strQuestion, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void CGuiThreadMessageSink::ShowMessage(const std::string& strText) {

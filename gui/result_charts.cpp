@@ -7,11 +7,14 @@
 #include <QChart>
 #include <QChartView>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QLineSeries>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 #include "model/number_text.h"
@@ -21,10 +24,16 @@ namespace kestrel {
 namespace {
 
 // Up to this many genes the chart has a bar per gene under its name; above, it shows how many
-// genes have each number of probes.
-constexpr int kMaxNamedBars = 40;
+// genes have each number of probes. At the window's first size a name then has a line's room;
+// the tool tip over a bar names its gene in full.
+constexpr int kMaxNamedBars = 20;
 const QColor kBarColor(70, 140, 90);
 const QColor kHighlightColor(230, 140, 30);
+
+// A chart draws its titles and labels as rich text: a name goes in as the text it is.
+QString ChartText(const QString& strPlain) { return strPlain.toHtmlEscaped(); }
+
+QString Name(const Gene& gene) { return QString::fromStdString(gene.strName); }
 
 QChartView* MakeChartView() {
     auto* view = new QChartView;
@@ -93,9 +102,15 @@ QAreaSeries* Block(double x0, double x1, double y, const QColor& color) {
     return area;
 }
 
-// Bars over the categories, one each; the bar iHighlighted (if any) in the highlight colour.
-void AddBars(QChart* chart, const QStringList& categories, const std::vector<int>& vValues, int iHighlighted,
-             const QString& strXTitle, const QString& strYTitle) {
+// A tool tip shows rich text when it looks like some: a text made rich shows as it is.
+QString ToolTipText(const QString& strPlain) {
+    return "<p style=\"white-space:pre\">" + strPlain.toHtmlEscaped() + "</p>";
+}
+
+// A bar per value over the x axis; the bar iHighlighted (if any) in the highlight colour. Over a
+// bar the tool tip says tip(index of the bar).
+void AddBars(QChart* chart, QAbstractAxis* x, const std::vector<int>& vValues, int iHighlighted,
+             const QString& strYTitle, std::function<QString(int)> tip) {
     auto* bars = new QBarSet(strYTitle);
     bars->setColor(kBarColor);
     bars->setSelectedColor(kHighlightColor);
@@ -104,23 +119,25 @@ void AddBars(QChart* chart, const QStringList& categories, const std::vector<int
     auto* series = new QBarSeries;
     series->append(bars);
     series->setBarWidth(1.0);
-    auto* x = new QBarCategoryAxis;
-    x->append(categories);
-    QFont font = x->labelsFont();
-    font.setPointSizeF(font.pointSizeF() * 0.8);
-    x->setLabelsFont(font);
-    x->setTitleText(strXTitle);
+    QObject::connect(series, &QBarSeries::hovered, series, [tip = std::move(tip)](bool bOver, int iBar) {
+        if (bOver)
+            QToolTip::showText(QCursor::pos(), ToolTipText(tip(iBar)));
+        else
+            QToolTip::hideText();
+    });
     chart->addAxis(x, Qt::AlignBottom);
     const int nMost = vValues.empty() ? 0 : *std::max_element(vValues.begin(), vValues.end());
     Attach(chart, series, x, AddCountAxis(chart, Qt::AlignLeft, nMost, strYTitle));
 }
+
+QString Probes(int n) { return n == 1 ? "1 probe" : QString("%1 probes").arg(n); }
 
 // The category axis keys its bars by their text; a zero-width space per earlier equal name
 // keeps repeated and empty names apart, each on its own gene's bar, looking as the name does.
 QStringList DistinctLabels(const QStringList& names) {
     std::map<QString, int> seen;
     QStringList labels;
-    for (const QString& strName : names) labels << strName + QString(seen[strName]++, QChar(0x200B));
+    for (const QString& strName : names) labels << ChartText(strName) + QString(seen[strName]++, QChar(0x200B));
     return labels;
 }
 
@@ -130,7 +147,10 @@ CResultCharts::CResultCharts(QWidget* parent)
     : QWidget(parent), m_tmView(MakeChartView()), m_geneView(MakeChartView()), m_positionView(MakeChartView()) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    for (QChartView* view : {m_tmView, m_geneView, m_positionView}) layout->addWidget(view);
+    // The probes per gene the tallest: room for the gene names under its bars.
+    layout->addWidget(m_tmView, 2);
+    layout->addWidget(m_geneView, 3);
+    layout->addWidget(m_positionView, 2);
     SetSnapshot(nullptr);
 }
 
@@ -206,11 +226,18 @@ void CResultCharts::drawGeneBars(QChart* chart, int iSelectedRow) {
     QStringList names;
     std::vector<int> vProbes;
     for (const GeneWindowCounts& counts : m_snapshot->result.vGeneCounts) {
-        names << QString::fromStdString(m_snapshot->vGenes[counts.iGene].strName);
+        names << Name(m_snapshot->vGenes[counts.iGene]);
         vProbes.push_back(counts[WindowStep::Kept]);
     }
-    AddBars(chart, DistinctLabels(names), vProbes, iSelectedRow, "Genes of the range", "Probes");
-    static_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).first())->setLabelsAngle(-90);
+    auto* x = new QBarCategoryAxis;
+    x->append(DistinctLabels(names));
+    QFont font = x->labelsFont();
+    font.setPointSizeF(font.pointSizeF() * 0.8);
+    x->setLabelsFont(font);
+    x->setLabelsAngle(-90);
+    x->setTitleText("Genes of the range");
+    AddBars(chart, x, vProbes, iSelectedRow, "Probes",
+            [names, vProbes](int i) { return names.value(i) + ": " + Probes(vProbes.at(i)); });
 }
 
 // How many genes of the range have 0, 1, 2, ... probes; the selected gene's number highlighted.
@@ -220,16 +247,24 @@ void CResultCharts::drawProbesPerGeneDistribution(QChart* chart, int iSelectedRo
     for (const GeneWindowCounts& counts : vCounts) nMost = std::max(nMost, counts[WindowStep::Kept]);
     std::vector<int> vGenes(nMost + 1, 0);
     for (const GeneWindowCounts& counts : vCounts) ++vGenes[counts[WindowStep::Kept]];
-    QStringList categories;
-    for (int k = 0; k <= nMost; ++k) categories << QString::number(k);
     QString strXTitle = QString("Probes of a gene (%1 genes)").arg(vCounts.size());
     int iHighlighted = -1;
     if (iSelectedRow >= 0) {
         const GeneWindowCounts& selected = vCounts[iSelectedRow];
         iHighlighted = selected[WindowStep::Kept];
-        strXTitle += "; highlighted: " + QString::fromStdString(m_snapshot->vGenes[selected.iGene].strName);
+        strXTitle += "; highlighted: " + Name(m_snapshot->vGenes[selected.iGene]);
     }
-    AddBars(chart, categories, vGenes, iHighlighted, strXTitle, "Genes");
+    // Bar k stands at k; the ticks fall on whole numbers, few enough to read.
+    auto* x = new QValueAxis;
+    x->setRange(-0.5, nMost + 0.5);
+    x->setTickType(QValueAxis::TicksDynamic);
+    x->setTickAnchor(0);
+    x->setTickInterval(static_cast<double>(CountStep(nMost)));
+    x->setLabelFormat("%d");
+    x->setTitleText(ChartText(strXTitle));
+    AddBars(chart, x, vGenes, iHighlighted, "Genes", [vGenes](int k) {
+        return Probes(k) + ": " + (vGenes.at(k) == 1 ? QString("1 gene") : QString("%1 genes").arg(vGenes.at(k)));
+    });
 }
 
 // The gene as a grey bar along the bottom and each selected probe as a segment above it.
@@ -245,10 +280,9 @@ void CResultCharts::drawProbePositions() {
     for (const ProbeRecord& probe : m_snapshot->result.vProbes)
         if (probe.iGene == m_iGene && probe.bSelected) vStarts.push_back(probe.iStart);
     std::sort(vStarts.begin(), vStarts.end());
-    QChart* chart = NewChart(m_positionView, QString("Probe positions in %1 (%2 bases, %3 probes)")
-                                                 .arg(QString::fromStdString(gene.strName))
-                                                 .arg(t)
-                                                 .arg(vStarts.size()));
+    QChart* chart = NewChart(
+        m_positionView,
+        QString("Probe positions in %1 (%2 bases, %3 probes)").arg(ChartText(Name(gene))).arg(t).arg(vStarts.size()));
 
     QValueAxis* x = AddAxis(chart, Qt::AlignBottom, 1, std::max(t, 2), "Position in the gene");
     x->setLabelFormat("%d");

@@ -13,23 +13,6 @@
 #include "gui/result_charts.h"
 
 namespace kestrel {
-namespace {
-
-QTableView* MakeTable(QAbstractItemModel* model) {
-    auto* table = new QTableView;
-    table->setModel(model);
-    table->setSortingEnabled(true);
-    table->sortByColumn(-1, Qt::AscendingOrder);  // the report's order until a header is clicked
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
-    table->verticalHeader()->hide();
-    table->horizontalHeader()->setStretchLastSection(true);
-    return table;
-}
-
-}  // namespace
 
 CResultsArea::CResultsArea(QWidget* parent)
     : QSplitter(Qt::Horizontal, parent),
@@ -38,16 +21,41 @@ CResultsArea::CResultsArea(QWidget* parent)
       m_tabs(new QTabWidget),
       m_charts(new CResultCharts) {
     m_tabs->addTab(createProbePage(), "Probes");
-    m_geneTable = MakeTable(m_geneModel);
+    m_geneTable = makeTable(m_geneModel, "copyGeneRows");
     m_tabs->addTab(m_geneTable, "Genes");
+    connect(m_tabs, &QTabWidget::currentChanged, this, &CResultsArea::rowSelectionChanged);
     addWidget(m_tabs);
     addWidget(m_charts);
     setStretchFactor(0, 1);
     setStretchFactor(1, 1);
     setSizes({1000, 1000});  // halves, whatever the charts' size hints
-    for (QTableView* table : {m_probeTable, m_geneTable})
+    for (QTableView* table : {m_probeTable, m_geneTable}) {
         connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this](const QModelIndex& current) { showGeneOfRow(current); });
+        connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                &CResultsArea::rowSelectionChanged);
+    }
+}
+
+// A read-only table of whole rows, in the report's order until a header is clicked; its context
+// menu copies the selected rows (the window's Copy command does the same).
+QTableView* CResultsArea::makeTable(QAbstractItemModel* model, const char* pszCopyName) {
+    auto* table = new QTableView;
+    table->setModel(model);
+    table->setSortingEnabled(true);
+    table->sortByColumn(-1, Qt::AscendingOrder);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
+    auto* copyRows = new QAction("Copy Rows", table);
+    copyRows->setObjectName(pszCopyName);
+    connect(copyRows, &QAction::triggered, this, &CResultsArea::CopySelectedRows);
+    table->addAction(copyRows);
+    table->setContextMenuPolicy(Qt::ActionsContextMenu);
+    return table;
 }
 
 QWidget* CResultsArea::createProbePage() {
@@ -60,14 +68,7 @@ QWidget* CResultsArea::createProbePage() {
     connect(m_geneFilter, &QLineEdit::textChanged, m_probeModel, &CProbeTableModel::SetGeneFilter);
     layout->addWidget(m_geneFilter);
 
-    m_probeTable = MakeTable(m_probeModel);
-    auto* copyRows = new QAction("Copy Rows", m_probeTable);
-    copyRows->setObjectName("copyProbeRows");
-    copyRows->setShortcut(QKeySequence::Copy);
-    copyRows->setShortcutContext(Qt::WidgetShortcut);
-    connect(copyRows, &QAction::triggered, this, [this] { QApplication::clipboard()->setText(SelectedProbeRows()); });
-    m_probeTable->addAction(copyRows);
-    m_probeTable->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_probeTable = makeTable(m_probeModel, "copyProbeRows");
     layout->addWidget(m_probeTable);
     return page;
 }
@@ -80,8 +81,18 @@ void CResultsArea::SetSnapshot(SnapshotPtr snapshot) {
     for (QTableView* table : {m_probeTable, m_geneTable}) table->resizeColumnsToContents();
 }
 
-QString CResultsArea::SelectedProbeRows() const {
-    return RowsAsTabSeparatedText(m_probeTable->selectionModel()->selectedIndexes());
+QTableView* CResultsArea::currentTable() const {
+    return m_tabs->currentWidget() == m_geneTable ? m_geneTable : m_probeTable;
+}
+
+QString CResultsArea::SelectedRows() const {
+    return RowsAsTabSeparatedText(currentTable()->selectionModel()->selectedIndexes());
+}
+
+bool CResultsArea::HasSelectedRows() const { return currentTable()->selectionModel()->hasSelection(); }
+
+void CResultsArea::CopySelectedRows() const {
+    if (HasSelectedRows()) QApplication::clipboard()->setText(SelectedRows());
 }
 
 void CResultsArea::showGeneOfRow(const QModelIndex& index) {

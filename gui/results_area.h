@@ -12,8 +12,8 @@ namespace kestrel {
 class CResultCharts;
 
 // The results of the last finished design below the view: the selected probes (sortable,
-// filtered by a gene-name box, rows copied as tab-separated text), the per-gene table and the
-// charts. Selecting a row in either table shows that gene's probe positions.
+// filtered by a gene-name box), the per-gene table (rows of either copied as tab-separated text)
+// and the charts. Selecting a row in either table shows that gene's probe positions.
 class CResultsArea : public QSplitter {
     Q_OBJECT
 public:
@@ -28,10 +28,18 @@ public:
     CResultCharts* Charts() const { return m_charts; }
     QTabWidget* Tabs() const { return m_tabs; }
 
-    // The selected rows of the probe table, in view order, as tab-separated lines.
-    QString SelectedProbeRows() const;
+    // The selected rows of the table on the current tab, in view order, as tab-separated lines.
+    QString SelectedRows() const;
+    bool HasSelectedRows() const;
+    void CopySelectedRows() const;
+
+signals:
+    // The rows that SelectedRows gives may have changed.
+    void rowSelectionChanged();
 
 private:
+    QTableView* currentTable() const;
+    QTableView* makeTable(QAbstractItemModel* model, const char* pszCopyName);
     QWidget* createProbePage();
     void showGeneOfRow(const QModelIndex& index);
 

@@ -32,11 +32,12 @@ figcaption { font-weight: 600; margin-bottom: 4px; }
 .controls input[type=search] { width: 240px; padding: 3px 6px; }
 .scroll { max-height: 70vh; overflow: auto; border: 1px solid #dde; }
 table.rows { width: 100%; font-size: 13px; }
-table.rows th { position: sticky; top: 0; background: #eef0f6; cursor: pointer; user-select: none; padding: 4px 6px; text-align: left; white-space: nowrap; }
+table.rows th { position: sticky; top: 0; background: #eef0f6; cursor: pointer; user-select: none; padding: 4px 6px; text-align: left; vertical-align: bottom; }
 table.rows th.num, table.rows td.num { text-align: right; }
 table.rows th[aria-sort=ascending]::after { content: " \25B2"; }
 table.rows th[aria-sort=descending]::after { content: " \25BC"; }
 table.rows td { padding: 2px 6px; border-top: 1px solid #eee; white-space: nowrap; }
+table.rows td.seq { white-space: normal; overflow-wrap: anywhere; }
 table.rows tbody tr:hover { background: #f4f6fb; cursor: pointer; }
 table.rows tr.chosen { background: #fde9c8; }
 .pager { margin-top: 6px; }
@@ -48,7 +49,7 @@ table.rows tr.chosen { background: #fde9c8; }
   table.rows { font-size: 7pt; }
   table.rows th { position: static; }
   table.rows th, table.rows td { padding: 1px 3px; }
-  table.rows th, table.rows td.seq { white-space: normal; overflow-wrap: anywhere; }
+  table.rows th { white-space: normal; overflow-wrap: anywhere; }
   table.rows td.seq { font-size: 7pt; }
   .charts { grid-template-columns: 1fr 1fr; }
   h2 { break-after: avoid; }
@@ -82,40 +83,51 @@ const char kHtmlPageScript[] = R"js(
 
   function label(t) { return String(Math.round(t * 100) / 100); }
 
-  // An empty plot with its axes: x from x0 to x1, y from 0 to yMax (no y axis when yTitle is null).
-  function frame(box, x0, x1, yMax, xTitle, yTitle) {
+  // An empty plot with its axes: x from x0 to x1 (ticks on whole numbers when whole), y from 0 to
+  // yMax (no y axis when yTitle is null). The plot starts right of the widest y label, and the
+  // y title left of it.
+  function frame(box, x0, x1, yMax, xTitle, yTitle, whole) {
     box.textContent = "";
     var s = svg(box, "svg", { viewBox: "0 0 " + W + " " + H, role: "img" });
+    var left = LEFT, widest = 0, yLabels = [];
+    if (yTitle !== null) {
+      var ys = Math.max(1, niceStep(yMax, 4));
+      for (var v = 0; v <= yMax + 1e-9; v += ys) yLabels.push([v, svg(s, "text", { "text-anchor": "end" }, label(v))]);
+      yLabels.forEach(function (l) { widest = Math.max(widest, l[1].getComputedTextLength()); });
+      left = Math.max(LEFT, Math.ceil(widest) + 28);
+    }
     var f = {
       svg: s,
-      x: function (x) { return LEFT + (x - x0) / (x1 - x0) * (W - LEFT - RIGHT); },
+      x: function (x) { return left + (x - x0) / (x1 - x0) * (W - left - RIGHT); },
       y: function (y) { return H - BOTTOM - y / yMax * (H - TOP - BOTTOM); }
     };
-    svg(s, "line", { x1: LEFT, x2: W - RIGHT, y1: H - BOTTOM, y2: H - BOTTOM, "class": "axis" });
+    svg(s, "line", { x1: left, x2: W - RIGHT, y1: H - BOTTOM, y2: H - BOTTOM, "class": "axis" });
     var xs = niceStep(x1 - x0, 8);
+    if (whole) xs = Math.max(1, xs);
     for (var t = Math.ceil(x0 / xs) * xs; t <= x1 + 1e-9; t += xs) {
       svg(s, "line", { x1: f.x(t), x2: f.x(t), y1: H - BOTTOM, y2: H - BOTTOM + 4, "class": "axis" });
       svg(s, "text", { x: f.x(t), y: H - BOTTOM + 16, "text-anchor": "middle" }, label(t));
     }
-    svg(s, "text", { x: (LEFT + W - RIGHT) / 2, y: H - 6, "text-anchor": "middle", "class": "title" }, xTitle);
+    svg(s, "text", { x: (left + W - RIGHT) / 2, y: H - 6, "text-anchor": "middle", "class": "title" }, xTitle);
     if (yTitle === null) return f;
-    svg(s, "line", { x1: LEFT, x2: LEFT, y1: TOP, y2: H - BOTTOM, "class": "axis" });
-    var ys = Math.max(1, niceStep(yMax, 4));
-    for (var v = 0; v <= yMax + 1e-9; v += ys) {
-      svg(s, "line", { x1: LEFT - 4, x2: LEFT, y1: f.y(v), y2: f.y(v), "class": "axis" });
-      svg(s, "text", { x: LEFT - 6, y: f.y(v) + 4, "text-anchor": "end" }, label(v));
-    }
-    svg(s, "text", { x: 14, y: (TOP + H - BOTTOM) / 2, "text-anchor": "middle", "class": "title",
-                     transform: "rotate(-90 14 " + (TOP + H - BOTTOM) / 2 + ")" }, yTitle);
+    svg(s, "line", { x1: left, x2: left, y1: TOP, y2: H - BOTTOM, "class": "axis" });
+    yLabels.forEach(function (l) {
+      svg(s, "line", { x1: left - 4, x2: left, y1: f.y(l[0]), y2: f.y(l[0]), "class": "axis" });
+      l[1].setAttribute("x", left - 6);
+      l[1].setAttribute("y", f.y(l[0]) + 4);
+    });
+    var titleX = left - Math.ceil(widest) - 14, middle = (TOP + H - BOTTOM) / 2;
+    svg(s, "text", { x: titleX, y: middle, "text-anchor": "middle", "class": "title",
+                     transform: "rotate(-90 " + titleX + " " + middle + ")" }, yTitle);
     return f;
   }
 
   // Bars of bins [from, to, count]; shade: an x range drawn behind them.
-  function barChart(box, bins, xTitle, yTitle, shade) {
+  function barChart(box, bins, xTitle, yTitle, shade, whole) {
     var most = 1;
     bins.forEach(function (b) { most = Math.max(most, b[2]); });
     var x0 = bins[0][0], x1 = bins[bins.length - 1][1];
-    var f = frame(box, x0, x1, Math.ceil(most / niceStep(most, 4)) * niceStep(most, 4), xTitle, yTitle);
+    var f = frame(box, x0, x1, Math.ceil(most / niceStep(most, 4)) * niceStep(most, 4), xTitle, yTitle, whole);
     if (shade) {
       var a = f.x(Math.max(shade[0], x0)), b = f.x(Math.min(shade[1], x1));
       svg(f.svg, "rect", { x: a, width: Math.max(b - a, 1), y: TOP, height: H - TOP - BOTTOM, "class": "window" });
@@ -138,12 +150,13 @@ const char kHtmlPageScript[] = R"js(
 
   function drawProbesPerGene() {
     if (!data.genes.length) { byId("probes-chart").textContent = "The run had no target gene."; return; }
-    var most = 0;
+    // At least 0 to 4 probes along the bottom, so that a run without probes shows one narrow bar.
+    var most = 4;
     data.genes.forEach(function (g) { most = Math.max(most, g[3]); });
     var width = Math.max(1, Math.ceil((most + 1) / 50)), bins = [];
     for (var k = 0; k <= most; k += width) bins.push([k - 0.5, k + width - 0.5, 0]);
     data.genes.forEach(function (g) { bins[Math.floor(g[3] / width)][2]++; });
-    barChart(byId("probes-chart"), bins, "Probes of a gene", "Genes", null);
+    barChart(byId("probes-chart"), bins, "Probes of a gene", "Genes", null, true);
   }
 
   // The probe starts of each target gene, by gene row.

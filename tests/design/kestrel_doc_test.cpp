@@ -54,12 +54,14 @@ TEST_F(KestrelDocOpen, FailedOpenStoresThePathAndKeepsTheGenes) {
     ASSERT_TRUE(doc.OnOpenDocument(WriteFile("genes.fa", ">a\nACGT\n")));
     const std::filesystem::path subdirectory = m_dir.Path() / "subdirectory";
     std::filesystem::create_directories(subdirectory);
-    for (const std::string& strPath : {m_dir.File("missing.fa"), subdirectory.string()}) {
+    const std::pair<std::string, std::string> cases[] = {{m_dir.File("missing.fa"), "No such file or directory"},
+                                                         {subdirectory.string(), "Is a directory"}};
+    for (const auto& [strPath, strReason] : cases) {
         SCOPED_TRACE(strPath);
         sink.vMessages.clear();
         EXPECT_FALSE(doc.OnOpenDocument(strPath));
         EXPECT_EQ(doc.strInputPath, strPath);
-        EXPECT_EQ(sink.vMessages, std::vector<std::string>{"File Open Failed"});
+        EXPECT_EQ(sink.vMessages, std::vector<std::string>{"File Open Failed\n" + strPath + ": " + strReason});
         EXPECT_EQ(GeneNames(), std::vector<std::string>{"a"});
     }
 }

@@ -1,7 +1,10 @@
 // The charts of the results area: one bar per gene of the range under its own name, a
 // distribution for many genes, the selected gene highlighted, whole-number counts, and a new
 // design that replaces the old charts cleanly.
+#include <QGraphicsTextItem>
 #include <QTableView>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QtCharts/QAbstractBarSeries>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSet>
@@ -11,6 +14,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "gui/main_frame.h"
 #include "gui/result_charts.h"
@@ -24,12 +28,13 @@ Q_DECLARE_METATYPE(std::vector<int>)
 
 namespace {
 
-// A finished design in which gene i has vProbes[i] selected probes.
-SnapshotPtr SnapshotOfProbeCounts(const std::vector<int>& vProbes) {
+// A finished design in which gene i has vProbes[i] selected probes; named vNames[i] or "gene<i>".
+SnapshotPtr SnapshotOfProbeCounts(const std::vector<int>& vProbes, const std::vector<std::string>& vNames = {}) {
     CDesignSnapshot snapshot;
     const int n = static_cast<int>(vProbes.size());
     for (int i = 0; i < n; ++i) {
-        snapshot.vGenes.push_back({"gene" + std::to_string(i), std::vector<std::uint8_t>(400, 2)});
+        const std::string strName = i < static_cast<int>(vNames.size()) ? vNames[i] : "gene" + std::to_string(i);
+        snapshot.vGenes.push_back({strName, std::vector<std::uint8_t>(400, 2)});
         GeneWindowCounts counts;
         counts.iGene = i;
         counts[WindowStep::Kept] = vProbes[i];
@@ -72,6 +77,32 @@ bool TicksAreWholeNumbers(QChart* chart) {
     return !chart->axes(Qt::Vertical).isEmpty();
 }
 
+// The texts a chart shows (its titles and labels as drawn, cut short where they do not fit),
+// without the zero-width spaces that keep equal names apart.
+QStringList ShownTexts(QChart* chart) {
+    QStringList texts;
+    const std::function<void(QGraphicsItem*)> collect = [&](QGraphicsItem* item) {
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+            texts << text->toPlainText().remove(QChar(0x200B));
+        for (QGraphicsItem* child : item->childItems()) collect(child);
+    };
+    collect(chart);
+    return texts;
+}
+
+// The text a tool tip shows: rich text when it looks like some, as QToolTip decides.
+QString ShownToolTip() {
+    QTextDocument document;
+    document.setHtml(QToolTip::text());
+    return Qt::mightBeRichText(QToolTip::text()) ? document.toPlainText() : QToolTip::text();
+}
+
+// Hovers bar iBar of the chart's only bar series.
+void Hover(QChart* chart, int iBar) {
+    auto* bars = qobject_cast<QAbstractBarSeries*>(chart->series().first());
+    emit bars->hovered(true, iBar, bars->barSets().first());
+}
+
 QImage Picture(QChart* chart) { return chart->scene()->views().first()->grab().toImage(); }
 
 // Calls act with every message the frame shows.
@@ -94,11 +125,8 @@ private slots:
 
     // A repeated and an empty gene name, as the reader takes them from a copy of the example.
     void everyGeneHasItsOwnBarUnderItsOwnName() {
-        QFile example(KESTREL_SOURCE_DIR "/examples/genes.fa");
-        QVERIFY(example.open(QIODevice::ReadOnly));
-        QByteArray text = example.readAll();
-        text.replace(">famA3 ", ">famA1 ").replace(">kesD DNA polymerase III subunit, partial", ">");
-        const QString strGenes = QString::fromStdString(m_filesDir.Write("dup.fa", text.toStdString()));
+        const QString strGenes = EditedExample(
+            m_filesDir, "dup.fa", {{">famA3 ", ">famA1 "}, {">kesD DNA polymerase III subunit, partial", ">"}});
         RecordingMessages messages;
         CMainFrame frame(messages);
         QVERIFY(frame.OpenDocumentFile(strGenes));
@@ -128,7 +156,7 @@ private slots:
     }
 
     // Above the bars a person can read: how many genes have each number of probes, the bar of the
-    // selected gene's number highlighted.
+    // selected gene's number highlighted, whole numbers along the bottom.
     void manyGenesShowTheDistributionOfProbesPerGene() {
         std::vector<int> vProbes;
         for (int i = 0; i < 250; ++i) vProbes.push_back(i % 7 == 0 ? 0 : i % 4 + 1);
@@ -137,12 +165,69 @@ private slots:
         QChart* chart = charts.GeneChart();
         QBarSet* bars = OnlyBarSet(chart);
         QVERIFY(bars);
-        QCOMPARE(Categories(chart), QStringList({"0", "1", "2", "3", "4"}));
+        QCOMPARE(bars->count(), 5);
         for (int k = 0; k <= 4; ++k)
             QCOMPARE(bars->at(k), static_cast<double>(std::count(vProbes.begin(), vProbes.end(), k)));
         QVERIFY(TicksAreWholeNumbers(chart));
         charts.ShowGene(10);  // 3 probes
         QCOMPARE(OnlyBarSet(charts.GeneChart())->selectedBars(), QList<int>{3});
+        Hover(charts.GeneChart(), 3);
+        QCOMPARE(ShownToolTip(), QString("3 probes: %1 genes").arg(std::count(vProbes.begin(), vProbes.end(), 3)));
+    }
+
+    // In the window as it first opens, every label of the probes per gene reads in full: the
+    // names of the most genes that still get a bar each, and the numbers of many genes'
+    // probes.
+    void probesPerGeneLabelsReadInFullAtTheFirstWindowSize_data() {
+        QTest::addColumn<std::vector<int>>("probes");
+        QTest::addColumn<QStringList>("labels");
+        QStringList names;
+        for (int i = 0; i < 20; ++i) names << QString("gene%1").arg(i);
+        QTest::newRow("20 genes by name") << std::vector<int>(20, 3) << names;
+        std::vector<int> vMany;
+        for (int i = 0; i < 250; ++i) vMany.push_back(i % 21);
+        QTest::newRow("40 genes") << std::vector<int>(40, 3) << QStringList({"0", "1", "2", "3"});
+        QTest::newRow("250 genes up to 20 probes") << vMany << QStringList({"0", "5", "10", "15", "20"});
+    }
+    void probesPerGeneLabelsReadInFullAtTheFirstWindowSize() {
+        QFETCH(std::vector<int>, probes);
+        QFETCH(QStringList, labels);
+        RecordingMessages messages;
+        CMainFrame frame(messages);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        frame.Results().SetSnapshot(SnapshotOfProbeCounts(probes));
+        QApplication::processEvents();
+        const QStringList shown = ShownTexts(frame.Results().Charts()->GeneChart());
+        for (const QString& strLabel : labels) QVERIFY2(shown.contains(strLabel), qPrintable(shown.join(" | ")));
+    }
+
+    // Names that look like markup show as written on the bars, in the tool tips, in the titles.
+    void geneNamesShowAsWritten() {
+        const std::vector<std::string> vNames{"<b>x", "a&amp;b", "<img", "", "<b>x", "&lt;i&gt;"};
+        CResultCharts charts;
+        charts.resize(900, 1500);  // room for the names under the bars
+        charts.show();
+        charts.SetSnapshot(SnapshotOfProbeCounts({1, 2, 3, 0, 2, 1}, vNames));
+        QApplication::processEvents();
+        const QStringList shown = ShownTexts(charts.GeneChart());
+        for (const std::string& strName : vNames)
+            QVERIFY2(shown.contains(QString::fromStdString(strName)), qPrintable(shown.join(" | ")));
+        Hover(charts.GeneChart(), 1);
+        QCOMPARE(ShownToolTip(), QString("a&amp;b: 2 probes"));
+        Hover(charts.GeneChart(), 0);
+        QCOMPARE(ShownToolTip(), QString("<b>x: 1 probe"));
+        charts.ShowGene(2);
+        QVERIFY2(ShownTexts(charts.PositionChart()).contains("Probe positions in <img (400 bases, 3 probes)"),
+                 qPrintable(ShownTexts(charts.PositionChart()).join(" | ")));
+
+        std::vector<int> vProbes(30, 1);
+        vProbes[0] = 2;
+        charts.SetSnapshot(SnapshotOfProbeCounts(vProbes, vNames));
+        charts.ShowGene(1);
+        QApplication::processEvents();
+        QVERIFY2(ShownTexts(charts.GeneChart()).contains("Probes of a gene (30 genes); highlighted: a&amp;b"),
+                 qPrintable(ShownTexts(charts.GeneChart()).join(" | ")));
     }
 
     void countAxesShowWholeNumbers_data() {

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QtTest>
@@ -73,9 +74,39 @@ private slots:
 
     void unreadableCommandLineFileEndsStartUp() {
         CMainFrame frame(m_messages);
-        QVERIFY(!frame.ProcessCommandLine({"kestrel", FilePath(m_filesDir, "missing.fa")}));
-        QCOMPARE(m_messages.vMessages, std::vector<std::string>{"File Open Failed"});
+        const QString strMissing = FilePath(m_filesDir, "missing.fa");
+        QVERIFY(!frame.ProcessCommandLine({"kestrel", strMissing}));
+        QCOMPARE(m_messages.vMessages, std::vector<std::string>{"File Open Failed\n" + strMissing.toStdString() +
+                                                                ": No such file or directory"});
         QVERIFY(frame.RecentFiles().isEmpty());
+    }
+
+    // Where no display is, as on a build machine: the texts that need no window still print.
+    void helpAndVersionPrintWithoutADisplay_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("holds");
+        QTest::newRow("--version") << QStringList{"--version"} << "Kestrel " << QString();
+        QTest::newRow("-v") << QStringList{"-v"} << "Kestrel " << QString();
+        QTest::newRow("--help") << QStringList{"--help"} << "Usage: " << QString("GENES");
+        QTest::newRow("-h") << QStringList{"-h"} << "Usage: " << QString("GENES");
+        QTest::newRow("--help-all after a file")
+            << QStringList{"genes.fa", "--help-all"} << "Usage: " << QString("--platform");
+    }
+    void helpAndVersionPrintWithoutADisplay() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, start);
+        QFETCH(QString, holds);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* pszName : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) environment.remove(pszName);
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(KESTREL_BIN, arguments);
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        const QString strOut = QString::fromLocal8Bit(program.readAllStandardOutput());
+        QVERIFY2(strOut.startsWith(start) && strOut.contains(holds), qPrintable(strOut));
     }
 
     void unknownSimdPathEndsStartUp() {
@@ -95,14 +126,16 @@ private slots:
         auto* button = frame.findChild<QToolButton*>("inputWarnings");
         QVERIFY(frame.OpenDocumentFile(CopyExample(m_filesDir)));
         QVERIFY(button->isHidden());
-        QVERIFY(frame.OpenDocumentFile(QString::fromStdString(m_filesDir.Write("dup.fa", ">a\nACGT\n>a\nACGT\n"))));
+        QVERIFY(frame.OpenDocumentFile(
+            QString::fromStdString(m_filesDir.Write("dup.fa", ">a&amp;<b>\nACGT\n>a&amp;<b>\nACGT\n"))));
         QVERIFY(!button->isHidden());
         QCOMPARE(button->text(), QString("2 warnings"));
         button->click();
         auto* details = frame.findChild<QMessageBox*>("inputWarningDetails");
         QVERIFY(details && details->isVisible() && !details->isModal());
-        QVERIFY(details->informativeText().contains("line 3: 1 gene named like an earlier one"));
-        QVERIFY(details->informativeText().contains("2 genes shorter than the probe length 50"));
+        QVERIFY(details->text().contains("line 3: 1 gene named like an earlier one (first \"a&amp;<b>\""));
+        QVERIFY(details->text().contains("2 genes shorter than the probe length 50"));
+        QCOMPARE(details->textFormat(), Qt::PlainText);  // the name as written
         QVERIFY(m_messages.vMessages.empty());
     }
 
@@ -135,9 +168,10 @@ private slots:
 
     void commandEnablingWhenIdle() {
         CMainFrame frame(m_messages);
-        for (const char* pszAction : {"new", "open", "save", "design", "parameters", "about", "exit"})
+        for (const char* pszAction : {"new", "open", "design", "parameters", "about", "exit"})
             QVERIFY2(Enabled(frame, pszAction), pszAction);
-        for (const char* pszAction : {"cut", "copy", "paste", "print"}) QVERIFY2(!Enabled(frame, pszAction), pszAction);
+        for (const char* pszAction : {"save", "cut", "copy", "paste", "print"})
+            QVERIFY2(!Enabled(frame, pszAction), pszAction);
     }
 
     void viewTextForEachStep() {

@@ -161,6 +161,26 @@ private slots:
         QVERIFY(results.Charts()->PositionChart()->title().contains("famA2"));
         QCOMPARE(results.Charts()->PositionChart()->series().size(), 1 + probes.rowCount());
 
+        // The window's Copy (Ctrl+C, the tool bar) copies the selected rows of the table shown.
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        results.ProbeTable()->selectionModel()->select(probes.index(1, 0),
+                                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(results.ProbeTable(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts), copied);
+        auto* copy = frame.findChild<QAction*>("copy");
+        QVERIFY(frame.findChild<QToolBar*>("toolBar")->actions().contains(copy));
+        results.Tabs()->setCurrentWidget(results.GeneTable());
+        QVERIFY(!copy->isEnabled());
+        results.GeneTable()->selectionModel()->select(genes.index(3, 0),
+                                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QVERIFY(copy->isEnabled());
+        copy->trigger();
+        QList<int> geneColumns;
+        for (int c = 0; c < genes.columnCount(); ++c) geneColumns << c;
+        QCOMPARE(QApplication::clipboard()->text(), TableRows(genes, geneColumns).at(3) + "\n");
+        results.Tabs()->setCurrentIndex(0);
+
         frame.grab().save(KESTREL_BINARY_DIR "/results_window.png");
     }
 
@@ -284,8 +304,36 @@ private slots:
         QCOMPARE(strWindow, QString::fromUtf8(FileBytes(FilePath(m_filesDir, "cli.html"))).replace(runRows, "\\1"));
     }
 
+    // The gene file refused, the file dialog comes again for another path.
+    void saveHtmlOffersTheDialogAgainForARefusedPath() {
+        const QString strGenes = CopyExample(m_filesDir);
+        const QByteArray genesBefore = FileBytes(strGenes);
+        CMainFrame frame(m_messages);
+        QVERIFY(frame.OpenDocumentFile(strGenes));
+        design(frame);
+        m_messages.vMessages.clear();
+        const QString strPage = FilePath(m_filesDir, "again.html");
+        QStringList offered;
+        WhenModal<QFileDialog>([&](QFileDialog& first) {
+            WhenModal<QFileDialog>([&](QFileDialog& second) {
+                offered = second.selectedFiles();
+                second.selectFile(strPage);
+                static_cast<QDialog&>(second).accept();
+            });
+            first.selectFile(strGenes);
+            static_cast<QDialog&>(first).accept();
+        });
+        frame.OnSaveHtml();
+        QCOMPARE(m_messages.vMessages, std::vector<std::string>{"--html " + strGenes.toStdString() +
+                                                                " is the gene file " + strGenes.toStdString()});
+        QCOMPARE(offered, QStringList{strGenes});
+        QCOMPARE(FileBytes(strGenes), genesBefore);
+        QVERIFY(FileBytes(strPage).startsWith("<!DOCTYPE html>"));
+    }
+
     // The export refuses the gene file and the report with the command line's message, and
-    // replaces another existing file only when the user says Yes.
+    // replaces another existing file only when the user says Yes; until it writes, the dialog
+    // stays open for another path.
     void exportNeverReplacesAnInputAndAsksBeforeReplacingAFile() {
         const QString strGenes = CopyExample(m_filesDir);
         CMainFrame frame(m_messages);
@@ -315,11 +363,15 @@ private slots:
             m_messages.vMessages.clear();
             m_messages.vQuestions.clear();
             m_messages.bYes = c.bYes;
+            bool bStayedOpen = false;
             WhenModal<CExportDlg>([&](CExportDlg& dialog) {
                 dialog.PathEdit()->setText(c.strPath);
                 dialog.accept();
+                bStayedOpen = dialog.isVisible();
+                dialog.reject();
             });
             frame.OnExportFasta();
+            QVERIFY(bStayedOpen);
             QCOMPARE(FileBytes(c.strPath), c.after);
             QCOMPARE(m_messages.vMessages, c.strMessage.empty() ? std::vector<std::string>{}
                                                                 : std::vector<std::string>{c.strMessage});
@@ -355,6 +407,20 @@ private slots:
             if (texts[i].contains(" genes searched "))
                 QVERIFY2(texts[i].startsWith(QString("Designing: %1 of 12 genes searched (now ").arg(values[i])),
                          qPrintable(texts[i]));
+    }
+
+    // The status bar names the gene being searched as written, markup and all.
+    void runStatusNamesTheGeneAsWritten() {
+        const QString strGenes = EditedExample(m_filesDir, "marked.fa", {{">kesE ", "><b>kesE "}});
+        CMainFrame frame(m_messages);
+        QVERIFY(frame.OpenDocumentFile(strGenes));
+        auto* status = frame.findChild<QLabel*>("statusText");
+        QStringList texts;
+        connect(frame.findChild<QProgressBar*>("designProgress"), &QProgressBar::valueChanged, this,
+                [&] { texts << status->text(); });
+        design(frame);
+        QVERIFY2(!texts.filter("(now <b>kesE)").isEmpty(), qPrintable(texts.join(" | ")));
+        QCOMPARE(status->textFormat(), Qt::PlainText);
     }
 
     void stopLeavesTheOlderReportAndWritesNothing() {
@@ -460,6 +526,33 @@ private slots:
         QCOMPARE(StatusText(frame), QString("Ready"));
     }
 
+    // "Design Complete" stands for the design of the file open, and only until the next step.
+    void viewShowsNoDesignCompleteAfterOpenNewOrAFailedDesign_data() {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("Open") << "open";
+        QTest::newRow("New") << "new";
+        QTest::newRow("failed design") << "fail";
+    }
+    void viewShowsNoDesignCompleteAfterOpenNewOrAFailedDesign() {
+        QFETCH(QString, then);
+        const ScratchDir dir;
+        QVERIFY(QDir(FilePath(dir, "")).mkdir("gone"));
+        CMainFrame frame(m_messages);
+        QVERIFY(frame.OpenDocumentFile(CopyExample(dir, "gone/genes.fa")));
+        design(frame);
+        QCOMPARE(frame.View().Text(), QString("Design Complete"));
+        if (then == "open")
+            QVERIFY(frame.OpenDocumentFile(CopyExample(dir, "other.fa")));
+        else if (then == "new")
+            frame.OnFileNew();
+        else {
+            QVERIFY(QDir(FilePath(dir, "gone")).removeRecursively());
+            design(frame);
+            QCOMPARE(m_messages.vMessages.back(), std::string("Output File Creation Failed."));
+        }
+        QCOMPARE(frame.View().Text(), QString());
+    }
+
     // The report's folder is gone: the two messages as ever, the run's clock standing still
     // behind them, then the reason in the status bar.
     void failedReportSaysWhyInTheStatusBar() {
@@ -492,10 +585,7 @@ private slots:
     // A file with a repeated gene name opened before the window shows: one text in the status
     // bar at a time, the warnings behind their indicator.
     void statusBarShowsOneMessageAtATime() {
-        QFile example(KESTREL_SOURCE_DIR "/examples/genes.fa");
-        QVERIFY(example.open(QIODevice::ReadOnly));
-        const QString strGenes = QString::fromStdString(
-            m_filesDir.Write("dup.fa", example.readAll().replace(">famA3 ", ">famA1 ").toStdString()));
+        const QString strGenes = EditedExample(m_filesDir, "dup.fa", {{">famA3 ", ">famA1 "}});
         CMainFrame frame(m_messages);
         QVERIFY(frame.ProcessCommandLine({"kestrel", strGenes}));
         frame.show();
@@ -510,6 +600,37 @@ private slots:
         QVERIFY(status->isVisible());
         QCOMPARE(status->text(), "Report: " + QDir::toNativeSeparators(strGenes + ".out"));
         QVERIFY(warnings->isVisible());
+    }
+
+    // Save writes the design on screen as a page, once there is one.
+    void saveSavesTheDesignAsAPage() {
+        const QString strGenes = CopyExample(m_filesDir);
+        CMainFrame frame(m_messages);
+        auto* save = frame.findChild<QAction*>("save");
+        QVERIFY(!save->isEnabled());
+        QVERIFY(frame.OpenDocumentFile(strGenes));
+        design(frame);
+        QVERIFY(save->isEnabled());
+        const QString strPage = FilePath(m_filesDir, "saved.html");
+        WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+            dialog.selectFile(strPage);
+            static_cast<QDialog&>(dialog).accept();
+        });
+        save->trigger();
+        QVERIFY(FileBytes(strPage).startsWith("<!DOCTYPE html>"));
+    }
+
+    // Every button of the tool bar says what it does, or why it does nothing here.
+    void toolBarButtonsHaveToolTips() {
+        CMainFrame frame(m_messages);
+        for (QAction* act : frame.findChild<QToolBar*>("toolBar")->actions()) {
+            if (act->isSeparator()) continue;
+            const QString strName = act->text().remove('&').remove("...");
+            QVERIFY2(act->toolTip().size() > strName.size() + 10, qPrintable(strName + ": " + act->toolTip()));
+        }
+        QCOMPARE(frame.findChild<QAction*>("copy")->toolTip(),
+                 "Copy the selected table rows as tab-separated text (" +
+                     QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText) + ")");
     }
 
     void commandsWithoutHandlerAreDisabledAndTheirKeysDoNothing() {

@@ -52,6 +52,15 @@ inline QString CopyExample(const ScratchDir& dir, const QString& strName = "gene
     return strPath;
 }
 
+// A copy of the bundled example with the given replacements made in its text.
+inline QString EditedExample(const ScratchDir& dir, const QString& strName,
+                             const QList<QPair<QByteArray, QByteArray>>& replacements) {
+    QFile example(KESTREL_SOURCE_DIR "/examples/genes.fa");
+    QByteArray text = example.open(QIODevice::ReadOnly) ? example.readAll() : QByteArray();
+    for (const auto& [from, to] : replacements) text.replace(from, to);
+    return QString::fromStdString(dir.Write(strName.toStdString(), text.toStdString()));
+}
+
 // Runs act on the next modal dialog of type Dialog once its event loop runs.
 template <class Dialog>
 void WhenModal(std::function<void(Dialog&)> act) {

@@ -6,7 +6,9 @@ Usage:  python3 tests/report/html_page_test.py KESTREL_DESIGN
 Designs the example genes, two of them renamed to text that HTML and script data must escape,
 then checks the page as written (well-formed, its JSON the gene summary's rows) and as rendered:
 one table row per target gene, named as written; chart bars that add up to the genes and to the
-search's records; the filters narrow the rows; sorting, choosing a gene; no script error.
+search's records; the filters narrow the rows; sorting, choosing a gene; no script error. Then the
+layout: the probe table whole in a 1,400-pixel window, y axis titles clear of six-digit labels,
+and the probes-per-gene chart of a run that kept no probe.
 """
 import csv
 import html.parser
@@ -162,11 +164,69 @@ def check_rendered(page, summary, records):
         check(not browser.errors, f"script errors: {browser.errors}")
 
 
+def check_layout(page):
+    """In a 1,400-pixel window every probe column shows whole, the Sequence column last."""
+    with Chromium(width=1400) as browser:
+        browser.open(page)
+        box = browser.evaluate("(() => { const s = document.querySelector('#probe-table').closest('.scroll');"
+                               " const r = s.getBoundingClientRect(); return [s.scrollWidth, s.clientWidth, r.right]; })()")
+        check(box[0] <= box[1], f"the probe table is {box[0]} pixels wide in a box of {box[1]}")
+        right = browser.evaluate("document.querySelector('#probe-table tbody tr td.seq').getBoundingClientRect().right")
+        check(right <= box[2], f"the Sequence column ends at {right}, its box at {box[2]}")
+
+
+def with_tm_counts_times(page, factor, path):
+    """A copy of the page whose Tm histogram counts are factor times the run's (a far larger run's counts)."""
+    with open(page, encoding="utf-8") as f:
+        text = f.read()
+    head, rest = text.split('"counts":[', 1)
+    counts, tail = rest.split("]", 1)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(head + '"counts":[' + ",".join(str(int(n) * factor) for n in counts.split(",")) + "]" + tail)
+    return path
+
+
+def check_axis_titles(page):
+    """The y axis title of each bar chart stands clear of the tick labels, six-digit ones too."""
+    with Chromium() as browser:
+        browser.open(page)
+        for chart in ("tm-chart", "probes-chart"):
+            boxes = browser.evaluate(
+                f"(() => {{ const s = document.querySelector('#{chart} svg'); const box = e => e.getBoundingClientRect();"
+                " return [box(s.querySelector('text.title[transform]')).right,"
+                " Math.min(...Array.from(s.querySelectorAll('text[text-anchor=end]'), e => box(e).left)),"
+                " Math.max(...Array.from(s.querySelectorAll('text[text-anchor=end]'), e => e.textContent.length))]; })()")
+            check(boxes[0] < boxes[1], f"{chart}: the y title ends at {boxes[0]}, the labels of up to {boxes[2]}"
+                                       f" digits begin at {boxes[1]}")
+
+
+def check_no_probes(binary, work):
+    """A run that kept no probe: whole numbers along the probes-per-gene axis, one narrow bar at 0."""
+    genes = os.path.join(SOURCE, "examples", "genes.fa")
+    page = os.path.join(work, "none.html")
+    subprocess.run([binary, "--quiet", "--tm-from", "200", "--tm-to", "201", "--html", page,
+                    "--output", os.path.join(work, "none.out"), genes], check=True)
+    with Chromium() as browser:
+        browser.open(page)
+        ticks = browser.evaluate("Array.from(document.querySelectorAll('#probes-chart text[text-anchor=middle]:not(.title)'),"
+                                 " e => e.textContent)")
+        check(ticks and all(t.isdigit() for t in ticks), f"probes-per-gene ticks {ticks}")
+        bars = browser.evaluate("Array.from(document.querySelectorAll('#probes-chart rect.bar'),"
+                                " r => [r.getBBox().width, r.querySelector('title').textContent])")
+        axis = browser.evaluate("document.querySelector('#probes-chart line.axis').getBBox().width")
+        check(len(bars) == 1 and bars[0][1] == "-0.5 to 0.5: 12" and bars[0][0] < axis / 2,
+              f"bars {bars} along an axis {axis} wide")
+        check(not browser.errors, f"script errors: {browser.errors}")
+
+
 def main():
     with tempfile.TemporaryDirectory(prefix="kestrel-html-") as work:
         page, summary, records = design(sys.argv[1], work)
         check_source(page, summary)
         check_rendered(page, summary, records)
+        check_layout(page)
+        check_axis_titles(with_tm_counts_times(page, 1000, os.path.join(work, "large.html")))
+        check_no_probes(sys.argv[1], work)
     print("html page: ok")
 
 
