@@ -10,6 +10,7 @@
 #include "model/design_parameters.h"
 #include "model/design_result.h"
 #include "model/gene.h"
+#include "model/gene_groups.h"
 
 namespace kestrel {
 
@@ -35,6 +36,7 @@ public:
     GeneFileNotes fileNotes;  // what the reader met in the file of vGenes
     std::string strInputPath;
     DesignParameters params;
+    GroupingChoice grouping;  // how the design groups the sequences of vGenes; kept like params
     DesignResult result;
 
 private:

@@ -540,8 +540,12 @@ bool CMainFrame::writeExport(RunFile kind, const std::string& strOption, const Q
 }
 
 void CMainFrame::OnParameters() {
-    CSettingsDlg dialog(MakeSettingsForm(m_doc.params), m_messages, this);
-    if (dialog.exec() == QDialog::Accepted) ApplySettingsForm(dialog.Form(), m_doc.params);
+    SettingsForm form = MakeSettingsForm(m_doc.params);
+    form.grouping = m_doc.grouping;
+    CSettingsDlg dialog(form, m_messages, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    ApplySettingsForm(dialog.Form(), m_doc.params);
+    m_doc.grouping = dialog.Form().grouping;
 }
 
 void CMainFrame::OnAbout() {
