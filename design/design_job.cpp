@@ -75,10 +75,12 @@ public:
     bool Load(CKestrelDoc& doc) {
         if (!(ReadsStandardInput(m_request) ? LoadStandardInput(doc) : LoadFile(doc))) return false;
         for (const std::string& strWarning : InputWarnings(doc.Input())) m_host.Warn(strWarning);
-        if (doc.GeneCount() > 0) return true;
-        m_host.ShowMessage(m_request.strGenePath + ": No Valid Gene File Loaded.");
-        m_host.ShowMessage(NoGenesReason(doc.Input()));
-        return false;
+        if (doc.GeneCount() == 0) {
+            m_host.ShowMessage(m_request.strGenePath + ": No Valid Gene File Loaded.");
+            m_host.ShowMessage(NoGenesReason(doc.Input()));
+            return false;
+        }
+        return Group(doc);
     }
 
     // Of the bytes as they lie, as the HTML page shows it.
@@ -108,6 +110,19 @@ public:
     }
 
 private:
+    // The groups of the request's grouping, if it asks for one.
+    bool Group(CKestrelDoc& doc) {
+        if (doc.grouping.source == GroupSource::None) return true;
+        GroupMap map = doc.GroupGenes();
+        if (map.error) {
+            m_host.ShowMessage(*map.error);
+            return false;
+        }
+        for (const std::string& strWarning : map.vWarnings) m_host.Warn(strWarning);
+        doc.groups = std::move(map.groups);
+        return true;
+    }
+
     bool LoadFile(CKestrelDoc& doc) {
         const std::string& strPath = m_request.strGenePath;
         struct stat st {};
@@ -248,6 +263,7 @@ std::optional<std::string> RequestError(const DesignRequest& request) {
 JobOutcome RunJob(const DesignRequest& request, IJobHost& host) {
     CKestrelDoc doc(host);
     if (!request.bMerge) doc.params = request.params;
+    doc.grouping = request.grouping;
     GeneInput genes(request, host);
     if (!genes.Load(doc)) return {};
     if (IsShard(request)) return DesignShard(request, host, doc, genes);
