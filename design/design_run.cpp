@@ -41,16 +41,17 @@ void SelectPerTarget(const CKestrelDoc& doc, DesignResult& result, IDesignObserv
     }
 }
 
-// The screening index over every gene, then the search of the targets [derived.iFirstGene,
-// derived.iEndGene). Nothing when the observer asked to stop.
+// The screening index over every gene (on both strands when the grouping asks for them), then the
+// search of the targets [derived.iFirstGene, derived.iEndGene) against the genes of the other
+// groups. Nothing when the observer asked to stop.
 std::optional<SearchResult> Search(CKestrelDoc& doc, const DerivedValues& derived, IDesignObserver& observer,
                                    int iThreads) {
     observer.OnProgress({DesignPhase::BuildingIndex});
+    const NonTargets sequences(doc.vGenes, doc.groups.vGroupOf, doc.grouping.bBothStrands);
     WordIndex index;
-    index.Build(doc.vGenes);
+    index.Build(sequences);
     if (observer.StopRequested()) return std::nullopt;
-    SearchResult search =
-        SearchUniqueProbes(doc.vGenes, index, doc.params, derived, observer, doc.Messages(), iThreads);
+    SearchResult search = SearchUniqueProbes(sequences, index, doc.params, derived, observer, doc.Messages(), iThreads);
     if (observer.StopRequested()) return std::nullopt;
     return search;
 }

@@ -268,7 +268,7 @@ TEST_F(ProbeSearch, ScreenWalksEachCandidateThroughTheNonTargetsInOrderOnEveryPa
             const std::vector<bool> vbFilterPass =
                 BuildFilterMask(target, MakeFilterLimits(params, DeriveValues(params, 0)));
             const std::vector<bool> vbContigPass =
-                ContigMask(index.SharedRuns(g, params.iMaxContigMatch), params.iMaxContigMatch, L);
+                ContigMask(index.SharedRuns(vGenes, g, params.iMaxContigMatch), params.iMaxContigMatch, L);
             for (int s = 0; s < t - L; ++s) {
                 if (!vbFilterPass[s] || !vbContigPass[s]) continue;
                 ScreenedProbe expected{g, s, INT_MAX, -1};

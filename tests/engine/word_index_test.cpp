@@ -27,7 +27,7 @@ TEST(WordIndexBuild, WordCodesPackFirstBaseMostSignificant) {
         std::vector<Gene> vGenes{MakeGene(c.szWord)};
         WordIndex index;
         index.Build(vGenes);
-        EXPECT_EQ(WordCodes(vGenes[0])[0], c.iCode);
+        EXPECT_EQ(WordCodes(vGenes[0].vSeq)[0], c.iCode);
         ASSERT_EQ(index.Bucket(c.iCode).size(), 1u);
     }
 }
@@ -37,7 +37,7 @@ TEST(WordIndexBuild, NoWordSpansAnNOrTheGeneEnd) {
     std::vector<Gene> vGenes{MakeGene("ACGTNACGTACGTACGT")};
     WordIndex index;
     EXPECT_EQ(index.Build(vGenes), 17);
-    const std::vector<std::int32_t> vCode = WordCodes(vGenes[0]);
+    const std::vector<std::int32_t> vCode = WordCodes(vGenes[0].vSeq);
     ASSERT_EQ(vCode.size(), 17u);
     for (int p = 0; p < 17; ++p) {
         SCOPED_TRACE(p);
@@ -45,8 +45,8 @@ TEST(WordIndexBuild, NoWordSpansAnNOrTheGeneEnd) {
     }
     std::vector<Gene> vShort{MakeGene("ACGTACGTA"), MakeGene("NNNNNNNNNNNN")};
     EXPECT_EQ(index.Build(vShort), 21);
-    EXPECT_TRUE(std::ranges::all_of(WordCodes(vShort[0]), [](std::int32_t c) { return c == -1; }));
-    EXPECT_TRUE(std::ranges::all_of(WordCodes(vShort[1]), [](std::int32_t c) { return c == -1; }));
+    EXPECT_TRUE(std::ranges::all_of(WordCodes(vShort[0].vSeq), [](std::int32_t c) { return c == -1; }));
+    EXPECT_TRUE(std::ranges::all_of(WordCodes(vShort[1].vSeq), [](std::int32_t c) { return c == -1; }));
 }
 
 TEST(WordIndexBuild, BucketsListOccurrencesInGeneOrderThenStart) {
@@ -81,7 +81,7 @@ TEST_P(ContigMaskTest, ClearsEveryWindowHoldingTheSharedStretch) {
     std::vector<Gene> vGenes = MakeGenes({strTarget, std::string(40, 'C') + c.strOtherPiece + std::string(40, 'C')});
     WordIndex index;
     index.Build(vGenes);
-    const std::vector<bool> vbContigPass = ContigMask(index.SharedRuns(0, 16), 16, 50);
+    const std::vector<bool> vbContigPass = ContigMask(index.SharedRuns(vGenes, 0, 16), 16, 50);
     ASSERT_EQ(vbContigPass.size(), 300u);
     for (int s = 0; s < 300; ++s) {
         SCOPED_TRACE(s);
@@ -127,7 +127,8 @@ TEST(LongestContigMatch, MeasuresTheLongestStretchSharedWithAnotherGene) {
             MakeGenes({strTarget, std::string(40, 'C') + c.strOtherPiece + std::string(40, 'C')});
         WordIndex index;
         index.Build(vGenes);
-        EXPECT_EQ(LongestContigMatch(index.SharedRuns(0, c.iMaxContigMatch), 100, 50, c.iMaxContigMatch), c.iExpected);
+        EXPECT_EQ(LongestContigMatch(index.SharedRuns(vGenes, 0, c.iMaxContigMatch), 100, 50, c.iMaxContigMatch),
+                  c.iExpected);
     }
 }
 
@@ -182,7 +183,7 @@ TEST(WordIndexRandom, MaskAndLongestMatchAgreeWithBaseComparison) {
                     const int t = static_cast<int>(vGenes[g].vSeq.size());
                     std::vector<bool> vbShared(t, false);
                     for (int k = 0; k + D <= t; ++k) vbShared[k] = LongestRunWithOthers(vGenes, g, k, D) == D;
-                    const std::vector<std::uint8_t> vRuns = index.SharedRuns(g, D);
+                    const std::vector<std::uint8_t> vRuns = index.SharedRuns(vGenes, g, D);
                     const std::vector<bool> vbContigPass = ContigMask(vRuns, D, L);
                     for (int s = 0; s < t; ++s) {
                         bool bPass = true;
