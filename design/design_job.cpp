@@ -112,14 +112,9 @@ public:
 private:
     // The groups of the request's grouping, if it asks for one.
     bool Group(CKestrelDoc& doc) {
-        if (doc.grouping.source == GroupSource::None) return true;
-        GroupMap map = doc.GroupGenes();
-        if (map.error) {
-            m_host.ShowMessage(*map.error);
-            return false;
-        }
-        for (const std::string& strWarning : map.vWarnings) m_host.Warn(strWarning);
-        doc.groups = std::move(map.groups);
+        const std::optional<std::vector<std::string>> vWarnings = doc.TakeGroups();
+        if (!vWarnings) return false;
+        for (const std::string& strWarning : *vWarnings) m_host.Warn(strWarning);
         return true;
     }
 

@@ -22,4 +22,16 @@ bool CKestrelDoc::TakeGeneFile(const std::string& strPath, GeneFile file) {
     return true;
 }
 
+std::optional<std::vector<std::string>> CKestrelDoc::TakeGroups() {
+    groups = {};
+    if (grouping.source == GroupSource::None) return std::vector<std::string>{};
+    GroupMap map = GroupGenes();
+    if (map.error) {
+        m_messages.ShowMessage(*map.error);
+        return std::nullopt;
+    }
+    groups = std::move(map.groups);
+    return std::move(map.vWarnings);
+}
+
 }  // namespace kestrel

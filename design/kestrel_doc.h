@@ -1,5 +1,6 @@
 #pragma once
 #include <istream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ public:
     LoadedGenes Input() const { return {strInputPath, vGenes, fileNotes, params}; }
     // The groups of vGenes that the grouping asks for, to be kept in groups.
     GroupMap GroupGenes() const { return GroupsOf(grouping, vGenes, fileNotes, strInputPath); }
+    // Keeps them in groups (empty without a grouping) and returns their warnings; on the group
+    // file's refusal shows it and returns none.
+    std::optional<std::vector<std::string>> TakeGroups();
 
     std::vector<Gene> vGenes;
     GeneFileNotes fileNotes;  // what the reader met in the file of vGenes

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <optional>
 
 #include "design/design_run.h"
 #include "design/run_files.h"
@@ -340,9 +341,10 @@ bool CMainFrame::OpenDocumentFile(const QString& strPath) {
 
 // The input's warnings stay in the status bar without stopping the user: a button that counts
 // them and shows them all.
-void CMainFrame::updateInputWarnings() {
+void CMainFrame::updateInputWarnings(const std::vector<std::string>& vGroupWarnings) {
     m_warnings.clear();
     for (const std::string& strWarning : InputWarnings(m_doc.Input())) m_warnings << QString::fromStdString(strWarning);
+    for (const std::string& strWarning : vGroupWarnings) m_warnings << QString::fromStdString(strWarning);
     m_warningsButton->setVisible(!m_warnings.isEmpty());
     m_warningsButton->setText(m_warnings.size() == 1 ? "1 warning" : QString("%1 warnings").arg(m_warnings.size()));
 }
@@ -398,7 +400,11 @@ void CMainFrame::OnFileOpen() {
 
 void CMainFrame::OnDesign() {
     if (IsDesignRunning()) return;
-    updateInputWarnings();  // the parameters may have changed since the file was opened
+    // The groups are read as the design starts: the grouping or its file may have changed since.
+    const std::optional<std::vector<std::string>> vGroupWarnings =
+        m_doc.GeneCount() > 0 ? m_doc.TakeGroups() : std::vector<std::string>{};
+    if (!vGroupWarnings) return;
+    updateInputWarnings(*vGroupWarnings);  // the parameters may have changed since the file was opened
     m_progress.ClearStop();
     m_estimate = std::make_unique<ProgressEstimate>(m_doc);
     m_designThread = QThread::create([this] { m_runOutcome = RunDesign(m_doc, m_progress); });
@@ -540,8 +546,12 @@ bool CMainFrame::writeExport(RunFile kind, const std::string& strOption, const Q
 }
 
 void CMainFrame::OnParameters() {
-    CSettingsDlg dialog(MakeSettingsForm(m_doc.params), m_messages, this);
-    if (dialog.exec() == QDialog::Accepted) ApplySettingsForm(dialog.Form(), m_doc.params);
+    SettingsForm form = MakeSettingsForm(m_doc.params);
+    form.grouping = m_doc.grouping;
+    CSettingsDlg dialog(form, m_messages, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    ApplySettingsForm(dialog.Form(), m_doc.params);
+    m_doc.grouping = dialog.Form().grouping;
 }
 
 void CMainFrame::OnAbout() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "design/kestrel_doc.h"
 #include "design/progress_estimate.h"
@@ -84,7 +85,8 @@ private:
     void readSettings();
     void writeSettings() const;
     void openRecentFile(int iIndex);
-    void updateInputWarnings();
+    // The input's warnings, and those of the groups when a design reads them.
+    void updateInputWarnings(const std::vector<std::string>& vGroupWarnings = {});
     void showWarningDetails();
     void clearResults();
     ProbeStrand readExportStrand() const;

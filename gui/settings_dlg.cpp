@@ -1,6 +1,9 @@
 #include "gui/settings_dlg.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -8,8 +11,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "gui/score_dlg.h"
 
@@ -49,6 +54,7 @@ CSettingsDlg::CSettingsDlg(const SettingsForm& form, IMessageSink& messages, QWi
     auto* right = new QVBoxLayout;
     right->addWidget(createTmGroup());
     right->addWidget(createOptimizationGroup());
+    right->addWidget(createGroupingGroup());
     auto* columns = new QHBoxLayout;
     columns->addLayout(left);
     columns->addLayout(right);
@@ -63,7 +69,13 @@ CSettingsDlg::CSettingsDlg(const SettingsForm& form, IMessageSink& messages, QWi
     enable3PrimeBoxes();
     fillSortList(-1);
     enableRanking();
+    showGrouping();
+    enableGrouping();
 
+    connect(m_groupSource, &QButtonGroup::idClicked, this, [this] {
+        readGrouping();
+        enableGrouping();
+    });
     connect(RadioPair(Id::AllSequencesRadio), &QButtonGroup::idClicked, this, [this] {
         readBack();
         enableSequenceRange();
@@ -173,6 +185,42 @@ QWidget* CSettingsDlg::createOptimizationGroup() {
     return group;
 }
 
+QWidget* CSettingsDlg::createGroupingGroup() {
+    auto* group = new QGroupBox("Genes with Several Sequences");
+    auto* grid = new QGridLayout(group);
+    m_groupSource = new QButtonGroup(this);
+    const std::tuple<GroupSource, Id, const char*> sources[] = {
+        {GroupSource::None, Id::OwnGroupRadio, "Each &sequence is a gene of its own"},
+        {GroupSource::Headers, Id::HeaderGroupsRadio, "Genes from the hea&der lines"},
+        {GroupSource::File, Id::FileGroupsRadio, "Genes from a f&ile:"}};
+    for (const auto& [source, id, pszText] : sources) {
+        auto* radio = new QRadioButton(pszText);
+        m_groupSource->addButton(radio, static_cast<int>(source));
+        AddControl(id, radio);
+    }
+    Control(Id::HeaderGroupsRadio)
+        ->setToolTip("The first gene:VALUE, gene=VALUE or [gene=VALUE] after the name, else the name's second | field");
+    m_groupFile = new QLineEdit;
+    m_groupFile->setToolTip("Lines of sequence name, a tab and the group");
+    AddControl(Id::GroupFile, m_groupFile);
+    auto* browse = new QPushButton("B&rowse...");
+    AddControl(Id::GroupFileBrowse, browse);
+    connect(browse, &QPushButton::clicked, this, &CSettingsDlg::chooseGroupFile);
+    m_commonProbes = new QCheckBox("&Common probes: one target per gene, in every sequence of it");
+    AddControl(Id::CommonProbes, m_commonProbes);
+    m_bothStrands = new QCheckBox("Unique against &both strands of non-targets");
+    AddControl(Id::BothStrands, m_bothStrands);
+
+    grid->addWidget(Control(Id::OwnGroupRadio), 0, 0, 1, 3);
+    grid->addWidget(Control(Id::HeaderGroupsRadio), 1, 0, 1, 3);
+    grid->addWidget(Control(Id::FileGroupsRadio), 2, 0);
+    grid->addWidget(m_groupFile, 2, 1);
+    grid->addWidget(browse, 2, 2);
+    grid->addWidget(m_commonProbes, 3, 0, 1, 3);
+    grid->addWidget(m_bothStrands, 4, 0, 1, 3);
+    return group;
+}
+
 void CSettingsDlg::readBack() { Passed(ReadTexts(Texts(), m_form)); }
 
 void CSettingsDlg::enableSequenceRange() {
@@ -212,7 +260,36 @@ void CSettingsDlg::openScoreDialog() {
     if (dialog.exec() == QDialog::Accepted) ApplyScoreForm(dialog.Form(), m_form);
 }
 
+void CSettingsDlg::showGrouping() {
+    const GroupingChoice& grouping = m_form.grouping;
+    m_groupSource->button(static_cast<int>(grouping.source))->setChecked(true);
+    m_groupFile->setText(QFile::decodeName(grouping.strGroupFile.c_str()));
+    m_commonProbes->setChecked(grouping.bCommonProbes);
+    m_bothStrands->setChecked(grouping.bBothStrands);
+}
+
+void CSettingsDlg::readGrouping() {
+    GroupingChoice& grouping = m_form.grouping;
+    grouping.source = static_cast<GroupSource>(m_groupSource->checkedId());
+    grouping.strGroupFile = QFile::encodeName(m_groupFile->text()).toStdString();
+    grouping.bCommonProbes = m_commonProbes->isChecked();
+    grouping.bBothStrands = m_bothStrands->isChecked();
+}
+
+void CSettingsDlg::enableGrouping() {
+    const GroupSource source = m_form.grouping.source;
+    EnableControls({Id::GroupFile, Id::GroupFileBrowse}, source == GroupSource::File);
+    EnableControls({Id::CommonProbes}, source != GroupSource::None);
+}
+
+void CSettingsDlg::chooseGroupFile() {
+    const QString strPath = QFileDialog::getOpenFileName(this, "Group File", m_groupFile->text(),
+                                                         "Tab-separated files (*.tsv *.txt);;All Files (*)");
+    if (!strPath.isEmpty()) m_groupFile->setText(strPath);
+}
+
 void CSettingsDlg::accept() {
+    readGrouping();
     if (Passed(AcceptTexts(Texts(), m_form))) QDialog::accept();
 }
 

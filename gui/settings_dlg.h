@@ -2,6 +2,9 @@
 #include "gui/control_dialog.h"
 #include "settings/parameter_forms.h"
 
+class QButtonGroup;
+class QCheckBox;
+class QLineEdit;
 class QListWidget;
 
 namespace kestrel {
@@ -25,6 +28,7 @@ private:
     QWidget* create3PrimeGroup();
     QWidget* createTmGroup();
     QWidget* createOptimizationGroup();
+    QWidget* createGroupingGroup();
 
     // Reads every control back into the form; a failed range check shows its prompt.
     void readBack();
@@ -35,9 +39,18 @@ private:
     void fillSortList(int iSelectedRow);
     void moveSortItem(int iStep);
     void openScoreDialog();
+    void showGrouping();
+    void readGrouping();
+    // The file with a grouping from a file, common probes with any grouping.
+    void enableGrouping();
+    void chooseGroupFile();
 
     SettingsForm m_form;
     QListWidget* m_sortList = nullptr;
+    QButtonGroup* m_groupSource = nullptr;  // button ids are the GroupSource values
+    QLineEdit* m_groupFile = nullptr;
+    QCheckBox* m_commonProbes = nullptr;
+    QCheckBox* m_bothStrands = nullptr;
 };
 
 }  // namespace kestrel

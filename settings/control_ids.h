@@ -37,6 +37,14 @@ enum class SettingsControl {
     ScoreSettings = 1040,
     CombinedScoreRadio = 1041,
     SortOrderRadio = 1042,
+    // The grouping box: how sequences group into genes and how a gene's probes are found.
+    OwnGroupRadio = 1050,
+    HeaderGroupsRadio = 1051,
+    FileGroupsRadio = 1052,
+    GroupFile = 1053,
+    GroupFileBrowse = 1054,
+    CommonProbes = 1055,
+    BothStrands = 1056,
 };
 
 // The controls of the Probe Score dialog: the level scores, then the grid by row and column.

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "model/design_parameters.h"
+#include "model/gene_groups.h"
 #include "model/sort_orders.h"
 #include "settings/control_ids.h"
 
@@ -55,6 +56,7 @@ struct SettingsForm {
     SortOrder aSortItems{};  // the criteria of the sorting-order list, top row first
     int iSortOrder = 0;
     ScoreParameters score;
+    GroupingChoice grouping;  // the grouping box; kept beside the parameters, as the document keeps it
 };
 
 // The Probe Score dialog's values; the Fair column is shown from the Settings form, read-only.

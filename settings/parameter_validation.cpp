@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "model/number_text.h"
+#include "settings/grouping_rules.h"
 
 namespace kestrel {
 namespace {
@@ -428,6 +429,11 @@ std::optional<ScoreError> ReadTexts(const ScoreTexts& texts, ScoreForm& form) {
 std::optional<SettingsError> AcceptTexts(const SettingsTexts& texts, SettingsForm& form) {
     if (auto error = ReadTexts(texts, form)) return error;
     if (auto error = BrokenRule(form, "Invalid settings. Please change values or press Cancel")) return error;
+    if (const std::optional<GroupingFault> fault = GroupingFaultOf(form.grouping)) {
+        const SettingsControl toCorrect =
+            *fault == GroupingFault::NoGroupFile ? SettingsControl::GroupFile : SettingsControl::HeaderGroupsRadio;
+        return SettingsError{toCorrect, "", GroupingFaultMessage(*fault)};
+    }
     if (form.iRankingRadio == 1) form.iSortOrder = SortOrderFromItems(form.aSortItems);
     return std::nullopt;
 }

@@ -150,8 +150,9 @@ ScoreTexts TextsOf(const ScoreForm& form);
 std::optional<SettingsError> ReadTexts(const SettingsTexts& texts, SettingsForm& form);
 std::optional<ScoreError> ReadTexts(const ScoreTexts& texts, ScoreForm& form);
 
-// The OK buttons: read back, then the rules across controls. On success the Settings OK
-// takes the sort order from the list when the sorting-order radio is chosen.
+// The OK buttons: read back, then the rules across controls, and for Settings the grouping
+// (GroupingFaultOf). On success the Settings OK takes the sort order from the list when the
+// sorting-order radio is chosen.
 std::optional<SettingsError> AcceptTexts(const SettingsTexts& texts, SettingsForm& form);
 std::optional<ScoreError> AcceptTexts(const ScoreTexts& texts, ScoreForm& form);
 

@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QToolButton>
 #include <QtTest>
 #include <set>
 #include <utility>
@@ -132,6 +133,28 @@ private slots:
             genes.insert(gene.captured(1).toInt());
         }
         QCOMPARE(genes.size(), std::size_t{12});
+    }
+
+    // The groups are read as the design starts: the group file's refusal stops it there, and the
+    // warnings of a grouping join those of the input.
+    void designReadsTheGroupsAsItStarts() {
+        RecordingMessages messages;
+        CMainFrame frame(messages);
+        QVERIFY(frame.OpenDocumentFile(CopyExample(m_filesDir)));
+        const std::string strMissing = m_filesDir.File("missing.tsv");
+        frame.Document().grouping = {.source = GroupSource::File, .strGroupFile = strMissing};
+        frame.OnDesign();
+        QVERIFY(!frame.IsDesignRunning());
+        QCOMPARE(messages.vMessages.size(), std::size_t{1});
+        QVERIFY2(messages.vMessages.front().find(strMissing) != std::string::npos, messages.vMessages.front().c_str());
+
+        messages.vMessages.clear();
+        frame.Document().grouping = {.source = GroupSource::Headers};  // the example's headers name no gene
+        frame.OnDesign();
+        QTRY_VERIFY_WITH_TIMEOUT(!frame.IsDesignRunning(), 120000);
+        QCOMPARE(messages.vMessages, std::vector<std::string>{"Probes designed."});
+        QCOMPARE(frame.findChild<QToolButton*>("inputWarnings")->text(), QString("1 warning"));
+        QCOMPARE(frame.Document().groups.GroupCount(), frame.Document().GeneCount());
     }
 
     void designWithoutGenesSaysSo() {

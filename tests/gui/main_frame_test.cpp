@@ -212,11 +212,15 @@ private slots:
             Click(settings, SettingsControl::ScoreSettings);
             Type(settings, SettingsControl::SelfBinding, "10");
             Type(settings, SettingsControl::MaxSingleBase, "40");
+            Click(settings, SettingsControl::HeaderGroupsRadio);
+            Click(settings, SettingsControl::CommonProbes);
             Click(settings, button);
         });
         frame.OnParameters();
         const DesignParameters& params = frame.Document().params;
         const DesignParameters defaults;
+        const GroupingChoice commonFromHeaders{.source = GroupSource::Headers, .bCommonProbes = true};
+        QVERIFY(frame.Document().grouping == (button == SettingsControl::Ok ? commonFromHeaders : GroupingChoice{}));
         if (button == SettingsControl::Ok) {
             QCOMPARE(params.dScoreGood, 0.7);
             QCOMPARE(params.iSelfContigMatch, 10);
@@ -230,6 +234,26 @@ private slots:
         }
         QCOMPARE(params.iMaxContigMatch, defaults.iMaxContigMatch);
         QCOMPARE(params.dGcMax, defaults.dGcMax);
+        QVERIFY(m_messages.vMessages.empty());
+    }
+
+    // The grouping lasts like the parameters: the next Parameters command shows it again, and
+    // so does the next document.
+    void parametersCommandKeepsTheGrouping() {
+        CMainFrame frame(m_messages);
+        const GroupingChoice chosen{.source = GroupSource::File, .strGroupFile = "t2g.tsv", .bBothStrands = true};
+        frame.Document().grouping = chosen;
+        frame.OnFileNew();
+        bool bShown = false;
+        WhenModal<CSettingsDlg>([&bShown](CSettingsDlg& settings) {
+            bShown = qobject_cast<QAbstractButton*>(settings.Control(SettingsControl::FileGroupsRadio))->isChecked() &&
+                     TextOf(settings, SettingsControl::GroupFile) == "t2g.tsv" &&
+                     qobject_cast<QAbstractButton*>(settings.Control(SettingsControl::BothStrands))->isChecked();
+            Click(settings, SettingsControl::Ok);
+        });
+        frame.OnParameters();
+        QVERIFY(bShown);
+        QVERIFY(frame.Document().grouping == chosen);
         QVERIFY(m_messages.vMessages.empty());
     }
 };

@@ -1,9 +1,11 @@
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QtTest>
 
 #include "gui/settings_dlg.h"
+#include "settings/grouping_rules.h"
 #include "settings/parameter_forms.h"
 #include "ui_test_support.h"
 
@@ -20,9 +22,11 @@ public:
 private:
     RecordingMessages m_messages;
 
-    std::unique_ptr<CSettingsDlg> Open(const DesignParameters& params = {}) {
+    std::unique_ptr<CSettingsDlg> Open(const DesignParameters& params = {}) { return Open(MakeSettingsForm(params)); }
+
+    std::unique_ptr<CSettingsDlg> Open(const SettingsForm& form) {
         m_messages.vMessages.clear();
-        auto dialog = std::make_unique<CSettingsDlg>(MakeSettingsForm(params), m_messages);
+        auto dialog = std::make_unique<CSettingsDlg>(form, m_messages);
         dialog->show();
         return dialog;
     }
@@ -37,7 +41,7 @@ private:
     }
 
     static bool Checked(const CSettingsDlg& dialog, SettingsControl id) {
-        return qobject_cast<QRadioButton*>(dialog.Control(id))->isChecked();
+        return qobject_cast<QAbstractButton*>(dialog.Control(id))->isChecked();
     }
 
 private slots:
@@ -61,12 +65,14 @@ private slots:
                                                                  {Within3PrimeNt, "100"},
                                                                  {Within3PrimePercent, "100"}};
         for (const auto& [id, pszText] : texts) QCOMPARE(TextOf(*dialog, id), QString(pszText));
-        for (SettingsControl id : {AllSequencesRadio, TmBestRadio, CombinedScoreRadio, Within3PrimePercentRadio})
-            QVERIFY2(Checked(*dialog, id), Name(id));
         for (SettingsControl id :
-             {SeqFrom, SeqTo, SeqToLabel, TmFrom, TmTo, Within3PrimeNt, SortList, SortUp, SortDown})
+             {AllSequencesRadio, TmBestRadio, CombinedScoreRadio, Within3PrimePercentRadio, OwnGroupRadio})
+            QVERIFY2(Checked(*dialog, id), Name(id));
+        for (SettingsControl id : {CommonProbes, BothStrands}) QVERIFY2(!Checked(*dialog, id), Name(id));
+        for (SettingsControl id : {SeqFrom, SeqTo, SeqToLabel, TmFrom, TmTo, Within3PrimeNt, SortList, SortUp, SortDown,
+                                   GroupFile, GroupFileBrowse, CommonProbes})
             QVERIFY2(!dialog->Control(id)->isEnabled(), Name(id));
-        for (SettingsControl id : {TmRange, Within3PrimePercent, ScoreSettings, ProbeLength})
+        for (SettingsControl id : {TmRange, Within3PrimePercent, ScoreSettings, ProbeLength, BothStrands})
             QVERIFY2(dialog->Control(id)->isEnabled(), Name(id));
         QCOMPARE(ListRows(*dialog), QStringList({"Similarity", "Free Energy", "Contiguous Match"}));
         QVERIFY(m_messages.vMessages.empty());
@@ -84,6 +90,12 @@ private slots:
                                        << QList<SettingsControl>{ScoreSettings};
         QTest::newRow("within nucleotides") << Within3PrimeNtRadio << QList<SettingsControl>{Within3PrimeNt}
                                             << QList<SettingsControl>{Within3PrimePercent};
+        QTest::newRow("genes from the headers")
+            << HeaderGroupsRadio << QList<SettingsControl>{CommonProbes, BothStrands}
+            << QList<SettingsControl>{GroupFile, GroupFileBrowse};
+        QTest::newRow("genes from a file")
+            << FileGroupsRadio << QList<SettingsControl>{GroupFile, GroupFileBrowse, CommonProbes}
+            << QList<SettingsControl>{};
     }
     void radioClicksSetTheirGroupsEnabling() {
         QFETCH(SettingsControl, radio);
@@ -158,6 +170,61 @@ private slots:
             QWidget* lower = dialog->Control(edits[0].first);
             if (lower->isEnabled()) QCOMPARE(dialog->focusWidget(), lower);  // the box to correct
         }
+    }
+
+    // Back to each sequence its own after a grouping: the grouping's controls are disabled again.
+    void ownGroupRadioDisablesTheGroupingControls() {
+        const auto dialog = Open();
+        Click(*dialog, FileGroupsRadio);
+        Click(*dialog, OwnGroupRadio);
+        for (SettingsControl id : {GroupFile, GroupFileBrowse, CommonProbes})
+            QVERIFY2(!dialog->Control(id)->isEnabled(), Name(id));
+        QVERIFY(dialog->Control(BothStrands)->isEnabled());
+    }
+
+    // A disabled choice keeps its value, as the other boxes do, and OK checks it all the same.
+    void groupingFaultsOnOk_data() {
+        QTest::addColumn<QList<SettingsControl>>("clicks");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<SettingsControl>("focus");
+        QTest::newRow("common probes, then each its own")
+            << QList<SettingsControl>{HeaderGroupsRadio, CommonProbes, OwnGroupRadio}
+            << int(GroupingFault::CommonProbesWithoutGroups) << HeaderGroupsRadio;
+        QTest::newRow("a file without its path")
+            << QList<SettingsControl>{FileGroupsRadio} << int(GroupingFault::NoGroupFile) << GroupFile;
+    }
+    void groupingFaultsOnOk() {
+        QFETCH(QList<SettingsControl>, clicks);
+        QFETCH(int, fault);
+        QFETCH(SettingsControl, focus);
+        const auto dialog = Open();
+        for (SettingsControl id : clicks) Click(*dialog, id);
+        Click(*dialog, Ok);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(m_messages.vMessages,
+                 std::vector<std::string>{GroupingFaultMessage(static_cast<GroupingFault>(fault))});
+        QCOMPARE(dialog->focusWidget(), dialog->Control(focus));
+    }
+
+    // The dialog shows the grouping it is given and gives it back, changed only as the user changes it.
+    void groupingRoundTrip() {
+        SettingsForm form = MakeSettingsForm(DesignParameters{});
+        form.grouping = {GroupSource::File, "/data/t2g.tsv", true, true};
+        const auto dialog = Open(form);
+        for (SettingsControl id : {FileGroupsRadio, CommonProbes, BothStrands})
+            QVERIFY2(Checked(*dialog, id), Name(id));
+        QCOMPARE(TextOf(*dialog, GroupFile), QString("/data/t2g.tsv"));
+        QVERIFY(dialog->Control(CommonProbes)->isEnabled());
+        Click(*dialog, Ok);
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QVERIFY(dialog->Form().grouping == form.grouping);
+
+        const auto changed = Open(form);
+        Click(*changed, HeaderGroupsRadio);
+        Click(*changed, BothStrands);
+        Click(*changed, Ok);
+        const GroupingChoice expected{GroupSource::Headers, "/data/t2g.tsv", true, false};
+        QVERIFY(changed->Form().grouping == expected);
     }
 
     void sortListMovesGiveTheSortOrder() {

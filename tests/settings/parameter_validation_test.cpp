@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/number_text.h"
+#include "settings/grouping_rules.h"
 #include "settings/parameter_options.h"
 
 namespace kestrel {
@@ -263,6 +264,54 @@ TEST(SettingsOk, TakesTheSortOrderOnlyWithTheSortingRadio) {
     ApplySettingsForm(form, params);
     EXPECT_EQ(params.iSortOrder, 4);
     EXPECT_FALSE(params.bCombinedScore);
+}
+
+// The grouping is checked after the boxes; its fault points at the control that mends it.
+TEST(SettingsOk, GroupingFaults) {
+    struct Case {
+        const char* pszWhat;
+        GroupingChoice grouping;
+        std::optional<GroupingFault> fault;
+        std::optional<S> control;
+    };
+    const Case cases[] = {
+        {"no grouping", {}, std::nullopt, std::nullopt},
+        {"both strands alone", {.bBothStrands = true}, std::nullopt, std::nullopt},
+        {"common probes without a grouping",
+         {.bCommonProbes = true},
+         GroupingFault::CommonProbesWithoutGroups,
+         S::HeaderGroupsRadio},
+        {"common probes from the headers",
+         {.source = GroupSource::Headers, .bCommonProbes = true},
+         std::nullopt,
+         std::nullopt},
+        {"a file without its path", {.source = GroupSource::File}, GroupingFault::NoGroupFile, S::GroupFile},
+        {"common probes from a file",
+         {.source = GroupSource::File, .strGroupFile = "t2g.tsv", .bCommonProbes = true},
+         std::nullopt,
+         std::nullopt},
+        {"a path kept while the headers group",
+         {.source = GroupSource::Headers, .strGroupFile = "t2g.tsv"},
+         std::nullopt,
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        EXPECT_EQ(GroupingFaultOf(c.grouping), c.fault);
+        SettingsForm form = MakeSettingsForm(DesignParameters{});
+        form.grouping = c.grouping;
+        const std::optional<SettingsError> error = AcceptTexts(TextsOf(form), form);
+        ASSERT_EQ(error.has_value(), c.fault.has_value());
+        if (!error) continue;
+        EXPECT_EQ(error->control, c.control);
+        EXPECT_EQ(error->strMessage, GroupingFaultMessage(*c.fault));
+    }
+    // A range check comes first.
+    SettingsForm form = MakeSettingsForm(DesignParameters{});
+    form.grouping.bCommonProbes = true;
+    const std::optional<SettingsError> error = AcceptTexts(With(TextsOf(form), {{S::MaxContigMatch, "9"}}), form);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->control, S::MaxContigMatch);
 }
 
 class ScoreDialog : public ::testing::Test {
