@@ -32,8 +32,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/search_candidates.h"
 #include "engine/internal/bit_parallel.h"
-#include "engine/internal/filters.h"
 #include "engine/internal/screening_batch.h"
 #include "engine/internal/screening_candidates.h"
 #include "engine/probe_search.h"
@@ -44,8 +44,7 @@ namespace {
 
 using namespace kestrel;
 
-// The search's blocks and rounds; the uncut replay, which must align the search's pairs, checks them.
-constexpr int kBlockWindows = 512;
+// The search's rounds; the uncut replay, which must align the search's pairs, checks them.
 constexpr int kStrides[] = {8, 2, 1};
 constexpr int kNoBound = INT_MIN / 2;
 
@@ -166,7 +165,7 @@ private:
                 CandidateVerdict& verdict = m_vVerdicts[k];
                 if (d < verdict.iDistance) {
                     verdict.iDistance = d;
-                    verdict.iHitSequence = h;
+                    verdict.iHitGene = h;
                 }
                 if (d < settings.dMinMismatches) verdict.bRejected = true;
             }
@@ -330,35 +329,23 @@ struct Group {
 
 std::vector<Group> Groups(const std::vector<Gene>& vGenes, const WordIndex& index, const DesignParameters& params,
                           const DerivedValues& derived, int iEvery, int iGroupWindows) {
-    const int L = params.iProbeLength;
     const FilterLimits limits = MakeFilterLimits(params, derived);
     std::vector<Group> vGroups(1);
-    for (int g = 0; g < static_cast<int>(vGenes.size()); g += iEvery) {
-        const Gene& gene = vGenes[g];
-        const int t = static_cast<int>(gene.vSeq.size());
-        const int nWindows = WindowCount(t, L);
-        if (nWindows <= 0) continue;
-        const std::vector<WindowStep> vVerdicts = FilterVerdicts(gene, limits);
-        const std::vector<bool> vbContig =
-            ContigMask(index.SharedRuns(vGenes, g, params.iMaxContigMatch), params.iMaxContigMatch, L);
-        const int s0 = FirstCandidateStart(t, params);
-        for (int b = 0; b < nWindows; b += kBlockWindows) {
+    for (int g = 0; g < static_cast<int>(vGenes.size()); g += iEvery)
+        for (const bench::CandidateBlock& block : bench::CandidateBlocks(vGenes, g, index, params, limits)) {
             if (vGroups.back().nWindows >= iGroupWindows) vGroups.emplace_back();
             Group& group = vGroups.back();
             const int iBegin = static_cast<int>(group.vStarts.size());
-            for (int s = b; s < std::min(nWindows, b + kBlockWindows); ++s)
-                if (vVerdicts[s] == WindowStep::Kept && s >= s0 && s != t - L && vbContig[s])
-                    group.vStarts.push_back(s);
+            group.vStarts.insert(group.vStarts.end(), block.vStarts.begin(), block.vStarts.end());
             group.vSegments.push_back({g, iBegin, static_cast<int>(group.vStarts.size())});
-            group.nWindows += std::min(nWindows, b + kBlockWindows) - b;
+            group.nWindows += block.nWindows;
         }
-    }
     return vGroups;
 }
 
 bool SameVerdicts(std::span<const CandidateVerdict> a, const std::vector<CandidateVerdict>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const CandidateVerdict& x, const CandidateVerdict& y) {
-        return x.iDistance == y.iDistance && x.iHitSequence == y.iHitSequence && x.bRejected == y.bRejected;
+        return x.iDistance == y.iDistance && x.iHitGene == y.iHitGene && x.bRejected == y.bRejected;
     });
 }
 
