@@ -168,7 +168,7 @@ std::optional<HtmlRunFacts> HtmlFacts(const DesignRequest& request, const CKestr
 
 // The design of the loaded genes, searched here or, for a merge, from the shards' records.
 JobOutcome Design(const DesignRequest& request, IJobHost& host, CKestrelDoc& doc, const GeneInput& genes,
-                  const SearchResult* pSearched) {
+                  SearchedTargets* pReadTargets) {
     RunFiles files = FilesOf(request);
     if (!OpenFiles(files, host)) return {};
     std::optional<HtmlRunFacts> htmlRun;
@@ -180,8 +180,9 @@ JobOutcome Design(const DesignRequest& request, IJobHost& host, CKestrelDoc& doc
                                request.iThreads,
                                request.bAntisense ? ProbeStrand::Antisense : ProbeStrand::Sense,
                                [&](const SearchResult& search) { stats.SearchDone(search); },
-                               pSearched,
-                               htmlRun ? &*htmlRun : nullptr};
+                               nullptr,
+                               htmlRun ? &*htmlRun : nullptr,
+                               pReadTargets};
     const DesignOutcome outcome = RunDesign(doc, *pObserver, run);
     pObserver.reset();
     if (outcome != DesignOutcome::Designed) return {};

@@ -1,6 +1,7 @@
 #include "design/design_run.h"
 
 #include <algorithm>
+#include <span>
 
 #include "engine/probe_search.h"
 #include "engine/probe_selection.h"
@@ -9,36 +10,15 @@
 #include "report/probe_tables.h"
 #include "report/report_writer.h"
 #include "report/summary_statistics.h"
+#include "report/tm_histogram.h"
 
 namespace kestrel {
 namespace {
 
 // Moves n windows of a gene from the kept ones to the step that removed them.
-void CountRemoved(DesignResult& result, int iGene, WindowStep step, int n) {
-    GeneWindowCounts& counts = result.vGeneCounts[iGene - result.derived.iFirstGene];
+void CountRemoved(GeneWindowCounts& counts, WindowStep step, int n) {
     counts[WindowStep::Kept] -= n;
     counts[step] += n;
-}
-
-void CountTmStep(DesignResult& result) {
-    for (const ProbeRecord& probe : result.vProbes)
-        if (!probe.bSelected) CountRemoved(result, probe.iGene, WindowStep::TmWindow, 1);
-}
-
-void SelectPerTarget(const CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress) {
-    std::vector<ProbeRecord>& vProbes = result.vProbes;
-    const int nProbes = static_cast<int>(vProbes.size());
-    for (int iFirst = 0; iFirst < nProbes;) {
-        const int iGene = vProbes[iFirst].iGene;
-        int iEnd = iFirst + 1;
-        while (iEnd < nProbes && vProbes[iEnd].iGene == iGene) ++iEnd;
-        const SelectionCounts counts =
-            SelectTargetProbes(vProbes, iFirst, iEnd, doc.vGenes[iGene], doc.params, result.derived.dMinProbeDistance);
-        CountRemoved(result, iGene, WindowStep::TooClose, counts.iTooClose);
-        CountRemoved(result, iGene, WindowStep::OverLimit, counts.iOverLimit);
-        progress.OnSelectionProgress(iEnd, nProbes);
-        iFirst = iEnd;
-    }
 }
 
 // The screening index over every gene (on both strands when the grouping asks for them), then the
@@ -56,52 +36,149 @@ std::optional<SearchResult> Search(CKestrelDoc& doc, const DerivedValues& derive
     return search;
 }
 
-// Index, search, melting-temperature step and per-target selection. False when the host asked
-// the run to stop.
-bool Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, RunFiles& files,
-            const DesignRunOptions& options) {
-    const int n = doc.GeneCount();
-    result.iTotalLength = TotalLength(doc.vGenes);
-    std::optional<SearchResult> search;
-    if (options.pSearched)
-        search = *options.pSearched;
-    else
-        search = Search(doc, result.derived, progress, options.iThreads);
-    if (!search) return false;
-    if (options.onSearchDone) options.onSearchDone(*search);
-    result.vProbes = std::move(search->vProbes);
-    result.vGeneCounts = std::move(search->vCounts);
-    result.vbyProbeFlags.assign(n, 0);
-    for (const ProbeRecord& probe : result.vProbes) result.vbyProbeFlags[probe.iGene] |= 1;
-    progress.OnProgress({DesignPhase::Selecting});
-    if (files.Has(RunFile::Candidates))
-        files.Put(RunFile::Candidates, ProbeRecordTable(doc.vGenes, result.vProbes, doc.params.iProbeLength));
-
-    if (doc.params.bTmBestInRange) {
-        const TmInterval window =
-            SelectBestTmWindow(result.vProbes, doc.vGenes, result.vbyProbeFlags, doc.params.dTmRange, progress);
-        result.dTmWindowFrom = window.dFrom;
-        result.dTmWindowTo = window.dTo;
-    } else {
-        FilterTmRange(result.vProbes, result.vbyProbeFlags, doc.params.dTmFrom, doc.params.dTmTo);
-        result.dTmWindowFrom = doc.params.dTmFrom;
-        result.dTmWindowTo = doc.params.dTmTo;
-    }
-    CountTmStep(result);
-    SelectPerTarget(doc, result, progress);
-    return true;
+TmStep MeltingTemperatureStep(const CKestrelDoc& doc, std::vector<TmMark>& vMarks, IDesignObserver& progress) {
+    if (doc.params.bTmBestInRange) return BestTmWindow(vMarks, doc.vGenes, doc.params.dTmRange, progress);
+    return TmRangeStep(doc.params.dTmFrom, doc.params.dTmTo);
 }
 
-// The text of every output but the candidates, which are put when the search ends.
-void PutOutputs(RunFiles& files, const CKestrelDoc& doc, const DesignResult& result, const DesignRunOptions& options) {
-    const int L = doc.params.iProbeLength;
+// The heads of the outputs that are written target by target.
+void PutHeads(RunFiles& files, const CKestrelDoc& doc, const DesignResult& result) {
     if (files.Has(RunFile::Report))
-        files.Put(RunFile::Report, ReportText({doc.params, doc.strInputPath, doc.vGenes, result}));
-    if (files.Has(RunFile::Fasta))
-        files.Put(RunFile::Fasta, SelectedProbesFasta(doc.vGenes, result.vProbes, L, options.strand));
+        files.Put(RunFile::Report, ReportHead({doc.params, doc.strInputPath, doc.vGenes, result}));
+    if (files.Has(RunFile::Candidates)) files.Put(RunFile::Candidates, ProbeRecordHeader());
+    if (files.Has(RunFile::GeneSummary)) files.Put(RunFile::GeneSummary, GeneSummaryHeader());
+}
+
+// What the outputs take from a target once its probes are selected.
+void PutTarget(RunFiles& files, const CKestrelDoc& doc, const GeneWindowCounts& counts,
+               std::span<const ProbeRecord> vRecords, ProbeStrand strand) {
+    const int L = doc.params.iProbeLength;
+    if (files.Has(RunFile::Report)) files.Put(RunFile::Report, ReportProbeRows(doc.vGenes, vRecords, L));
+    if (files.Has(RunFile::Fasta)) files.Put(RunFile::Fasta, SelectedProbesFasta(doc.vGenes, vRecords, L, strand));
     if (files.Has(RunFile::GeneSummary))
-        files.Put(RunFile::GeneSummary, GeneSummaryTable(doc.vGenes, result.vGeneCounts, L));
-    if (files.Has(RunFile::Html)) files.Put(RunFile::Html, HtmlReportText({*options.pHtmlRun, doc.vGenes, result, L}));
+        files.Put(RunFile::GeneSummary, GeneSummaryRow(doc.vGenes[counts.iGene], counts, L));
+}
+
+// The melting-temperature step and the per-target selection of the records [iFirst, iEnd) of
+// vProbes, all of one target, counted in its window counts.
+void SelectTarget(const CKestrelDoc& doc, DesignResult& result, const TmStep& step, std::vector<ProbeRecord>& vProbes,
+                  int iFirst, int iEnd, GeneWindowCounts& counts) {
+    const std::span<ProbeRecord> vRecords(vProbes.begin() + iFirst, vProbes.begin() + iEnd);
+    const bool bKept = ApplyTmStep(vRecords, step);
+    if (step.RewritesFlags()) result.vbyProbeFlags[counts.iGene] = bKept;
+    CountRemoved(counts, WindowStep::TmWindow,
+                 static_cast<int>(std::count_if(vRecords.begin(), vRecords.end(),
+                                                [](const ProbeRecord& r) { return !r.bSelected; })));
+    const SelectionCounts removed = SelectTargetProbes(vProbes, iFirst, iEnd, doc.vGenes[counts.iGene], doc.params,
+                                                       result.derived.dMinProbeDistance);
+    CountRemoved(counts, WindowStep::TooClose, removed.iTooClose);
+    CountRemoved(counts, WindowStep::OverLimit, removed.iOverLimit);
+}
+
+// The records of the search: held by the result, or read target by target from a search made
+// elsewhere, of which the result keeps the picks and the Tm histogram.
+class TargetRecords {
+public:
+    TargetRecords(DesignResult& result, SearchedTargets* pRead) : m_result(result), m_pRead(pRead) {}
+
+    // The records of the target of counts: [iFirst, iEnd) of Records(); on failure, why.
+    std::optional<std::string> Next(const GeneWindowCounts& counts, int& iFirst, int& iEnd) {
+        if (!m_pRead) {
+            const std::vector<ProbeRecord>& vProbes = m_result.vProbes;
+            iFirst = iEnd = m_iNext;
+            while (iEnd < static_cast<int>(vProbes.size()) && vProbes[iEnd].iGene == counts.iGene) ++iEnd;
+            m_iNext = iEnd;
+            return std::nullopt;
+        }
+        iFirst = 0;
+        if (std::optional<std::string> error = m_pRead->readNextTarget(m_vRead)) return error;
+        iEnd = static_cast<int>(m_vRead.size());
+        return std::nullopt;
+    }
+    std::vector<ProbeRecord>& Records() { return m_pRead ? m_vRead : m_result.vProbes; }
+
+    // Once the target is selected.
+    void Done() {
+        if (!m_pRead) return;
+        for (const ProbeRecord& r : m_vRead) {
+            m_tm.Add(r.dTm);
+            if (r.bSelected) m_result.vProbes.push_back(r);
+        }
+    }
+    void Finish() {
+        if (m_pRead) m_result.tmHistogram = m_tm.Histogram(m_result.dTmWindowFrom, m_result.dTmWindowTo);
+    }
+
+private:
+    DesignResult& m_result;
+    SearchedTargets* m_pRead;  // none: the result holds the records
+    int m_iNext = 0;
+    std::vector<ProbeRecord> m_vRead;
+    TmDegreeCounts m_tm;
+};
+
+// Index and search (or the search given), the melting-temperature step, then target by target
+// the selection and the rows of the outputs. Stopped when the host asked the run to stop;
+// OutputFailed with result.strFailure when the records given cannot be read.
+DesignOutcome Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, RunFiles& files,
+                     const DesignRunOptions& options) {
+    result.iTotalLength = TotalLength(doc.vGenes);
+    std::vector<TmMark> vMarks;
+    if (options.pReadTargets) {
+        if (options.onSearchDone) options.onSearchDone(options.pReadTargets->summary);
+        result.vGeneCounts = options.pReadTargets->summary.vCounts;
+        vMarks = std::move(options.pReadTargets->vTmMarks);
+    } else {
+        std::optional<SearchResult> search =
+            options.pSearched ? *options.pSearched : Search(doc, result.derived, progress, options.iThreads);
+        if (!search) return DesignOutcome::Stopped;
+        if (options.onSearchDone) options.onSearchDone(*search);
+        result.vProbes = std::move(search->vProbes);
+        result.vGeneCounts = std::move(search->vCounts);
+        AddSelectedTmMarks(result.vProbes, vMarks);
+    }
+    result.vbyProbeFlags.assign(doc.GeneCount(), 0);
+    int nRecords = 0;
+    for (const GeneWindowCounts& counts : result.vGeneCounts) {
+        result.vbyProbeFlags[counts.iGene] = counts[WindowStep::Kept] > 0;
+        nRecords += counts[WindowStep::Kept];
+    }
+    progress.OnProgress({DesignPhase::Selecting});
+    PutHeads(files, doc, result);
+    const TmStep step = MeltingTemperatureStep(doc, vMarks, progress);
+    std::vector<TmMark>().swap(vMarks);
+    result.dTmWindowFrom = step.window.dFrom;
+    result.dTmWindowTo = step.window.dTo;
+
+    TargetRecords records(result, options.pReadTargets);
+    int nDone = 0;
+    for (GeneWindowCounts& counts : result.vGeneCounts) {
+        int iFirst = 0, iEnd = 0;
+        if (std::optional<std::string> error = records.Next(counts, iFirst, iEnd)) {
+            result.strFailure = *error;
+            return DesignOutcome::OutputFailed;
+        }
+        std::vector<ProbeRecord>& vProbes = records.Records();
+        const std::span<const ProbeRecord> vTarget(vProbes.begin() + iFirst, vProbes.begin() + iEnd);
+        if (files.Has(RunFile::Candidates))
+            files.Put(RunFile::Candidates, ProbeRecordRows(doc.vGenes, vTarget, doc.params.iProbeLength));
+        if (iEnd > iFirst) {
+            SelectTarget(doc, result, step, vProbes, iFirst, iEnd, counts);
+            progress.OnSelectionProgress(nDone += iEnd - iFirst, nRecords);
+        }
+        PutTarget(files, doc, counts, vTarget, options.strand);
+        records.Done();
+    }
+    records.Finish();
+    return DesignOutcome::Designed;
+}
+
+// The parts of the report and the HTML page that need the whole result.
+void PutEnds(RunFiles& files, const CKestrelDoc& doc, const DesignResult& result, const DesignRunOptions& options) {
+    if (files.Has(RunFile::Report))
+        files.Put(RunFile::Report, ReportTail({doc.params, doc.strInputPath, doc.vGenes, result}));
+    if (files.Has(RunFile::Html))
+        files.Put(RunFile::Html, HtmlReportText({*options.pHtmlRun, doc.vGenes, result, doc.params.iProbeLength}));
 }
 
 DesignOutcome OutputFailed(CKestrelDoc& doc, const RunFiles& files, std::vector<std::string> vMessages) {
@@ -145,13 +222,15 @@ DesignOutcome RunDesign(CKestrelDoc& doc, IDesignObserver& observer, const Desig
     }
     result.strTimeCreated = FormatLocalTimeNow();
 
-    if (!Design(doc, result, observer, files, options)) {
+    if (const DesignOutcome outcome = Design(doc, result, observer, files, options);
+        outcome != DesignOutcome::Designed) {
         files.Discard();
-        return result.outcome = DesignOutcome::Stopped;
+        if (outcome == DesignOutcome::OutputFailed) doc.Messages().ShowMessage(result.strFailure);
+        return result.outcome = outcome;
     }
     result.summary = ComputeSummaryStatistics(n, result);
     result.strTimeFinished = FormatLocalTimeNow();
-    PutOutputs(files, doc, result, options);
+    PutEnds(files, doc, result, options);
     if (!files.Commit())
         return OutputFailed(
             doc, files, {files.Failed() == RunFile::Report ? "Report not written: " + files.Error() : files.Error()});

@@ -28,11 +28,15 @@ struct DesignRunOptions {
     ProbeStrand strand = ProbeStrand::Sense;  // of the FASTA output
     // Called with the search (every record, and its effort), before the melting-temperature step.
     std::function<void(const SearchResult&)> onSearchDone;
-    // A search made elsewhere over every target, in gene order (the shards of a merge): when
-    // given, the run takes it in place of its own search.
+    // A search made elsewhere over every target, in gene order: when given, the run takes it in
+    // place of its own search.
     const SearchResult* pSearched = nullptr;
     // What the HTML output tells of the run besides its result; needed when the files hold one.
     const HtmlRunFacts* pHtmlRun = nullptr;
+    // A search made elsewhere whose records are read target by target (the shards of a merge):
+    // when given, the run takes it in place of its own search, and its result keeps the picks
+    // alone (see DesignResult); the Tm marks are taken from it.
+    SearchedTargets* pReadTargets = nullptr;
 };
 
 // The first half of a design: the screening index over every gene, then the unique probe search of
@@ -45,7 +49,8 @@ std::optional<SearchResult> SearchTargets(CKestrelDoc& doc, TargetRange targets,
 // run's result (left in doc.result) and put in place together at the end. The second half, from the search to the
 // report, is the same whether the run searched or was given the search. Messages go through the document's
 // message sink; the run's steps (see IDesignObserver) and the trace go to the observer. When an output
-// cannot be made, the outcome is OutputFailed and result.strFailure says why. On Designed the
+// cannot be made, or the records of a search given cannot be read, the outcome is OutputFailed and
+// result.strFailure says why. On Designed the
 // outputs are in place; telling the user so is the host's part. When the observer asks to
 // stop, the run ends at the next unit of work with Stopped: no output is written and older
 // ones stay as they were.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -42,7 +43,7 @@ void RunFiles::AddInput(std::string strName, std::string strPath) {
 
 void RunFiles::AddOutput(RunFile kind, std::string strName, std::string strPath) {
     if (strPath.empty()) return;
-    m_outputs[kind] = Output{{std::move(strName), std::move(strPath)}, nullptr, {}};
+    m_outputs[kind] = Output{{std::move(strName), std::move(strPath)}, nullptr, nullptr};
 }
 
 bool RunFiles::WritesStandardOutput() const {
@@ -74,7 +75,13 @@ std::optional<std::string> RunFiles::FindClash() const {
 bool RunFiles::Open() {
     Discard();
     for (auto& [kind, output] : m_outputs) {
-        if (output.file.strPath == kStandardStream) continue;
+        if (output.file.strPath == kStandardStream) {
+            output.pSpool = std::make_unique<SpoolFile>();
+            if (!output.pSpool->Open())
+                return Fail(kind,
+                            "cannot create a temporary file for standard output: " + std::string(std::strerror(errno)));
+            continue;
+        }
         output.pTemp = std::make_unique<OutputFile>();
         if (!output.pTemp->Open(output.file.strPath)) return Fail(kind, output.pTemp->Error());
     }
@@ -82,12 +89,12 @@ bool RunFiles::Open() {
     return true;
 }
 
-void RunFiles::Put(RunFile kind, std::string strText) {
+void RunFiles::Put(RunFile kind, std::string_view strText) {
     Output& output = m_outputs.at(kind);
     if (output.pTemp)
         output.pTemp->Write(strText);
     else
-        output.strText = std::move(strText);
+        output.pSpool->Write(strText);
 }
 
 bool RunFiles::Commit() {
@@ -96,7 +103,7 @@ bool RunFiles::Commit() {
     std::fflush(stdout);
     for (auto& [kind, output] : m_outputs) {
         int iErrno = 0;
-        if (!output.pTemp && !WriteWhole(STDOUT_FILENO, output.strText, iErrno))
+        if (output.pSpool && !output.pSpool->CopyTo(STDOUT_FILENO, iErrno))
             return Fail(kind, "cannot write to standard output: " + std::string(std::strerror(iErrno)));
     }
     // The outputs written straight into before any is put in place, so that none changes when
@@ -112,7 +119,7 @@ bool RunFiles::Commit() {
 void RunFiles::Discard() {
     for (auto& [kind, output] : m_outputs) {
         output.pTemp.reset();
-        output.strText.clear();
+        output.pSpool.reset();
     }
     m_bOpen = false;
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "report/output_file.h"
@@ -25,9 +26,10 @@ inline constexpr char kStandardStream[] = "-";
 // The files of one run, owned in one place. Outputs are checked against the inputs and each other
 // before any work, opened as temporary files beside their paths before the first phase, and put in
 // place together at the end: a run that fails, stops or is interrupted changes no output and leaves
-// no temporary file (see OutputFile). An output on standard output, or on a file written straight
-// into (a device, a FIFO), is written at the end too, after every file has been written whole and
-// before any is put in place.
+// no temporary file (see OutputFile). Text goes to its temporary file as it is put, so that a run
+// holds no output in memory. An output on standard output, or on a file written straight into (a
+// device, a FIFO), is spooled to an unnamed temporary file and copied at the end, after every file
+// has been written whole and before any is put in place.
 class RunFiles {
 public:
     void AddInput(std::string strName, std::string strPath);
@@ -49,8 +51,8 @@ public:
     // the reason.
     bool Open();
     bool IsOpen() const { return m_bOpen; }
-    // The whole text of an output, kept until Commit.
-    void Put(RunFile kind, std::string strText);
+    // The next piece of an output's text, after the pieces put before it.
+    void Put(RunFile kind, std::string_view strText);
     // Writes every output and puts it in place, all or none; on failure Error() names the file
     // and the reason and no output has changed.
     bool Commit();
@@ -64,7 +66,7 @@ private:
     struct Output {
         NamedFile file;
         std::unique_ptr<OutputFile> pTemp;  // none for standard output
-        std::string strText;
+        std::unique_ptr<SpoolFile> pSpool;  // standard output's
     };
     bool Fail(RunFile kind, std::string strError);  // by value: it may be the error of a file it drops
 

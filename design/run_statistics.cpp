@@ -23,7 +23,8 @@ RunStatistics::RunStatistics(const CKestrelDoc& doc, TargetRange targets) {
 
 void RunStatistics::SearchDone(const SearchResult& search) {
     m_dSearchSeconds = std::chrono::duration<double>(Clock::now() - m_start).count();
-    m_nRecords = search.vProbes.size();
+    m_nRecords = 0;  // the window counts count them: a merge holds none of them here
+    for (const GeneWindowCounts& counts : search.vCounts) m_nRecords += counts[WindowStep::Kept];
     m_nAlignedPairs = search.nAlignedPairs;
     m_nAlignedColumns = search.nAlignedColumns;
 }

@@ -1,4 +1,7 @@
 #pragma once
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/non_targets.h"
@@ -21,6 +24,16 @@ struct SearchResult {
     long long nAlignedPairs = 0;    // pairs of candidate and non-target that the screen aligned
     long long nCandidatePairs = 0;  // candidates times the non-targets of their gene
     long long nAlignedColumns = 0;  // the probe-columns of the aligned pairs: the non-targets' bases
+};
+
+// A search made elsewhere (the shards of a merge), handed over target by target so that its
+// records are never all held at once.
+struct SearchedTargets {
+    SearchResult summary;          // its window counts and work; no records
+    std::vector<TmMark> vTmMarks;  // of its selected records, in any order
+    // Reads the records of the next target of summary.vCounts, in gene order, into vRecords;
+    // on failure, why, naming the file.
+    std::function<std::optional<std::string>(std::vector<ProbeRecord>& vRecords)> readNextTarget;
 };
 
 // Finds, for every target gene in [derived.iFirstGene, derived.iEndGene) of sequences.Genes(), the

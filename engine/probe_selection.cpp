@@ -14,13 +14,6 @@ namespace {
 
 constexpr int kCellLength = 8;
 
-struct TmEntry {
-    int iGene;
-    int iStart;
-    double dTm;
-    std::size_t iRecord;
-};
-
 // Distinct genes and distinct 8-base start cells of the entries in a sliding Tm window.
 class WindowCounts {
 public:
@@ -31,11 +24,11 @@ public:
                 m_vFirstCell[g] + (static_cast<int>(vGenes[g].vSeq.size()) + kCellLength - 1) / kCellLength;
         m_vCells.assign(m_vFirstCell.back(), 0);
     }
-    void Add(const TmEntry& e) {
+    void Add(const TmMark& e) {
         m_iGenes += m_vGenes[e.iGene]++ == 0;
         m_iCells += m_vCells[Cell(e)]++ == 0;
     }
-    void Remove(const TmEntry& e) {
+    void Remove(const TmMark& e) {
         m_iGenes -= --m_vGenes[e.iGene] == 0;
         m_iCells -= --m_vCells[Cell(e)] == 0;
     }
@@ -43,7 +36,7 @@ public:
     int Cells() const { return m_iCells; }
 
 private:
-    int Cell(const TmEntry& e) const { return m_vFirstCell[e.iGene] + e.iStart / kCellLength; }
+    int Cell(const TmMark& e) const { return m_vFirstCell[e.iGene] + e.iStart / kCellLength; }
 
     std::vector<int> m_vFirstCell;
     std::vector<int> m_vGenes;
@@ -53,7 +46,7 @@ private:
 };
 
 // Bounds [first, end) in the Tm-sorted list of the window that serves the most genes.
-std::pair<std::size_t, std::size_t> BestWindow(const std::vector<TmEntry>& vList, const std::vector<Gene>& vGenes,
+std::pair<std::size_t, std::size_t> BestWindow(const std::vector<TmMark>& vList, const std::vector<Gene>& vGenes,
                                                double dTmRange) {
     WindowCounts counts(vGenes);
     std::pair<std::size_t, std::size_t> best{0, 0};
@@ -148,35 +141,66 @@ bool TooCloseToPicked(const Gene& gene, int iStart, const std::vector<int>& vPic
 
 }  // namespace
 
+bool TmStep::Keeps(double dTm) const {
+    switch (rule) {
+        case Rule::BestWindow: return dTm >= window.dFrom && !(dTm - window.dFrom > dTmRange);
+        case Rule::Range: return !(dTm < window.dFrom || dTm > window.dTo);
+        default: return true;
+    }
+}
+
+void AddSelectedTmMarks(std::span<const ProbeRecord> vProbes, std::vector<TmMark>& vMarks) {
+    for (const ProbeRecord& r : vProbes)
+        if (r.bSelected) vMarks.push_back({r.dTm, r.iGene, r.iStart});
+}
+
+// The window's marks are whole groups of equal Tm, so their order within a group changes nothing.
+TmStep BestTmWindow(std::vector<TmMark>& vMarks, const std::vector<Gene>& vGenes, double dTmRange,
+                    IDesignObserver& observer) {
+    DesignTrace(observer, "Tm1");
+    std::sort(vMarks.begin(), vMarks.end(), [](const TmMark& a, const TmMark& b) { return a.dTm < b.dTm; });
+    if (vMarks.empty()) return {};
+    const double dLowest = vMarks.front().dTm;
+    if (vMarks.back().dTm - dLowest <= dTmRange) return {TmStep::Rule::KeepAll, {dLowest, dLowest + dTmRange}};
+    const double dFrom = vMarks[BestWindow(vMarks, vGenes, dTmRange).first].dTm;
+    DesignTrace(observer, "Tm5");
+    return {TmStep::Rule::BestWindow, {dFrom, dFrom + dTmRange}, dTmRange};
+}
+
+TmStep TmRangeStep(double dTmFrom, double dTmTo) { return {TmStep::Rule::Range, {dTmFrom, dTmTo}}; }
+
+bool ApplyTmStep(std::span<ProbeRecord> vProbes, const TmStep& step) {
+    bool bKept = false;
+    for (ProbeRecord& r : vProbes) {
+        if (r.bSelected && !step.Keeps(r.dTm)) r.bSelected = 0;
+        bKept = bKept || r.bSelected;
+    }
+    return bKept;
+}
+
+namespace {
+
+void ApplyToEveryGene(std::vector<ProbeRecord>& vProbes, std::vector<std::uint8_t>& vbyProbeFlags, const TmStep& step) {
+    if (!step.RewritesFlags()) return;
+    std::fill(vbyProbeFlags.begin(), vbyProbeFlags.end(), 0);
+    for (ProbeRecord& r : vProbes)
+        if (ApplyTmStep(std::span(&r, 1), step)) vbyProbeFlags[r.iGene] = 1;
+}
+
+}  // namespace
+
 TmInterval SelectBestTmWindow(std::vector<ProbeRecord>& vProbes, const std::vector<Gene>& vGenes,
                               std::vector<std::uint8_t>& vbyProbeFlags, double dTmRange, IDesignObserver& observer) {
-    DesignTrace(observer, "Tm1");
-    std::vector<TmEntry> vList;
-    for (std::size_t i = 0; i < vProbes.size(); ++i)
-        if (vProbes[i].bSelected) vList.push_back({vProbes[i].iGene, vProbes[i].iStart, vProbes[i].dTm, i});
-    std::stable_sort(vList.begin(), vList.end(), [](const TmEntry& a, const TmEntry& b) { return a.dTm < b.dTm; });
-    if (vList.empty()) return {};
-    if (vList.back().dTm - vList.front().dTm <= dTmRange) return {vList.front().dTm, vList.front().dTm + dTmRange};
-
-    const auto [first, end] = BestWindow(vList, vGenes, dTmRange);
-    std::fill(vbyProbeFlags.begin(), vbyProbeFlags.end(), 0);
-    for (std::size_t k = 0; k < vList.size(); ++k) {
-        if (k >= first && k < end)
-            vbyProbeFlags[vList[k].iGene] = 1;
-        else
-            vProbes[vList[k].iRecord].bSelected = 0;
-    }
-    DesignTrace(observer, "Tm5");
-    return {vList[first].dTm, vList[first].dTm + dTmRange};
+    std::vector<TmMark> vMarks;
+    AddSelectedTmMarks(vProbes, vMarks);
+    const TmStep step = BestTmWindow(vMarks, vGenes, dTmRange, observer);
+    ApplyToEveryGene(vProbes, vbyProbeFlags, step);
+    return step.window;
 }
 
 void FilterTmRange(std::vector<ProbeRecord>& vProbes, std::vector<std::uint8_t>& vbyProbeFlags, double dTmFrom,
                    double dTmTo) {
-    std::fill(vbyProbeFlags.begin(), vbyProbeFlags.end(), 0);
-    for (ProbeRecord& r : vProbes) {
-        if (r.bSelected && (r.dTm < dTmFrom || r.dTm > dTmTo)) r.bSelected = 0;
-        if (r.bSelected) vbyProbeFlags[r.iGene] = 1;
-    }
+    ApplyToEveryGene(vProbes, vbyProbeFlags, TmRangeStep(dTmFrom, dTmTo));
 }
 
 double ScoreCurve(double F, double G, double B, double x, const DesignParameters& p) {

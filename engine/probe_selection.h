@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "host/design_observer.h"
@@ -13,6 +14,36 @@ struct TmInterval {
     double dFrom = 0.0;
     double dTo = 0.0;
 };
+
+// Which selected records the melting-temperature step keeps, and the interval it reports.
+struct TmStep {
+    enum class Rule { KeepAll, BestWindow, Range };
+    Rule rule = Rule::KeepAll;
+    TmInterval window;
+    double dTmRange = 0.0;  // BestWindow: the window's width from window.dFrom
+
+    bool Keeps(double dTm) const;
+    // KeepAll leaves the genes' probe flags as they are; the others set them to the genes that
+    // keep a selected record.
+    bool RewritesFlags() const { return rule != Rule::KeepAll; }
+};
+
+// The marks of the selected records among vProbes, appended to vMarks.
+void AddSelectedTmMarks(std::span<const ProbeRecord> vProbes, std::vector<TmMark>& vMarks);
+
+// The Tm window of dTmRange degrees that serves the most genes among the marks of the selected
+// records (ties: the window whose probes start in more 8-base cells, first such window wins);
+// KeepAll when all marks already lie within dTmRange (the window from the lowest Tm on) or there
+// is none (an empty interval at 0). Sorts vMarks.
+TmStep BestTmWindow(std::vector<TmMark>& vMarks, const std::vector<Gene>& vGenes, double dTmRange,
+                    IDesignObserver& observer);
+
+// The step that keeps the selected records with Tm within [dTmFrom, dTmTo].
+TmStep TmRangeStep(double dTmFrom, double dTmTo);
+
+// Deselects the selected records of vProbes whose Tm the step does not keep; true when one of
+// them stays selected.
+bool ApplyTmStep(std::span<ProbeRecord> vProbes, const TmStep& step);
 
 // Keeps selected only the probes of the Tm window of dTmRange degrees that serves the most genes
 // (ties: the window whose probes start in more 8-base cells, first such window wins) and rewrites

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,21 @@ struct SummaryStatistics {
     int iUniqueProbeCount = 0;
 };
 
+// The Tm of the records of a search by whole degree (see TmDegreeHistogram).
+struct TmHistogram {
+    int iLow = 0;             // bin i holds Tm from iLow + i up to iLow + i + 1
+    std::vector<int> vCount;  // empty when the search made no record
+};
+
 // What a design run produced: everything the report is written from.
 struct DesignResult {
     DesignOutcome outcome = DesignOutcome::NoGenes;
     DerivedValues derived;
-    std::vector<ProbeRecord> vProbes;         // every record of the search, ranked per gene; bSelected marks the picks
-    std::vector<std::uint8_t> vbyProbeFlags;  // per gene; nonzero: the gene has probes
+    // Every record of the search, ranked per gene; bSelected marks the picks. A merge keeps the
+    // picks alone, and the Tm histogram of every record in tmHistogram.
+    std::vector<ProbeRecord> vProbes;
+    std::optional<TmHistogram> tmHistogram;
+    std::vector<std::uint8_t> vbyProbeFlags;    // per gene; nonzero: the gene has probes
     std::vector<GeneWindowCounts> vGeneCounts;  // per target gene of the range, in gene order; Kept: selected
     double dTmWindowFrom = 0.0;                 // the Tm interval the melting-temperature step kept
     double dTmWindowTo = 0.0;

@@ -24,4 +24,11 @@ struct ProbeRecord {
     bool operator==(const ProbeRecord&) const = default;
 };
 
+// What the melting-temperature step needs of a selected record: a fifth of the record.
+struct TmMark {
+    double dTm = 0.0;
+    std::int32_t iGene = 0;
+    std::int32_t iStart = 0;
+};
+
 }  // namespace kestrel

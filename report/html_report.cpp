@@ -3,9 +3,9 @@
 #include <array>
 
 #include "model/nucleotide.h"
+#include "model/number_text.h"
 #include "report/html_page.h"
 #include "report/html_text.h"
-#include "model/number_text.h"
 #include "report/report_writer.h"
 #include "report/tm_histogram.h"
 
@@ -60,10 +60,11 @@ std::string Figure(const std::string& strId, const std::string& strCaptionId, co
 }
 
 std::string ChartsSection(const DesignResult& result) {
-    const std::string strTmCaption = result.vProbes.empty() ? "Tm of the screened probes"
-                                                            : "Tm of the screened probes; shaded: kept, " +
-                                                                  FormatFixed(result.dTmWindowFrom, 1) + " to " +
-                                                                  FormatFixed(result.dTmWindowTo, 1) + " \u00b0C";
+    const std::string strTmCaption = TmDegreeHistogram(result).vCount.empty()
+                                         ? "Tm of the screened probes"
+                                         : "Tm of the screened probes; shaded: kept, " +
+                                               FormatFixed(result.dTmWindowFrom, 1) + " to " +
+                                               FormatFixed(result.dTmWindowTo, 1) + " \u00b0C";
     return "<section id=\"charts\">\n<h2>Charts</h2>\n<div class=\"charts\">\n" + Figure("tm-chart", "", strTmCaption) +
            Figure("probes-chart", "", "Probes per gene") +
            Figure("position-chart", "position-caption", "Probe positions") + "</div>\n</section>\n";

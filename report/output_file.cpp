@@ -166,6 +166,39 @@ void RemoveUnfinishedOutputs() noexcept {
     }
 }
 
+bool SpoolFile::Open() {
+    Clear();
+    m_pFile = std::tmpfile();
+    return m_pFile != nullptr;
+}
+
+void SpoolFile::Write(std::string_view str) {
+    if (m_pFile == nullptr || m_iWriteErrno != 0) return;
+    errno = 0;
+    if (std::fwrite(str.data(), 1, str.size(), m_pFile) != str.size()) m_iWriteErrno = errno != 0 ? errno : EIO;
+}
+
+bool SpoolFile::CopyTo(int fd, int& iErrno) {
+    iErrno = m_iWriteErrno;
+    if (iErrno == 0 && (m_pFile == nullptr || std::fflush(m_pFile) != 0 || std::fseek(m_pFile, 0, SEEK_SET) != 0))
+        iErrno = errno != 0 ? errno : EIO;
+    std::array<char, 1 << 16> buffer;
+    while (iErrno == 0) {
+        const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), m_pFile);
+        if (n > 0 && !WriteWhole(fd, std::string_view(buffer.data(), n), iErrno)) break;
+        if (n < buffer.size() && std::ferror(m_pFile)) iErrno = EIO;
+        if (n < buffer.size()) break;
+    }
+    Clear();
+    return iErrno == 0;
+}
+
+void SpoolFile::Clear() {
+    if (m_pFile != nullptr) std::fclose(m_pFile);
+    m_pFile = nullptr;
+    m_iWriteErrno = 0;
+}
+
 bool OutputFile::Open(const std::string& strPath) {
     Discard();
     m_strPath = strPath;
@@ -179,6 +212,7 @@ bool OutputFile::Open(const std::string& strPath) {
     if (!end.bDescriptor && !(bExists && !S_ISREG(st.st_mode))) return OpenTemporary(end.strPath);
     m_iInPlace = OpenInPlace(end, st);
     if (m_iInPlace < 0) return Fail("cannot write", errno);
+    if (!m_inPlace.Open()) return Fail("cannot create a temporary file for", errno);
     m_bInPlace = true;
     return true;
 }
@@ -209,7 +243,7 @@ bool OutputFile::OpenTemporary(const std::string& strTarget) {
 
 void OutputFile::Write(std::string_view str) {
     if (WritesInPlace()) {
-        m_strInPlace.append(str);
+        m_inPlace.Write(str);
         return;
     }
     if (m_pFile == nullptr || m_iWriteErrno != 0) return;
@@ -234,10 +268,9 @@ bool OutputFile::Finish() {
 bool OutputFile::Commit() {
     if (WritesInPlace()) {
         int iErrno = 0;
-        const bool bWritten = WriteWhole(m_iInPlace, m_strInPlace, iErrno);
+        const bool bWritten = m_inPlace.CopyTo(m_iInPlace, iErrno);
         if (::close(m_iInPlace) != 0 && bWritten && errno != EINTR) iErrno = errno;
         m_iInPlace = -1;
-        m_strInPlace.clear();
         return iErrno == 0 || Fail("cannot write", iErrno);
     }
     if (!Finish()) return false;
@@ -252,7 +285,7 @@ void OutputFile::Discard() {
     if (m_iInPlace >= 0) ::close(m_iInPlace);
     m_bInPlace = false;
     m_iInPlace = -1;
-    m_strInPlace.clear();
+    m_inPlace.Clear();
     if (m_pFile != nullptr) {
         std::fclose(m_pFile);
         m_pFile = nullptr;

@@ -5,14 +5,37 @@
 
 namespace kestrel {
 
+// Text held in an unnamed temporary file until it is copied to a descriptor at the end of a run,
+// so that a long text costs no memory. The file has no name to leave behind, whatever ends the
+// program.
+class SpoolFile {
+public:
+    SpoolFile() = default;
+    ~SpoolFile() { Clear(); }
+    SpoolFile(const SpoolFile&) = delete;
+    SpoolFile& operator=(const SpoolFile&) = delete;
+
+    // False, with errno set, when no temporary file can be made.
+    bool Open();
+    void Write(std::string_view str);
+    // Copies everything written to fd; on failure sets iErrno (that of a failed write into the
+    // spool first).
+    bool CopyTo(int fd, int& iErrno);
+    void Clear();
+
+private:
+    std::FILE* m_pFile = nullptr;
+    int m_iWriteErrno = 0;
+};
+
 // An output at a path. A new or regular file is written under a temporary name beside it
 // ("<file>.part-<pid>-<n>") and renamed over it only when complete, so a failed run leaves neither
 // a partial file nor a damaged older one; a symbolic link is followed, and the file it leads to is
 // replaced while the link stays. Renaming gives the file a new inode: another hard link to the
 // older file keeps the older text. Opening removes the temporary files of the same file whose
 // process no longer exists. An existing file that is not regular (a device, a FIFO, a socket, or
-// an open descriptor such as /dev/stdout) has nothing to replace: it is opened at once and written
-// straight into at Commit. A directory is refused.
+// an open descriptor such as /dev/stdout) has nothing to replace: it is opened at once, its text is
+// spooled (see SpoolFile) and written straight into at Commit. A directory is refused.
 class OutputFile {
 public:
     OutputFile() = default;
@@ -46,9 +69,9 @@ private:
     std::string m_strTarget;  // the file that the path's symbolic links lead to
     std::string m_strTempPath;
     std::FILE* m_pFile = nullptr;
-    bool m_bInPlace = false;   // written straight into, from Open to Discard
-    int m_iInPlace = -1;       // its descriptor until Commit
-    std::string m_strInPlace;  // its text, written at Commit
+    bool m_bInPlace = false;  // written straight into, from Open to Discard
+    int m_iInPlace = -1;      // its descriptor until Commit
+    SpoolFile m_inPlace;      // its text, written at Commit
     bool m_bFinished = false;
     int m_iWriteErrno = 0;  // of the first write that failed
     std::string m_strError;

@@ -23,7 +23,7 @@ struct ProbeFacts {
 
 }  // namespace
 
-std::string SelectedProbesFasta(const std::vector<Gene>& vGenes, const std::vector<ProbeRecord>& vProbes, int L,
+std::string SelectedProbesFasta(const std::vector<Gene>& vGenes, std::span<const ProbeRecord> vProbes, int L,
                                 ProbeStrand strand) {
     const bool bAntisense = strand == ProbeStrand::Antisense;
     std::string str;
@@ -41,23 +41,35 @@ std::string SelectedProbesFasta(const std::vector<Gene>& vGenes, const std::vect
 }
 
 std::string GeneSummaryTable(const std::vector<Gene>& vGenes, const std::vector<GeneWindowCounts>& vCounts, int L) {
-    std::string str = "gene\tlength\twindows";
-    for (int i = 1; i < kWindowStepCount; ++i) str += std::string("\t") + kWindowStepNames[i].pszColumn;
-    str += std::string("\t") + kWindowStepNames[0].pszColumn + "\n";
-    for (const GeneWindowCounts& counts : vCounts) {
-        const Gene& gene = vGenes[counts.iGene];
-        const int t = static_cast<int>(gene.vSeq.size());
-        str += gene.strName + "\t" + std::to_string(t) + "\t" + std::to_string(WindowCount(t, L));
-        for (int i = 1; i < kWindowStepCount; ++i) str += "\t" + std::to_string(counts.aCount[i]);
-        str += "\t" + std::to_string(counts.aCount[0]) + "\n";
-    }
+    std::string str = GeneSummaryHeader();
+    for (const GeneWindowCounts& counts : vCounts) str += GeneSummaryRow(vGenes[counts.iGene], counts, L);
     return str;
 }
 
+std::string GeneSummaryHeader() {
+    std::string str = "gene\tlength\twindows";
+    for (int i = 1; i < kWindowStepCount; ++i) str += std::string("\t") + kWindowStepNames[i].pszColumn;
+    return str + "\t" + kWindowStepNames[0].pszColumn + "\n";
+}
+
+std::string GeneSummaryRow(const Gene& gene, const GeneWindowCounts& counts, int L) {
+    const int t = static_cast<int>(gene.vSeq.size());
+    std::string str = gene.strName + "\t" + std::to_string(t) + "\t" + std::to_string(WindowCount(t, L));
+    for (int i = 1; i < kWindowStepCount; ++i) str += "\t" + std::to_string(counts.aCount[i]);
+    return str + "\t" + std::to_string(counts.aCount[0]) + "\n";
+}
+
 std::string ProbeRecordTable(const std::vector<Gene>& vGenes, const std::vector<ProbeRecord>& vProbes, int L) {
-    std::string str =
-        "gene\tstart\tclosest_non_target\tdistance\tsimilarity\tfree_energy\tavg_deviation\t"
-        "contig_match\ttm\tgc_percent\tsequence\n";
+    return ProbeRecordHeader() + ProbeRecordRows(vGenes, vProbes, L);
+}
+
+std::string ProbeRecordHeader() {
+    return "gene\tstart\tclosest_non_target\tdistance\tsimilarity\tfree_energy\tavg_deviation\t"
+           "contig_match\ttm\tgc_percent\tsequence\n";
+}
+
+std::string ProbeRecordRows(const std::vector<Gene>& vGenes, std::span<const ProbeRecord> vProbes, int L) {
+    std::string str;
     for (const ProbeRecord& probe : vProbes) {
         const ProbeFacts facts(vGenes, probe, L);
         const std::string strHit = probe.iHitGene >= 0 ? vGenes[probe.iHitGene].strName : "";

@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,16 +16,22 @@ enum class ProbeStrand { Sense, Antisense };
 // The selected probes of vProbes, in their order, as FASTA for ordering oligos:
 // ">GENE_START Tm=.. GC=..% similarity=.. strand=sense|antisense" with START 1-based, then the
 // sequence on that strand. Tm and GC are the same on both strands.
-std::string SelectedProbesFasta(const std::vector<Gene>& vGenes, const std::vector<ProbeRecord>& vProbes, int L,
+std::string SelectedProbesFasta(const std::vector<Gene>& vGenes, std::span<const ProbeRecord> vProbes, int L,
                                 ProbeStrand strand);
 
 // Where the windows of each target gene went: a header line, then per gene its name, length,
 // window count, the windows each step removed (in the run's order) and the selected ones; the
-// step columns and "selected" add up to "windows".
+// step columns and "selected" add up to "windows". A run writes the header and then a row per
+// gene as it finishes the gene.
 std::string GeneSummaryTable(const std::vector<Gene>& vGenes, const std::vector<GeneWindowCounts>& vCounts, int L);
+std::string GeneSummaryHeader();
+std::string GeneSummaryRow(const Gene& gene, const GeneWindowCounts& counts, int L);
 
 // Every record of vProbes as a tab-separated table with a header line; reals are written in
-// their shortest round-trip form, whatever the locale.
+// their shortest round-trip form, whatever the locale. A run writes the header and then the rows
+// of each target as it has searched it.
 std::string ProbeRecordTable(const std::vector<Gene>& vGenes, const std::vector<ProbeRecord>& vProbes, int L);
+std::string ProbeRecordHeader();
+std::string ProbeRecordRows(const std::vector<Gene>& vGenes, std::span<const ProbeRecord> vProbes, int L);
 
 }  // namespace kestrel

@@ -56,15 +56,10 @@ std::string HeaderAndParameters(const ReportContent& content) {
     return str;
 }
 
-std::string UniqueProbes(const ReportContent& content) {
+std::string UniqueProbesHead() {
     std::string str = "\r\nBegin Unique Probes\r\n" + std::string(kUniqueProbeColumns[0]);
     for (std::size_t i = 1; i < kUniqueProbeColumns.size(); ++i) str += std::string("\t") + kUniqueProbeColumns[i];
-    str += "\r\n";
-    const int L = content.params.iProbeLength;
-    for (const ProbeRecord& probe : content.result.vProbes) {
-        if (probe.bSelected) str += ProbeRow(content.vGenes[probe.iGene], probe, L);
-    }
-    return str + "End Unique Probes\r\n";
+    return str + "\r\n";
 }
 
 std::string GenesWithoutProbes(const ReportContent& content) {
@@ -99,8 +94,22 @@ std::string SummaryLines(const DesignResult& result, const std::string& strLineE
 }
 
 std::string ReportText(const ReportContent& content) {
-    return HeaderAndParameters(content) + UniqueProbes(content) + "\r\nBegin Summary\r\n" +
-           SummaryLines(content.result, "\r\n") + "End Summary\r\n" + GenesWithoutProbes(content);
+    return ReportHead(content) + ReportProbeRows(content.vGenes, content.result.vProbes, content.params.iProbeLength) +
+           ReportTail(content);
+}
+
+std::string ReportHead(const ReportContent& content) { return HeaderAndParameters(content) + UniqueProbesHead(); }
+
+std::string ReportProbeRows(const std::vector<Gene>& vGenes, std::span<const ProbeRecord> vProbes, int L) {
+    std::string str;
+    for (const ProbeRecord& probe : vProbes)
+        if (probe.bSelected) str += ProbeRow(vGenes[probe.iGene], probe, L);
+    return str;
+}
+
+std::string ReportTail(const ReportContent& content) {
+    return "End Unique Probes\r\n\r\nBegin Summary\r\n" + SummaryLines(content.result, "\r\n") + "End Summary\r\n" +
+           GenesWithoutProbes(content);
 }
 
 }  // namespace kestrel

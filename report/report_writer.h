@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,14 @@ std::vector<std::pair<std::string, std::string>> SummaryItems(const DesignResult
 std::string SummaryLines(const DesignResult& result, const std::string& strLineEnd);
 
 // The whole report text: header and parameters, the selected probes, summary, genes without probes.
+// It is the head, the probe rows of every target and the tail, which a run writes one after the
+// other as it finishes each target.
 std::string ReportText(const ReportContent& content);
+// Header and parameters, up to the column line of the selected probes; needs strTimeCreated alone.
+std::string ReportHead(const ReportContent& content);
+// The rows of the selected probes among vProbes, in their order.
+std::string ReportProbeRows(const std::vector<Gene>& vGenes, std::span<const ProbeRecord> vProbes, int L);
+// From the end of the selected probes on: summary and genes without probes.
+std::string ReportTail(const ReportContent& content);
 
 }  // namespace kestrel

@@ -13,18 +13,27 @@ constexpr double kMaxWindowReach = 50.0;
 }  // namespace
 
 TmHistogram TmDegreeHistogram(const DesignResult& result) {
+    if (result.tmHistogram) return *result.tmHistogram;
+    TmDegreeCounts counts;
+    for (const ProbeRecord& probe : result.vProbes) counts.Add(probe.dTm);
+    return counts.Histogram(result.dTmWindowFrom, result.dTmWindowTo);
+}
+
+void TmDegreeCounts::Add(double dTm) {
+    m_dMin = m_counts.empty() ? dTm : std::min(m_dMin, dTm);
+    m_dMax = m_counts.empty() ? dTm : std::max(m_dMax, dTm);
+    ++m_counts[static_cast<int>(std::floor(dTm))];
+}
+
+TmHistogram TmDegreeCounts::Histogram(double dWindowFrom, double dWindowTo) const {
     TmHistogram histogram;
-    if (result.vProbes.empty()) return histogram;
-    const auto [itMin, itMax] =
-        std::minmax_element(result.vProbes.begin(), result.vProbes.end(),
-                            [](const ProbeRecord& a, const ProbeRecord& b) { return a.dTm < b.dTm; });
-    const double dLow = std::max(std::min(itMin->dTm, result.dTmWindowFrom), itMin->dTm - kMaxWindowReach);
-    const double dHigh = std::min(std::max(itMax->dTm, result.dTmWindowTo), itMax->dTm + kMaxWindowReach);
+    if (m_counts.empty()) return histogram;
+    const double dLow = std::max(std::min(m_dMin, dWindowFrom), m_dMin - kMaxWindowReach);
+    const double dHigh = std::min(std::max(m_dMax, dWindowTo), m_dMax + kMaxWindowReach);
     histogram.iLow = static_cast<int>(std::floor(dLow));
     const int iHigh = static_cast<int>(std::floor(dHigh)) + 1;
     histogram.vCount.assign(iHigh - histogram.iLow, 0);
-    for (const ProbeRecord& probe : result.vProbes)
-        ++histogram.vCount[static_cast<int>(std::floor(probe.dTm)) - histogram.iLow];
+    for (const auto& [iDegree, n] : m_counts) histogram.vCount[iDegree - histogram.iLow] = n;
     return histogram;
 }
 

@@ -393,7 +393,7 @@ std::string ShardFileText(const Shard& shard) {
 }
 
 ShardRead ReadShardFile(const std::string& strPath) {
-    const auto fail = [&](const std::string& strWhat) { return ShardRead{std::nullopt, strPath + ": " + strWhat}; };
+    const auto fail = [&](const std::string& strWhat) { return ShardRead{std::nullopt, {}, strPath + ": " + strWhat}; };
     std::string strText;
     if (std::string strError = ReadWholeFile(strPath, strText); !strError.empty())
         return fail("cannot read the shard file (" + strError + ")");
@@ -417,7 +417,7 @@ ShardRead ReadShardFile(const std::string& strPath) {
     if (std::string strError = ParseBody(strBody, shard); !strError.empty()) return fail(strError);
     if (shard.strProgram != ShardProgram())
         return fail("written by " + shard.strProgram + ", but this is " + ShardProgram());
-    return {std::move(shard), {}};
+    return {std::move(shard), std::string(strChecksum), {}};
 }
 
 }  // namespace kestrel

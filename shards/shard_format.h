@@ -34,7 +34,8 @@ std::string ShardFileText(const Shard& shard);
 
 struct ShardRead {
     std::optional<Shard> shard;
-    std::string strError;  // when there is no shard: "<path>: <what>", naming the line where there is one
+    std::string strChecksum;  // with the shard: the SHA-256 of its end line
+    std::string strError;     // when there is no shard: "<path>: <what>", naming the line where there is one
 };
 
 // Reads a shard file written by this program version and checks that it is whole and holds only

@@ -1,8 +1,11 @@
 #include "shards/shard_merge.h"
 
+#include <cassert>
 #include <map>
+#include <memory>
 #include <string_view>
 
+#include "engine/probe_selection.h"
 #include "model/window_steps.h"
 #include "settings/parameter_options.h"
 #include "shards/shard_format.h"
@@ -50,6 +53,67 @@ std::string ShardFault(const Shard& shard, const std::vector<Gene>& vGenes, int 
     return {};
 }
 
+// What pass one keeps of a shard: its header and window counts, its checksum, and why it does not
+// fit the genes (empty when it does), to be told in the order of the shards.
+struct CheckedShard {
+    Shard header;  // without records
+    std::string strChecksum;
+    std::string strFault;
+};
+
+CheckedShard Checked(Shard shard, std::string strChecksum, const std::vector<Gene>& vGenes,
+                     std::vector<TmMark>& vMarks) {
+    std::string strFault = ShardFault(shard, vGenes, shard.iShard);
+    AddSelectedTmMarks(shard.search.vProbes, vMarks);
+    std::vector<ProbeRecord>().swap(shard.search.vProbes);
+    return {std::move(shard), std::move(strChecksum), std::move(strFault)};
+}
+
+struct ShardAgain {
+    std::string strPath;
+    std::string strChecksum;  // as pass one read it
+};
+
+// Pass two: the shards read again one at a time, in the order of their targets, and handed over
+// target by target; a shard that is no longer the file pass one checked is refused.
+class ShardRereader {
+public:
+    explicit ShardRereader(std::vector<ShardAgain> vShards) : m_vShards(std::move(vShards)) {}
+
+    std::optional<std::string> Next(std::vector<ProbeRecord>& vRecords) {
+        while (!m_shard || m_iTarget == m_shard->search.vCounts.size()) {
+            if (std::optional<std::string> error = ReadNextShard()) return error;
+        }
+        const int iGene = m_shard->search.vCounts[m_iTarget++].iGene;
+        const std::vector<ProbeRecord>& vAll = m_shard->search.vProbes;
+        vRecords.clear();
+        for (; m_iRecord < vAll.size() && vAll[m_iRecord].iGene == iGene; ++m_iRecord)
+            vRecords.push_back(vAll[m_iRecord]);
+        return std::nullopt;
+    }
+
+private:
+    std::optional<std::string> ReadNextShard() {
+        assert(m_iShard < m_vShards.size());
+        const ShardAgain& again = m_vShards[m_iShard++];
+        m_shard.reset();
+        ShardRead read = ReadShardFile(again.strPath);
+        if (!read.shard || read.strChecksum != again.strChecksum)
+            return again.strPath + ": changed while the shards were merged (" +
+                   (read.shard ? "its checksum is another" : read.strError.substr(again.strPath.size() + 2)) + ")";
+        m_shard = std::move(read.shard);
+        m_iTarget = 0;
+        m_iRecord = 0;
+        return std::nullopt;
+    }
+
+    std::vector<ShardAgain> m_vShards;
+    std::size_t m_iShard = 0;
+    std::optional<Shard> m_shard;
+    std::size_t m_iTarget = 0;
+    std::size_t m_iRecord = 0;
+};
+
 // The first option, as kestrel-design types it, whose value differs between the two parameter sets
 // ("--probe-length 40, there 50"); the field's own name where no option tells them apart.
 std::string DifferenceText(const DesignParameters& a, const DesignParameters& b) {
@@ -74,17 +138,18 @@ const ParameterField* FirstDifference(const DesignParameters& a, const DesignPar
 MergedShards MergeShards(const std::vector<std::string>& vPaths, const std::vector<Gene>& vGenes,
                          const std::string& strGenesSha256) {
     const auto refuse = [](std::string strError) { return MergedShards{std::nullopt, {}, std::move(strError)}; };
-    std::vector<Shard> vShards;
+    std::vector<CheckedShard> vShards;
+    std::vector<TmMark> vMarks;
     for (const std::string& strPath : vPaths) {
         ShardRead read = ReadShardFile(strPath);
         if (!read.shard) return refuse(read.strError);
-        vShards.push_back(std::move(*read.shard));
+        vShards.push_back(Checked(std::move(*read.shard), std::move(read.strChecksum), vGenes, vMarks));
     }
-    const Shard& first = vShards.front();
+    const Shard& first = vShards.front().header;
     const std::string& strFirst = vPaths.front();
     std::map<int, std::size_t> byShard;  // k -> index of its file
     for (std::size_t i = 0; i < vShards.size(); ++i) {
-        const Shard& shard = vShards[i];
+        const Shard& shard = vShards[i].header;
         const std::string& strPath = vPaths[i];
         if (shard.strGenesSha256 != strGenesSha256)
             return refuse(strPath + ": made from another gene file (SHA-256 " + Short(shard.strGenesSha256) +
@@ -105,14 +170,17 @@ MergedShards MergeShards(const std::vector<std::string>& vPaths, const std::vect
                           " is missing: no file given holds it");
 
     MergedShards merged{first.params, {}, {}};
-    SearchResult& search = merged.search;
+    std::vector<ShardAgain> vAgain;
     for (const auto& [k, i] : byShard) {
-        const Shard& shard = vShards[i];
-        if (std::string strFault = ShardFault(shard, vGenes, k); !strFault.empty())
-            return refuse(vPaths[i] + ": " + strFault);
-        search.vProbes.insert(search.vProbes.end(), shard.search.vProbes.begin(), shard.search.vProbes.end());
-        search.vCounts.insert(search.vCounts.end(), shard.search.vCounts.begin(), shard.search.vCounts.end());
+        CheckedShard& shard = vShards[i];
+        if (!shard.strFault.empty()) return refuse(vPaths[i] + ": " + shard.strFault);
+        std::vector<GeneWindowCounts>& vCounts = merged.search.summary.vCounts;
+        vCounts.insert(vCounts.end(), shard.header.search.vCounts.begin(), shard.header.search.vCounts.end());
+        vAgain.push_back({vPaths[i], std::move(shard.strChecksum)});
     }
+    merged.search.vTmMarks = std::move(vMarks);
+    merged.search.readNextTarget = [reader = std::make_shared<ShardRereader>(std::move(vAgain))](
+                                       std::vector<ProbeRecord>& vRecords) { return reader->Next(vRecords); };
     return merged;
 }
 

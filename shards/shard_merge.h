@@ -14,14 +14,17 @@ const ParameterField* FirstDifference(const DesignParameters& a, const DesignPar
 
 struct MergedShards {
     std::optional<DesignParameters> params;  // those of the shards; none on a refusal
-    SearchResult search;                     // every shard's search, in gene order
-    std::string strError;                    // on a refusal: the file and the mismatch
+    // Every shard's window counts in gene order and the Tm marks of its records; the records
+    // themselves are read again, shard by shard, as readNextTarget hands them over.
+    SearchedTargets search;
+    std::string strError;  // on a refusal: the file and the mismatch
 };
 
-// Reads the shard files and checks that they are the n shards of one design of these genes (the
-// gene file's SHA-256 given), each exactly once, and that their records and window counts fit the
-// genes: starts within the gene, closest genes among the genes, window counts that add up to the
-// gene's windows.
+// Reads the shard files once and checks that they are the n shards of one design of these genes
+// (the gene file's SHA-256 given), each exactly once, and that their records and window counts fit
+// the genes: starts within the gene, closest genes among the genes, window counts that add up to
+// the gene's windows. It keeps the window counts and Tm marks alone, so that memory grows with one
+// shard and the genes; a shard whose checksum has changed when it is read again is refused.
 MergedShards MergeShards(const std::vector<std::string>& vPaths, const std::vector<Gene>& vGenes,
                          const std::string& strGenesSha256);
 

@@ -424,5 +424,41 @@ TEST(ShardFile, RefusesEveryValueTheWriterNeverWrites) {
     EXPECT_TRUE(merged.params) << merged.strError;
 }
 
+// The merge keeps no record after its first reading: it hands them over again target by target,
+// as they were, and refuses a shard that changed in between.
+TEST(ShardMerge, ReadsTheRecordsAgainAndRefusesAShardChangedMeanwhile) {
+    const RealShard real;
+    const testing::ScratchDir dir;
+    const std::string strPath = dir.Write("real.shard", real.strText);
+    MergedShards merged = MergeShards({strPath}, real.vGenes, real.strSha256);
+    ASSERT_TRUE(merged.params) << merged.strError;
+    EXPECT_EQ(merged.search.summary.vCounts.size(), real.shard.search.vCounts.size());
+    EXPECT_EQ(merged.search.vTmMarks.size(), real.shard.search.vProbes.size());
+    std::vector<ProbeRecord> vAll, vTarget;
+    for (const GeneWindowCounts& counts : merged.search.summary.vCounts) {
+        ASSERT_EQ(merged.search.readNextTarget(vTarget), std::nullopt);
+        for (const ProbeRecord& r : vTarget) EXPECT_EQ(r.iGene, counts.iGene);
+        vAll.insert(vAll.end(), vTarget.begin(), vTarget.end());
+    }
+    EXPECT_EQ(vAll, real.shard.search.vProbes);
+
+    const struct {
+        const char* pszKind;
+        std::string strText;
+        std::string strWhy;
+    } cases[] = {
+        {"another Tm", real.WithField(ShardRecordLine(0), 10, "1"), "its checksum is another"},
+        {"cut short", real.strText.substr(0, real.strText.size() / 2), "truncated (no end line)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszKind);
+        merged = MergeShards({dir.Write("real.shard", real.strText)}, real.vGenes, real.strSha256);
+        ASSERT_TRUE(merged.params) << merged.strError;
+        dir.Write("real.shard", c.strText);
+        EXPECT_EQ(merged.search.readNextTarget(vTarget),
+                  strPath + ": changed while the shards were merged (" + c.strWhy + ")");
+    }
+}
+
 }  // namespace
 }  // namespace kestrel
