@@ -28,12 +28,22 @@ KEPT_CLASSES = ("Verified", "Uncharacterized")
 COMPLEMENT = str.maketrans("ACGTN", "TGCAN")
 
 
-def fetch_deb(folder):
-    subprocess.run(["apt-get", "download", "gbrowse-data"], cwd=folder, check=True)
-    debs = glob.glob(os.path.join(folder, "gbrowse-data_*.deb"))
+def fetch_deb(folder, package="gbrowse-data"):
+    subprocess.run(["apt-get", "download", package], cwd=folder, check=True)
+    debs = glob.glob(os.path.join(folder, package + "_*.deb"))
     if not debs:
-        sys.exit("apt-get download left no gbrowse-data package in " + folder)
+        sys.exit("apt-get download left no %s package in %s" % (package, folder))
     return debs[0]
+
+
+def reverse_complement(seq):
+    return seq.translate(COMPLEMENT)[::-1]
+
+
+def write_gene(out, header, seq):
+    out.write(">%s\n" % header)
+    for i in range(0, len(seq), 60):
+        out.write(seq[i : i + 60] + "\n")
 
 
 def read_fasta(path):
@@ -99,16 +109,14 @@ def main():
                 continue
             seq = "".join(chromosomes[seqid][start - 1 : end] for start, end in cds)
             if strand == "-":
-                seq = seq.translate(COMPLEMENT)[::-1]
+                seq = reverse_complement(seq)
             kind_text = attrs.get("orf_classification", kind)
             in_order = cds[::-1] if strand == "-" else cds  # the parts in the order of transcription
             location = "%s:%s(%s)" % (CHROMOSOMES[seqid], ",".join("%d..%d" % part for part in in_order), strand)
             fields = [kind_text, "Saccharomyces cerevisiae S288C " + seqid, location, short_note(attrs.get("Note", ""))]
             if "gene" in attrs:
                 fields.insert(0, attrs["gene"])
-            out.write(">%s %s\n" % (gid, " | ".join(fields)))
-            for i in range(0, len(seq), 60):
-                out.write(seq[i : i + 60] + "\n")
+            write_gene(out, "%s %s" % (gid, " | ".join(fields)), seq)
             count += 1
             bases += len(seq)
     print("%d genes, %d bases -> %s" % (count, bases, args.out))
