@@ -162,12 +162,14 @@ std::string SummaryText(const DesignRequest& request, const DesignResult& result
 std::optional<HtmlRunFacts> HtmlFacts(const DesignRequest& request, const CKestrelDoc& doc, const GeneInput& genes) {
     std::optional<std::string> strSha256 = genes.Sha256();
     if (!strSha256) return std::nullopt;
+    std::vector<std::pair<std::string, std::string>> vOptions = ParameterOptions(doc.params);
+    for (auto& option : GroupingOptions(doc.grouping)) vOptions.push_back(std::move(option));
     return HtmlRunFacts{request.strGenePath,
                         std::move(*strSha256),
                         "kestrel-design " KESTREL_VERSION,
                         request.bMerge ? std::to_string(request.vShardPaths.size()) + " shards"
                                        : std::to_string(ResolveThreadCount(request.iThreads)),
-                        ParameterOptions(doc.params),
+                        std::move(vOptions),
                         InputWarnings(doc.Input())};
 }
 

@@ -75,7 +75,8 @@ bool Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, R
     for (const ProbeRecord& probe : result.vProbes) result.vbyProbeFlags[probe.iGene] |= 1;
     progress.OnProgress({DesignPhase::Selecting});
     if (files.Has(RunFile::Candidates))
-        files.Put(RunFile::Candidates, ProbeRecordTable(doc.vGenes, result.vProbes, doc.params.iProbeLength));
+        files.Put(RunFile::Candidates,
+                  ProbeRecordTable(doc.vGenes, result.vProbes, doc.params.iProbeLength, GroupOutputsOf(doc)));
 
     if (doc.params.bTmBestInRange) {
         const TmInterval window =
@@ -98,10 +99,13 @@ void PutOutputs(RunFiles& files, const CKestrelDoc& doc, const DesignResult& res
     if (files.Has(RunFile::Report))
         files.Put(RunFile::Report, ReportText({doc.params, doc.strInputPath, doc.vGenes, result}));
     if (files.Has(RunFile::Fasta))
-        files.Put(RunFile::Fasta, SelectedProbesFasta(doc.vGenes, result.vProbes, L, options.strand));
+        files.Put(RunFile::Fasta,
+                  SelectedProbesFasta(doc.vGenes, result.vProbes, L, options.strand, GroupOutputsOf(doc)));
     if (files.Has(RunFile::GeneSummary))
-        files.Put(RunFile::GeneSummary, GeneSummaryTable(doc.vGenes, result.vGeneCounts, L));
-    if (files.Has(RunFile::Html)) files.Put(RunFile::Html, HtmlReportText({*options.pHtmlRun, doc.vGenes, result, L}));
+        files.Put(RunFile::GeneSummary, GeneSummaryTable(doc.vGenes, result.vGeneCounts, L, GroupOutputsOf(doc)));
+    if (files.Has(RunFile::Html))
+        files.Put(RunFile::Html,
+                  HtmlReportText({*options.pHtmlRun, doc.vGenes, result, L, GroupOutputsOf(doc).pGroups}));
 }
 
 DesignOutcome OutputFailed(CKestrelDoc& doc, const RunFiles& files, std::vector<std::string> vMessages) {
@@ -113,6 +117,10 @@ DesignOutcome OutputFailed(CKestrelDoc& doc, const RunFiles& files, std::vector<
 }  // namespace
 
 std::string DefaultReportPath(const std::string& strInputPath) { return strInputPath + ".out"; }
+
+GroupOutputs GroupOutputsOf(const CKestrelDoc& doc) {
+    return {doc.groups.vGroupOf.empty() ? nullptr : &doc.groups, doc.grouping.bBothStrands};
+}
 
 std::optional<SearchResult> SearchTargets(CKestrelDoc& doc, TargetRange targets, IDesignObserver& observer,
                                           int iThreads) {
