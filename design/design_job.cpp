@@ -203,7 +203,14 @@ JobOutcome DesignShard(const DesignRequest& request, IJobHost& host, CKestrelDoc
     if (!OpenFiles(files, host)) return {};
 
     const auto [k, n] = request.shard;
-    Shard shard{ShardProgram(), *strSha256, doc.params, k, n, ShareOfTargets(doc.vGenes, doc.params, k, n), {}};
+    Shard shard{ShardProgram(),
+                *strSha256,
+                doc.params,
+                k,
+                n,
+                ShareOfTargets(doc.vGenes, doc.params, k, n),
+                {},
+                ShardGroupingOf(doc.grouping, doc.groups)};
     std::unique_ptr<IDesignObserver> pObserver = host.MakeObserver(doc);
     RunStatistics stats(doc, shard.targets);
     std::optional<SearchResult> search = SearchTargets(doc, shard.targets, *pObserver, request.iThreads);
@@ -227,7 +234,8 @@ JobOutcome DesignShard(const DesignRequest& request, IJobHost& host, CKestrelDoc
 JobOutcome Merge(const DesignRequest& request, IJobHost& host, CKestrelDoc& doc, const GeneInput& genes) {
     const std::optional<std::string> strSha256 = genes.TextSha256();
     if (!strSha256) return {};
-    MergedShards merged = MergeShards(request.vShardPaths, doc.vGenes, *strSha256);
+    MergedShards merged =
+        MergeShards(request.vShardPaths, doc.vGenes, *strSha256, ShardGroupingOf(doc.grouping, doc.groups));
     if (!merged.params) {
         host.ShowMessage(merged.strError);
         return {};
