@@ -45,8 +45,8 @@ TmStep MeltingTemperatureStep(const CKestrelDoc& doc, std::vector<TmMark>& vMark
 void PutHeads(RunFiles& files, const CKestrelDoc& doc, const DesignResult& result) {
     if (files.Has(RunFile::Report))
         files.Put(RunFile::Report, ReportHead({doc.params, doc.strInputPath, doc.vGenes, result}));
-    if (files.Has(RunFile::Candidates)) files.Put(RunFile::Candidates, ProbeRecordHeader());
-    if (files.Has(RunFile::GeneSummary)) files.Put(RunFile::GeneSummary, GeneSummaryHeader());
+    if (files.Has(RunFile::Candidates)) files.Put(RunFile::Candidates, ProbeRecordHeader(GroupOutputsOf(doc)));
+    if (files.Has(RunFile::GeneSummary)) files.Put(RunFile::GeneSummary, GeneSummaryHeader(GroupOutputsOf(doc)));
 }
 
 // What the outputs take from a target once its probes are selected.
@@ -54,9 +54,10 @@ void PutTarget(RunFiles& files, const CKestrelDoc& doc, const GeneWindowCounts& 
                std::span<const ProbeRecord> vRecords, ProbeStrand strand) {
     const int L = doc.params.iProbeLength;
     if (files.Has(RunFile::Report)) files.Put(RunFile::Report, ReportProbeRows(doc.vGenes, vRecords, L));
-    if (files.Has(RunFile::Fasta)) files.Put(RunFile::Fasta, SelectedProbesFasta(doc.vGenes, vRecords, L, strand));
+    if (files.Has(RunFile::Fasta))
+        files.Put(RunFile::Fasta, SelectedProbesFasta(doc.vGenes, vRecords, L, strand, GroupOutputsOf(doc)));
     if (files.Has(RunFile::GeneSummary))
-        files.Put(RunFile::GeneSummary, GeneSummaryRow(doc.vGenes[counts.iGene], counts, L));
+        files.Put(RunFile::GeneSummary, GeneSummaryRow(doc.vGenes[counts.iGene], counts, L, GroupOutputsOf(doc)));
 }
 
 // The melting-temperature step and the per-target selection of the records [iFirst, iEnd) of
@@ -161,7 +162,8 @@ DesignOutcome Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& pr
         std::vector<ProbeRecord>& vProbes = records.Records();
         const std::span<const ProbeRecord> vTarget(vProbes.begin() + iFirst, vProbes.begin() + iEnd);
         if (files.Has(RunFile::Candidates))
-            files.Put(RunFile::Candidates, ProbeRecordRows(doc.vGenes, vTarget, doc.params.iProbeLength));
+            files.Put(RunFile::Candidates,
+                      ProbeRecordRows(doc.vGenes, vTarget, doc.params.iProbeLength, GroupOutputsOf(doc)));
         if (iEnd > iFirst) {
             SelectTarget(doc, result, step, vProbes, iFirst, iEnd, counts);
             progress.OnSelectionProgress(nDone += iEnd - iFirst, nRecords);
@@ -178,7 +180,8 @@ void PutEnds(RunFiles& files, const CKestrelDoc& doc, const DesignResult& result
     if (files.Has(RunFile::Report))
         files.Put(RunFile::Report, ReportTail({doc.params, doc.strInputPath, doc.vGenes, result}));
     if (files.Has(RunFile::Html))
-        files.Put(RunFile::Html, HtmlReportText({*options.pHtmlRun, doc.vGenes, result, doc.params.iProbeLength}));
+        files.Put(RunFile::Html, HtmlReportText({*options.pHtmlRun, doc.vGenes, result, doc.params.iProbeLength,
+                                                 GroupOutputsOf(doc).pGroups}));
 }
 
 DesignOutcome OutputFailed(CKestrelDoc& doc, const RunFiles& files, std::vector<std::string> vMessages) {
@@ -190,6 +193,10 @@ DesignOutcome OutputFailed(CKestrelDoc& doc, const RunFiles& files, std::vector<
 }  // namespace
 
 std::string DefaultReportPath(const std::string& strInputPath) { return strInputPath + ".out"; }
+
+GroupOutputs GroupOutputsOf(const CKestrelDoc& doc) {
+    return {doc.groups.vGroupOf.empty() ? nullptr : &doc.groups, doc.grouping.bBothStrands};
+}
 
 std::optional<SearchResult> SearchTargets(CKestrelDoc& doc, TargetRange targets, IDesignObserver& observer,
                                           int iThreads) {

@@ -21,10 +21,16 @@ struct ProbeFacts {
     }
 };
 
+// The group of gene g after a separator, or nothing without groups.
+std::string GroupOf(const GroupOutputs& groups, int g, const char* pszSeparator) {
+    if (!groups.pGroups) return {};
+    return pszSeparator + groups.pGroups->vGroupNames[groups.pGroups->vGroupOf[g]];
+}
+
 }  // namespace
 
 std::string SelectedProbesFasta(const std::vector<Gene>& vGenes, std::span<const ProbeRecord> vProbes, int L,
-                                ProbeStrand strand) {
+                                ProbeStrand strand, const GroupOutputs& groups) {
     const bool bAntisense = strand == ProbeStrand::Antisense;
     std::string str;
     for (const ProbeRecord& probe : vProbes) {
@@ -33,42 +39,46 @@ std::string SelectedProbesFasta(const std::vector<Gene>& vGenes, std::span<const
         const std::uint8_t* pBases = facts.gene.vSeq.data() + probe.iStart;
         str += ">" + facts.gene.strName + "_" + std::to_string(probe.iStart + 1) + " Tm=" + FormatFixed(probe.dTm, 2) +
                " GC=" + std::to_string(GcPercent(pBases, L)) + "% similarity=" + FormatFixed(facts.dSimilarity, 2) +
-               (bAntisense ? " strand=antisense\n" + DecodeReverseComplement(pBases, static_cast<std::size_t>(L))
-                           : " strand=sense\n" + facts.strSequence) +
-               "\n";
+               (bAntisense ? " strand=antisense" : " strand=sense") + GroupOf(groups, probe.iGene, " group=") + "\n" +
+               (bAntisense ? DecodeReverseComplement(pBases, static_cast<std::size_t>(L)) : facts.strSequence) + "\n";
     }
     return str;
 }
 
-std::string GeneSummaryTable(const std::vector<Gene>& vGenes, const std::vector<GeneWindowCounts>& vCounts, int L) {
-    std::string str = GeneSummaryHeader();
-    for (const GeneWindowCounts& counts : vCounts) str += GeneSummaryRow(vGenes[counts.iGene], counts, L);
+std::string GeneSummaryTable(const std::vector<Gene>& vGenes, const std::vector<GeneWindowCounts>& vCounts, int L,
+                             const GroupOutputs& groups) {
+    std::string str = GeneSummaryHeader(groups);
+    for (const GeneWindowCounts& counts : vCounts) str += GeneSummaryRow(vGenes[counts.iGene], counts, L, groups);
     return str;
 }
 
-std::string GeneSummaryHeader() {
+std::string GeneSummaryHeader(const GroupOutputs& groups) {
     std::string str = "gene\tlength\twindows";
     for (int i = 1; i < kWindowStepCount; ++i) str += std::string("\t") + kWindowStepNames[i].pszColumn;
-    return str + "\t" + kWindowStepNames[0].pszColumn + "\n";
+    return str + "\t" + kWindowStepNames[0].pszColumn + (groups.pGroups ? "\tgroup\n" : "\n");
 }
 
-std::string GeneSummaryRow(const Gene& gene, const GeneWindowCounts& counts, int L) {
+std::string GeneSummaryRow(const Gene& gene, const GeneWindowCounts& counts, int L, const GroupOutputs& groups) {
     const int t = static_cast<int>(gene.vSeq.size());
     std::string str = gene.strName + "\t" + std::to_string(t) + "\t" + std::to_string(WindowCount(t, L));
     for (int i = 1; i < kWindowStepCount; ++i) str += "\t" + std::to_string(counts.aCount[i]);
-    return str + "\t" + std::to_string(counts.aCount[0]) + "\n";
+    return str + "\t" + std::to_string(counts.aCount[0]) + GroupOf(groups, counts.iGene, "\t") + "\n";
 }
 
-std::string ProbeRecordTable(const std::vector<Gene>& vGenes, const std::vector<ProbeRecord>& vProbes, int L) {
-    return ProbeRecordHeader() + ProbeRecordRows(vGenes, vProbes, L);
+std::string ProbeRecordTable(const std::vector<Gene>& vGenes, const std::vector<ProbeRecord>& vProbes, int L,
+                             const GroupOutputs& groups) {
+    return ProbeRecordHeader(groups) + ProbeRecordRows(vGenes, vProbes, L, groups);
 }
 
-std::string ProbeRecordHeader() {
-    return "gene\tstart\tclosest_non_target\tdistance\tsimilarity\tfree_energy\tavg_deviation\t"
-           "contig_match\ttm\tgc_percent\tsequence\n";
+std::string ProbeRecordHeader(const GroupOutputs& groups) {
+    return std::string(
+               "gene\tstart\tclosest_non_target\tdistance\tsimilarity\tfree_energy\tavg_deviation\t"
+               "contig_match\ttm\tgc_percent\tsequence") +
+           (groups.pGroups ? "\tgroup" : "") + (groups.bHitStrand ? "\tclosest_strand\n" : "\n");
 }
 
-std::string ProbeRecordRows(const std::vector<Gene>& vGenes, std::span<const ProbeRecord> vProbes, int L) {
+std::string ProbeRecordRows(const std::vector<Gene>& vGenes, std::span<const ProbeRecord> vProbes, int L,
+                            const GroupOutputs& groups) {
     std::string str;
     for (const ProbeRecord& probe : vProbes) {
         const ProbeFacts facts(vGenes, probe, L);
@@ -77,7 +87,9 @@ std::string ProbeRecordRows(const std::vector<Gene>& vGenes, std::span<const Pro
                std::to_string(probe.iMisMatch) + "\t" + FormatShortest(facts.dSimilarity) + "\t" +
                FormatShortest(probe.dFreeEnergy) + "\t" + std::to_string(probe.iAvgDev) + "\t" +
                std::to_string(probe.iContigMatch) + "\t" + FormatShortest(probe.dTm) + "\t" +
-               FormatShortest(facts.nGc * 100.0 / L) + "\t" + facts.strSequence + "\n";
+               FormatShortest(facts.nGc * 100.0 / L) + "\t" + facts.strSequence + GroupOf(groups, probe.iGene, "\t");
+        if (groups.bHitStrand) str += probe.iHitGene < 0 ? "\t" : probe.byHitStrand ? "\tantisense" : "\tsense";
+        str += "\n";
     }
     return str;
 }
