@@ -191,6 +191,8 @@ std::optional<std::string> SetToolOption(const ToolOption& option, const std::st
         cmd.options.** pText = strValue;
     } else if (const auto* pFlag = std::get_if<bool ToolOptions::*>(&option.target)) {
         cmd.options.** pFlag = true;
+    } else if (const auto* pGrouping = std::get_if<bool GroupingChoice::*>(&option.target)) {
+        cmd.options.grouping.** pGrouping = true;
     } else if (const auto* pShard = std::get_if<ShardNumber ToolOptions::*>(&option.target)) {
         const std::size_t iSlash = strValue.find('/');
         const std::optional<int> k = ParseInteger(std::string_view(strValue).substr(0, iSlash));

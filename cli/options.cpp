@@ -19,6 +19,8 @@ const ToolOption kToolOptions[] = {
     {"shard-output", "PART", &ToolOptions::strShardOutputPath, "the shard file that --shard writes"},
     {"merge", "", &ToolOptions::bMerge,
      "make the report from the shard files PART... given after GENES, with the parameters they record"},
+    {"common-probes", "", &GroupingChoice::bCommonProbes,
+     "with --groups: one target per group, its longest sequence, with probes found in every sequence of it"},
     {"quiet", "", &ToolOptions::bQuiet, "print neither progress, completion line nor summary"},
     {"help", "", CommandLine::Kind::Help, "show this help and exit"},
     {"version", "", CommandLine::Kind::Version, "show the version and exit"},

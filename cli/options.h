@@ -26,7 +26,7 @@ template <class Form>
 std::string TermName(const RuleTerm<typename Form::ControlId>& term);
 
 using ToolTarget = std::variant<std::string ToolOptions::*, bool ToolOptions::*, int ToolOptions::*,
-                                ShardNumber ToolOptions::*, CommandLine::Kind>;
+                                ShardNumber ToolOptions::*, bool GroupingChoice::*, CommandLine::Kind>;
 
 struct ToolOption {
     const char* pszName;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "design/common_probes.h"
 #include "engine/probe_search.h"
 #include "engine/probe_selection.h"
 #include "engine/word_index.h"
@@ -12,6 +13,15 @@
 
 namespace kestrel {
 namespace {
+
+// How many of the run's genes are targets: every gene, or one per group with common probes.
+int TargetCount(const CKestrelDoc& doc) {
+    return doc.grouping.bCommonProbes ? doc.result.common.Targets() : doc.GeneCount();
+}
+
+const CommonProbeGenes* CommonOf(const DesignResult& result) {
+    return result.common.vGenes.empty() ? nullptr : &result.common;
+}
 
 // Moves n windows of a gene from the kept ones to the step that removed them.
 void CountRemoved(DesignResult& result, int iGene, WindowStep step, int n) {
@@ -32,8 +42,8 @@ void SelectPerTarget(const CKestrelDoc& doc, DesignResult& result, IDesignObserv
         const int iGene = vProbes[iFirst].iGene;
         int iEnd = iFirst + 1;
         while (iEnd < nProbes && vProbes[iEnd].iGene == iGene) ++iEnd;
-        const SelectionCounts counts =
-            SelectTargetProbes(vProbes, iFirst, iEnd, doc.vGenes[iGene], doc.params, result.derived.dMinProbeDistance);
+        const SelectionCounts counts = SelectTargetProbes(vProbes, iFirst, iEnd, DesignGenes(doc)[iGene], doc.params,
+                                                          result.derived.dMinProbeDistance);
         CountRemoved(result, iGene, WindowStep::TooClose, counts.iTooClose);
         CountRemoved(result, iGene, WindowStep::OverLimit, counts.iOverLimit);
         progress.OnSelectionProgress(iEnd, nProbes);
@@ -47,11 +57,14 @@ void SelectPerTarget(const CKestrelDoc& doc, DesignResult& result, IDesignObserv
 std::optional<SearchResult> Search(CKestrelDoc& doc, const DerivedValues& derived, IDesignObserver& observer,
                                    int iThreads) {
     observer.OnProgress({DesignPhase::BuildingIndex});
-    const NonTargets sequences(doc.vGenes, doc.groups.vGroupOf, doc.grouping.bBothStrands);
+    const CommonProbeGenes& common = doc.result.common;
+    const std::span<const int> vGroupOf = doc.grouping.bCommonProbes ? common.vGroupOf : doc.groups.vGroupOf;
+    const NonTargets sequences(DesignGenes(doc), vGroupOf, doc.grouping.bBothStrands);
     WordIndex index;
     index.Build(sequences);
     if (observer.StopRequested()) return std::nullopt;
-    SearchResult search = SearchUniqueProbes(sequences, index, doc.params, derived, observer, doc.Messages(), iThreads);
+    SearchResult search = SearchUniqueProbes(sequences, index, doc.params, derived, observer, doc.Messages(), iThreads,
+                                             DefaultSimdPath(), true, common.vCommonWith);
     if (observer.StopRequested()) return std::nullopt;
     return search;
 }
@@ -60,8 +73,10 @@ std::optional<SearchResult> Search(CKestrelDoc& doc, const DerivedValues& derive
 // the run to stop.
 bool Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, RunFiles& files,
             const DesignRunOptions& options) {
-    const int n = doc.GeneCount();
-    result.iTotalLength = TotalLength(doc.vGenes);
+    const std::vector<Gene>& vGenes = DesignGenes(doc);
+    const int n = TargetCount(doc);
+    result.iTotalLength = 0;
+    for (int g = 0; g < n; ++g) result.iTotalLength += static_cast<int>(vGenes[g].vSeq.size());
     std::optional<SearchResult> search;
     if (options.pSearched)
         search = *options.pSearched;
@@ -75,11 +90,12 @@ bool Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, R
     for (const ProbeRecord& probe : result.vProbes) result.vbyProbeFlags[probe.iGene] |= 1;
     progress.OnProgress({DesignPhase::Selecting});
     if (files.Has(RunFile::Candidates))
-        files.Put(RunFile::Candidates, ProbeRecordTable(doc.vGenes, result.vProbes, doc.params.iProbeLength));
+        files.Put(RunFile::Candidates,
+                  ProbeRecordTable(vGenes, result.vProbes, doc.params.iProbeLength, CommonOf(result)));
 
     if (doc.params.bTmBestInRange) {
         const TmInterval window =
-            SelectBestTmWindow(result.vProbes, doc.vGenes, result.vbyProbeFlags, doc.params.dTmRange, progress);
+            SelectBestTmWindow(result.vProbes, vGenes, result.vbyProbeFlags, doc.params.dTmRange, progress);
         result.dTmWindowFrom = window.dFrom;
         result.dTmWindowTo = window.dTo;
     } else {
@@ -95,13 +111,14 @@ bool Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, R
 // The text of every output but the candidates, which are put when the search ends.
 void PutOutputs(RunFiles& files, const CKestrelDoc& doc, const DesignResult& result, const DesignRunOptions& options) {
     const int L = doc.params.iProbeLength;
+    const std::vector<Gene>& vGenes = DesignGenes(doc);
     if (files.Has(RunFile::Report))
-        files.Put(RunFile::Report, ReportText({doc.params, doc.strInputPath, doc.vGenes, result}));
+        files.Put(RunFile::Report, ReportText({doc.params, doc.strInputPath, vGenes, result}));
     if (files.Has(RunFile::Fasta))
-        files.Put(RunFile::Fasta, SelectedProbesFasta(doc.vGenes, result.vProbes, L, options.strand));
+        files.Put(RunFile::Fasta, SelectedProbesFasta(vGenes, result.vProbes, L, options.strand, CommonOf(result)));
     if (files.Has(RunFile::GeneSummary))
-        files.Put(RunFile::GeneSummary, GeneSummaryTable(doc.vGenes, result.vGeneCounts, L));
-    if (files.Has(RunFile::Html)) files.Put(RunFile::Html, HtmlReportText({*options.pHtmlRun, doc.vGenes, result, L}));
+        files.Put(RunFile::GeneSummary, GeneSummaryTable(vGenes, result.vGeneCounts, L, CommonOf(result)));
+    if (files.Has(RunFile::Html)) files.Put(RunFile::Html, HtmlReportText({*options.pHtmlRun, vGenes, result, L}));
 }
 
 DesignOutcome OutputFailed(CKestrelDoc& doc, const RunFiles& files, std::vector<std::string> vMessages) {
@@ -114,6 +131,10 @@ DesignOutcome OutputFailed(CKestrelDoc& doc, const RunFiles& files, std::vector<
 
 std::string DefaultReportPath(const std::string& strInputPath) { return strInputPath + ".out"; }
 
+const std::vector<Gene>& DesignGenes(const CKestrelDoc& doc) {
+    return doc.grouping.bCommonProbes ? doc.result.common.vGenes : doc.vGenes;
+}
+
 std::optional<SearchResult> SearchTargets(CKestrelDoc& doc, TargetRange targets, IDesignObserver& observer,
                                           int iThreads) {
     DerivedValues derived = DeriveValues(doc.params, doc.GeneCount());
@@ -125,11 +146,12 @@ std::optional<SearchResult> SearchTargets(CKestrelDoc& doc, TargetRange targets,
 DesignOutcome RunDesign(CKestrelDoc& doc, IDesignObserver& observer, const DesignRunOptions& options) {
     DesignResult& result = doc.result;
     result = DesignResult{};
-    const int n = doc.GeneCount();
-    if (n == 0) {
+    if (doc.GeneCount() == 0) {
         doc.Messages().ShowMessage("No Valid Gene File Loaded.");
         return result.outcome = DesignOutcome::NoGenes;
     }
+    if (doc.grouping.bCommonProbes) result.common = MakeCommonProbeGenes(doc.vGenes, doc.groups);
+    const int n = TargetCount(doc);
     result.derived = DeriveValues(doc.params, n);
     result.strTimeStarted = FormatLocalTimeNow();
 

@@ -21,10 +21,19 @@ struct ProbeFacts {
     }
 };
 
+// The columns of a target's group with common probes, each after a tab: what it was taken from
+// and its group's number of sequences; nothing without common probes.
+std::string GroupColumns(const CommonProbeGenes* pCommon, int iGene) {
+    if (!pCommon) return "";
+    return "\t" + pCommon->vTakenFrom[iGene] + "\t" + std::to_string(pCommon->GroupSize(iGene));
+}
+
+std::string GroupHeaders(const CommonProbeGenes* pCommon) { return pCommon ? "\ttaken_from\tgroup_sequences" : ""; }
+
 }  // namespace
 
 std::string SelectedProbesFasta(const std::vector<Gene>& vGenes, const std::vector<ProbeRecord>& vProbes, int L,
-                                ProbeStrand strand) {
+                                ProbeStrand strand, const CommonProbeGenes* pCommon) {
     const bool bAntisense = strand == ProbeStrand::Antisense;
     std::string str;
     for (const ProbeRecord& probe : vProbes) {
@@ -33,31 +42,40 @@ std::string SelectedProbesFasta(const std::vector<Gene>& vGenes, const std::vect
         const std::uint8_t* pBases = facts.gene.vSeq.data() + probe.iStart;
         str += ">" + facts.gene.strName + "_" + std::to_string(probe.iStart + 1) + " Tm=" + FormatFixed(probe.dTm, 2) +
                " GC=" + std::to_string(GcPercent(pBases, L)) + "% similarity=" + FormatFixed(facts.dSimilarity, 2) +
-               (bAntisense ? " strand=antisense\n" + DecodeReverseComplement(pBases, static_cast<std::size_t>(L))
-                           : " strand=sense\n" + facts.strSequence) +
+               (bAntisense ? " strand=antisense" : " strand=sense") +
+               (pCommon ? " taken_from=" + pCommon->vTakenFrom[probe.iGene] +
+                              " group_sequences=" + std::to_string(pCommon->GroupSize(probe.iGene))
+                        : "") +
+               (bAntisense ? "\n" + DecodeReverseComplement(pBases, static_cast<std::size_t>(L))
+                           : "\n" + facts.strSequence) +
                "\n";
     }
     return str;
 }
 
-std::string GeneSummaryTable(const std::vector<Gene>& vGenes, const std::vector<GeneWindowCounts>& vCounts, int L) {
+std::string GeneSummaryTable(const std::vector<Gene>& vGenes, const std::vector<GeneWindowCounts>& vCounts, int L,
+                             const CommonProbeGenes* pCommon) {
     std::string str = "gene\tlength\twindows";
     for (int i = 1; i < kWindowStepCount; ++i) str += std::string("\t") + kWindowStepNames[i].pszColumn;
-    str += std::string("\t") + kWindowStepNames[0].pszColumn + "\n";
+    str += std::string("\t") + kWindowStepNames[0].pszColumn + GroupHeaders(pCommon) +
+           (pCommon ? "\tnot_in_every_sequence\n" : "\n");
     for (const GeneWindowCounts& counts : vCounts) {
         const Gene& gene = vGenes[counts.iGene];
         const int t = static_cast<int>(gene.vSeq.size());
         str += gene.strName + "\t" + std::to_string(t) + "\t" + std::to_string(WindowCount(t, L));
         for (int i = 1; i < kWindowStepCount; ++i) str += "\t" + std::to_string(counts.aCount[i]);
-        str += "\t" + std::to_string(counts.aCount[0]) + "\n";
+        str += "\t" + std::to_string(counts.aCount[0]) + GroupColumns(pCommon, counts.iGene) +
+               (pCommon ? "\t" + std::to_string(counts.iNotInEverySequence) + "\n" : "\n");
     }
     return str;
 }
 
-std::string ProbeRecordTable(const std::vector<Gene>& vGenes, const std::vector<ProbeRecord>& vProbes, int L) {
+std::string ProbeRecordTable(const std::vector<Gene>& vGenes, const std::vector<ProbeRecord>& vProbes, int L,
+                             const CommonProbeGenes* pCommon) {
     std::string str =
         "gene\tstart\tclosest_non_target\tdistance\tsimilarity\tfree_energy\tavg_deviation\t"
-        "contig_match\ttm\tgc_percent\tsequence\n";
+        "contig_match\ttm\tgc_percent\tsequence" +
+        GroupHeaders(pCommon) + "\n";
     for (const ProbeRecord& probe : vProbes) {
         const ProbeFacts facts(vGenes, probe, L);
         const std::string strHit = probe.iHitGene >= 0 ? vGenes[probe.iHitGene].strName : "";
@@ -65,7 +83,8 @@ std::string ProbeRecordTable(const std::vector<Gene>& vGenes, const std::vector<
                std::to_string(probe.iMisMatch) + "\t" + FormatShortest(facts.dSimilarity) + "\t" +
                FormatShortest(probe.dFreeEnergy) + "\t" + std::to_string(probe.iAvgDev) + "\t" +
                std::to_string(probe.iContigMatch) + "\t" + FormatShortest(probe.dTm) + "\t" +
-               FormatShortest(facts.nGc * 100.0 / L) + "\t" + facts.strSequence + "\n";
+               FormatShortest(facts.nGc * 100.0 / L) + "\t" + facts.strSequence + GroupColumns(pCommon, probe.iGene) +
+               "\n";
     }
     return str;
 }
