@@ -191,8 +191,6 @@ std::optional<std::string> SetToolOption(const ToolOption& option, const std::st
         cmd.options.** pText = strValue;
     } else if (const auto* pFlag = std::get_if<bool ToolOptions::*>(&option.target)) {
         cmd.options.** pFlag = true;
-    } else if (const auto* pGrouping = std::get_if<bool GroupingChoice::*>(&option.target)) {
-        cmd.options.grouping.** pGrouping = true;
     } else if (const auto* pShard = std::get_if<ShardNumber ToolOptions::*>(&option.target)) {
         const std::size_t iSlash = strValue.find('/');
         const std::optional<int> k = ParseInteger(std::string_view(strValue).substr(0, iSlash));
@@ -208,6 +206,8 @@ std::optional<std::string> SetToolOption(const ToolOption& option, const std::st
             return Refused(option.pszName, strValue,
                            "Please enter an integer between 0 and " + std::to_string(kMaxThreads) + ".");
         cmd.options.** pNumber = *value;
+    } else if (const auto* pSetter = std::get_if<GroupingSetter>(&option.target)) {
+        return (*pSetter)(strValue, cmd.options.grouping);
     } else {
         cmd.kind = std::get<CommandLine::Kind>(option.target);
     }

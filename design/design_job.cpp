@@ -162,12 +162,14 @@ std::string SummaryText(const DesignRequest& request, const DesignResult& result
 std::optional<HtmlRunFacts> HtmlFacts(const DesignRequest& request, const CKestrelDoc& doc, const GeneInput& genes) {
     std::optional<std::string> strSha256 = genes.Sha256();
     if (!strSha256) return std::nullopt;
+    std::vector<std::pair<std::string, std::string>> vOptions = ParameterOptions(doc.params);
+    for (auto& option : GroupingOptions(doc.grouping)) vOptions.push_back(std::move(option));
     return HtmlRunFacts{request.strGenePath,
                         std::move(*strSha256),
                         "kestrel-design " KESTREL_VERSION,
                         request.bMerge ? std::to_string(request.vShardPaths.size()) + " shards"
                                        : std::to_string(ResolveThreadCount(request.iThreads)),
-                        ParameterOptions(doc.params),
+                        std::move(vOptions),
                         InputWarnings(doc.Input())};
 }
 
@@ -201,7 +203,14 @@ JobOutcome DesignShard(const DesignRequest& request, IJobHost& host, CKestrelDoc
     if (!OpenFiles(files, host)) return {};
 
     const auto [k, n] = request.shard;
-    Shard shard{ShardProgram(), *strSha256, doc.params, k, n, ShareOfTargets(doc.vGenes, doc.params, k, n), {}};
+    Shard shard{ShardProgram(),
+                *strSha256,
+                doc.params,
+                k,
+                n,
+                ShareOfTargets(doc.vGenes, doc.params, k, n),
+                {},
+                ShardGroupingOf(doc.grouping, doc.groups)};
     std::unique_ptr<IDesignObserver> pObserver = host.MakeObserver(doc);
     RunStatistics stats(doc, shard.targets);
     std::optional<SearchResult> search = SearchTargets(doc, shard.targets, *pObserver, request.iThreads);
@@ -225,7 +234,8 @@ JobOutcome DesignShard(const DesignRequest& request, IJobHost& host, CKestrelDoc
 JobOutcome Merge(const DesignRequest& request, IJobHost& host, CKestrelDoc& doc, const GeneInput& genes) {
     const std::optional<std::string> strSha256 = genes.TextSha256();
     if (!strSha256) return {};
-    MergedShards merged = MergeShards(request.vShardPaths, doc.vGenes, *strSha256);
+    MergedShards merged =
+        MergeShards(request.vShardPaths, doc.vGenes, *strSha256, ShardGroupingOf(doc.grouping, doc.groups));
     if (!merged.params) {
         host.ShowMessage(merged.strError);
         return {};

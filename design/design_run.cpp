@@ -19,10 +19,6 @@ int TargetCount(const CKestrelDoc& doc) {
     return doc.grouping.bCommonProbes ? doc.result.common.Targets() : doc.GeneCount();
 }
 
-const CommonProbeGenes* CommonOf(const DesignResult& result) {
-    return result.common.vGenes.empty() ? nullptr : &result.common;
-}
-
 // Moves n windows of a gene from the kept ones to the step that removed them.
 void CountRemoved(DesignResult& result, int iGene, WindowStep step, int n) {
     GeneWindowCounts& counts = result.vGeneCounts[iGene - result.derived.iFirstGene];
@@ -58,7 +54,7 @@ std::optional<SearchResult> Search(CKestrelDoc& doc, const DerivedValues& derive
                                    int iThreads) {
     observer.OnProgress({DesignPhase::BuildingIndex});
     const CommonProbeGenes& common = doc.result.common;
-    const std::span<const int> vGroupOf = doc.grouping.bCommonProbes ? common.vGroupOf : doc.groups.vGroupOf;
+    const std::span<const int> vGroupOf = doc.grouping.bCommonProbes ? common.groups.vGroupOf : doc.groups.vGroupOf;
     const NonTargets sequences(DesignGenes(doc), vGroupOf, doc.grouping.bBothStrands);
     WordIndex index;
     index.Build(sequences);
@@ -91,7 +87,7 @@ bool Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, R
     progress.OnProgress({DesignPhase::Selecting});
     if (files.Has(RunFile::Candidates))
         files.Put(RunFile::Candidates,
-                  ProbeRecordTable(vGenes, result.vProbes, doc.params.iProbeLength, CommonOf(result)));
+                  ProbeRecordTable(vGenes, result.vProbes, doc.params.iProbeLength, GroupOutputsOf(doc)));
 
     if (doc.params.bTmBestInRange) {
         const TmInterval window =
@@ -112,13 +108,17 @@ bool Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, R
 void PutOutputs(RunFiles& files, const CKestrelDoc& doc, const DesignResult& result, const DesignRunOptions& options) {
     const int L = doc.params.iProbeLength;
     const std::vector<Gene>& vGenes = DesignGenes(doc);
+    const GroupOutputs groups = GroupOutputsOf(doc);
     if (files.Has(RunFile::Report))
         files.Put(RunFile::Report, ReportText({doc.params, doc.strInputPath, vGenes, result}));
     if (files.Has(RunFile::Fasta))
-        files.Put(RunFile::Fasta, SelectedProbesFasta(vGenes, result.vProbes, L, options.strand, CommonOf(result)));
+        files.Put(RunFile::Fasta, SelectedProbesFasta(vGenes, result.vProbes, L, options.strand, groups));
     if (files.Has(RunFile::GeneSummary))
-        files.Put(RunFile::GeneSummary, GeneSummaryTable(vGenes, result.vGeneCounts, L, CommonOf(result)));
-    if (files.Has(RunFile::Html)) files.Put(RunFile::Html, HtmlReportText({*options.pHtmlRun, vGenes, result, L}));
+        files.Put(RunFile::GeneSummary, GeneSummaryTable(vGenes, result.vGeneCounts, L, groups));
+    // With common probes the genes are the groups already.
+    if (files.Has(RunFile::Html))
+        files.Put(RunFile::Html,
+                  HtmlReportText({*options.pHtmlRun, vGenes, result, L, groups.pCommon ? nullptr : groups.pGroups}));
 }
 
 DesignOutcome OutputFailed(CKestrelDoc& doc, const RunFiles& files, std::vector<std::string> vMessages) {
@@ -133,6 +133,11 @@ std::string DefaultReportPath(const std::string& strInputPath) { return strInput
 
 const std::vector<Gene>& DesignGenes(const CKestrelDoc& doc) {
     return doc.grouping.bCommonProbes ? doc.result.common.vGenes : doc.vGenes;
+}
+
+GroupOutputs GroupOutputsOf(const CKestrelDoc& doc) {
+    if (doc.grouping.bCommonProbes) return {&doc.result.common.groups, doc.grouping.bBothStrands, &doc.result.common};
+    return {doc.groups.vGroupOf.empty() ? nullptr : &doc.groups, doc.grouping.bBothStrands};
 }
 
 std::optional<SearchResult> SearchTargets(CKestrelDoc& doc, TargetRange targets, IDesignObserver& observer,

@@ -24,6 +24,9 @@ std::string DefaultReportPath(const std::string& strInputPath);
 // those of result.common (one target per group, named by it, first).
 const std::vector<Gene>& DesignGenes(const CKestrelDoc& doc);
 
+// The columns and names that the outputs add for the document's groups and strands.
+GroupOutputs GroupOutputsOf(const CKestrelDoc& doc);
+
 struct DesignRunOptions {
     // The run's outputs, opened here unless they are open already; none: the report alone, at
     // DefaultReportPath of the input.

@@ -47,7 +47,7 @@ inline GeneGroups OwnGroups(const std::vector<Gene>& vGenes) {
 // bound the target's windows and stand as non-targets of the other groups.
 struct CommonProbeGenes {
     std::vector<Gene> vGenes;
-    std::vector<int> vGroupOf;                  // per gene of vGenes
+    GeneGroups groups;                          // of every gene of vGenes: the file's groups
     std::vector<std::vector<int>> vCommonWith;  // per target: the other sequences of its group
     std::vector<std::string> vTakenFrom;        // per target: the name of the sequence it is
 

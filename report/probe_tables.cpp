@@ -21,19 +21,30 @@ struct ProbeFacts {
     }
 };
 
-// The columns of a target's group with common probes, each after a tab: what it was taken from
-// and its group's number of sequences; nothing without common probes.
-std::string GroupColumns(const CommonProbeGenes* pCommon, int iGene) {
-    if (!pCommon) return "";
-    return "\t" + pCommon->vTakenFrom[iGene] + "\t" + std::to_string(pCommon->GroupSize(iGene));
+// The group of gene g as table columns or as FASTA words, or nothing without groups; with common
+// probes also the sequence the target was taken from and its group's number of sequences.
+std::string GroupOf(const GroupOutputs& groups, int g, bool bFasta) {
+    if (!groups.pGroups) return {};
+    const auto field = [bFasta](const char* pszName, const std::string& strValue) {
+        return bFasta ? std::string(" ") + pszName + "=" + strValue : "\t" + strValue;
+    };
+    std::string str = field("group", groups.pGroups->vGroupNames[groups.pGroups->vGroupOf[g]]);
+    if (groups.pCommon)
+        str += field("taken_from", groups.pCommon->vTakenFrom[g]) +
+               field("group_sequences", std::to_string(groups.pCommon->GroupSize(g)));
+    return str;
 }
 
-std::string GroupHeaders(const CommonProbeGenes* pCommon) { return pCommon ? "\ttaken_from\tgroup_sequences" : ""; }
+// The headers of the group's columns, as GroupOf writes them in a table.
+std::string GroupHeaders(const GroupOutputs& groups) {
+    if (!groups.pGroups) return {};
+    return groups.pCommon ? "\tgroup\ttaken_from\tgroup_sequences" : "\tgroup";
+}
 
 }  // namespace
 
 std::string SelectedProbesFasta(const std::vector<Gene>& vGenes, const std::vector<ProbeRecord>& vProbes, int L,
-                                ProbeStrand strand, const CommonProbeGenes* pCommon) {
+                                ProbeStrand strand, const GroupOutputs& groups) {
     const bool bAntisense = strand == ProbeStrand::Antisense;
     std::string str;
     for (const ProbeRecord& probe : vProbes) {
@@ -42,40 +53,35 @@ std::string SelectedProbesFasta(const std::vector<Gene>& vGenes, const std::vect
         const std::uint8_t* pBases = facts.gene.vSeq.data() + probe.iStart;
         str += ">" + facts.gene.strName + "_" + std::to_string(probe.iStart + 1) + " Tm=" + FormatFixed(probe.dTm, 2) +
                " GC=" + std::to_string(GcPercent(pBases, L)) + "% similarity=" + FormatFixed(facts.dSimilarity, 2) +
-               (bAntisense ? " strand=antisense" : " strand=sense") +
-               (pCommon ? " taken_from=" + pCommon->vTakenFrom[probe.iGene] +
-                              " group_sequences=" + std::to_string(pCommon->GroupSize(probe.iGene))
-                        : "") +
-               (bAntisense ? "\n" + DecodeReverseComplement(pBases, static_cast<std::size_t>(L))
-                           : "\n" + facts.strSequence) +
-               "\n";
+               (bAntisense ? " strand=antisense" : " strand=sense") + GroupOf(groups, probe.iGene, true) + "\n" +
+               (bAntisense ? DecodeReverseComplement(pBases, static_cast<std::size_t>(L)) : facts.strSequence) + "\n";
     }
     return str;
 }
 
 std::string GeneSummaryTable(const std::vector<Gene>& vGenes, const std::vector<GeneWindowCounts>& vCounts, int L,
-                             const CommonProbeGenes* pCommon) {
+                             const GroupOutputs& groups) {
     std::string str = "gene\tlength\twindows";
     for (int i = 1; i < kWindowStepCount; ++i) str += std::string("\t") + kWindowStepNames[i].pszColumn;
-    str += std::string("\t") + kWindowStepNames[0].pszColumn + GroupHeaders(pCommon) +
-           (pCommon ? "\tnot_in_every_sequence\n" : "\n");
+    str += std::string("\t") + kWindowStepNames[0].pszColumn + GroupHeaders(groups) +
+           (groups.pCommon ? "\tnot_in_every_sequence\n" : "\n");
     for (const GeneWindowCounts& counts : vCounts) {
         const Gene& gene = vGenes[counts.iGene];
         const int t = static_cast<int>(gene.vSeq.size());
         str += gene.strName + "\t" + std::to_string(t) + "\t" + std::to_string(WindowCount(t, L));
         for (int i = 1; i < kWindowStepCount; ++i) str += "\t" + std::to_string(counts.aCount[i]);
-        str += "\t" + std::to_string(counts.aCount[0]) + GroupColumns(pCommon, counts.iGene) +
-               (pCommon ? "\t" + std::to_string(counts.iNotInEverySequence) + "\n" : "\n");
+        str += "\t" + std::to_string(counts.aCount[0]) + GroupOf(groups, counts.iGene, false);
+        str += groups.pCommon ? "\t" + std::to_string(counts.iNotInEverySequence) + "\n" : "\n";
     }
     return str;
 }
 
 std::string ProbeRecordTable(const std::vector<Gene>& vGenes, const std::vector<ProbeRecord>& vProbes, int L,
-                             const CommonProbeGenes* pCommon) {
-    std::string str =
-        "gene\tstart\tclosest_non_target\tdistance\tsimilarity\tfree_energy\tavg_deviation\t"
-        "contig_match\ttm\tgc_percent\tsequence" +
-        GroupHeaders(pCommon) + "\n";
+                             const GroupOutputs& groups) {
+    std::string str = std::string(
+                          "gene\tstart\tclosest_non_target\tdistance\tsimilarity\tfree_energy\tavg_deviation\t"
+                          "contig_match\ttm\tgc_percent\tsequence") +
+                      GroupHeaders(groups) + (groups.bHitStrand ? "\tclosest_strand\n" : "\n");
     for (const ProbeRecord& probe : vProbes) {
         const ProbeFacts facts(vGenes, probe, L);
         const std::string strHit = probe.iHitGene >= 0 ? vGenes[probe.iHitGene].strName : "";
@@ -83,8 +89,9 @@ std::string ProbeRecordTable(const std::vector<Gene>& vGenes, const std::vector<
                std::to_string(probe.iMisMatch) + "\t" + FormatShortest(facts.dSimilarity) + "\t" +
                FormatShortest(probe.dFreeEnergy) + "\t" + std::to_string(probe.iAvgDev) + "\t" +
                std::to_string(probe.iContigMatch) + "\t" + FormatShortest(probe.dTm) + "\t" +
-               FormatShortest(facts.nGc * 100.0 / L) + "\t" + facts.strSequence + GroupColumns(pCommon, probe.iGene) +
-               "\n";
+               FormatShortest(facts.nGc * 100.0 / L) + "\t" + facts.strSequence + GroupOf(groups, probe.iGene, false);
+        if (groups.bHitStrand) str += probe.iHitGene < 0 ? "\t" : probe.byHitStrand ? "\tantisense" : "\tsense";
+        str += "\n";
     }
     return str;
 }

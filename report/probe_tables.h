@@ -13,25 +13,33 @@ namespace kestrel {
 // complement (antisense), for arrays that hybridise labelled sense-strand targets.
 enum class ProbeStrand { Sense, Antisense };
 
+// What the outputs add at their end for a design of grouped sequences or of both strands; nothing
+// by default, so that the outputs of a plain design stay as they are.
+struct GroupOutputs {
+    const GeneGroups* pGroups = nullptr;  // the group of each gene: a "group" column, " group=" in FASTA
+    bool bHitStrand = false;              // the candidates' "closest_strand": sense or antisense
+    // With common probes, the genes of the run: the tables add, after the group, the sequence each
+    // target was taken from and its group's number of sequences ("taken_from", "group_sequences"),
+    // the gene summary then the windows some sequence of the group lacks ("not_in_every_sequence");
+    // the FASTA descriptions end with " taken_from=NAME group_sequences=N".
+    const CommonProbeGenes* pCommon = nullptr;
+};
+
 // The selected probes of vProbes, in their order, as FASTA for ordering oligos:
-// ">GENE_START Tm=.. GC=..% similarity=.. strand=sense|antisense" with START 1-based, then the
-// sequence on that strand. Tm and GC are the same on both strands.
-// With common probes (pCommon) the tables gain, at their end, the sequence each target was taken
-// from and its group's number of sequences ("taken_from", "group_sequences"), the gene summary
-// also the windows some sequence of the group lacks ("not_in_every_sequence"); the FASTA
-// descriptions end with "taken_from=NAME group_sequences=N".
+// ">GENE_START Tm=.. GC=..% similarity=.. strand=sense|antisense[ group=GROUP]" with START
+// 1-based, then the sequence on that strand. Tm and GC are the same on both strands.
 std::string SelectedProbesFasta(const std::vector<Gene>& vGenes, const std::vector<ProbeRecord>& vProbes, int L,
-                                ProbeStrand strand, const CommonProbeGenes* pCommon = nullptr);
+                                ProbeStrand strand, const GroupOutputs& groups = {});
 
 // Where the windows of each target gene went: a header line, then per gene its name, length,
 // window count, the windows each step removed (in the run's order) and the selected ones; the
 // step columns and "selected" add up to "windows".
 std::string GeneSummaryTable(const std::vector<Gene>& vGenes, const std::vector<GeneWindowCounts>& vCounts, int L,
-                             const CommonProbeGenes* pCommon = nullptr);
+                             const GroupOutputs& groups = {});
 
 // Every record of vProbes as a tab-separated table with a header line; reals are written in
 // their shortest round-trip form, whatever the locale.
 std::string ProbeRecordTable(const std::vector<Gene>& vGenes, const std::vector<ProbeRecord>& vProbes, int L,
-                             const CommonProbeGenes* pCommon = nullptr);
+                             const GroupOutputs& groups = {});
 
 }  // namespace kestrel

@@ -14,6 +14,7 @@ namespace {
 using testing::MakeGene;
 using testing::MakeGenes;
 using testing::RandomBases;
+using testing::ReverseComplement;
 
 TEST(WordIndexBuild, WordCodesPackFirstBaseMostSignificant) {
     struct Case {
@@ -141,13 +142,31 @@ int EqualRun(const Gene& a, int i, const Gene& b, int j, int iMax) {
     return k;
 }
 
-int LongestRunWithOthers(const std::vector<Gene>& vGenes, int g, int i, int iMax) {
+int LongestRunWithOthers(const Gene& target, const std::vector<Gene>& vOthers, int i, int iMax) {
     int iBest = 0;
-    for (int h = 0; h < static_cast<int>(vGenes.size()); ++h)
-        if (h != g)
-            for (int p = 0; p < static_cast<int>(vGenes[h].vSeq.size()); ++p)
-                iBest = std::max(iBest, EqualRun(vGenes[g], i, vGenes[h], p, iMax));
+    for (const Gene& other : vOthers)
+        for (int p = 0; p < static_cast<int>(other.vSeq.size()); ++p)
+            iBest = std::max(iBest, EqualRun(target, i, other, p, iMax));
     return iBest;
+}
+
+// A grouping of the related genes below and whether both strands count.
+struct Grouping {
+    std::vector<int> vGroupOf;  // empty: each gene its own group
+    bool bBothStrands;
+};
+
+const Grouping kGroupings[] = {{{}, false}, {{0, 0, 1, 1, 2}, false}, {{}, true}, {{0, 1, 0, 2, 1}, true}};
+
+// The non-targets of gene g spelled out: the genes of other groups, and their reverse complements.
+std::vector<Gene> OthersOf(const std::vector<Gene>& vGenes, const Grouping& grouping, int g) {
+    std::vector<Gene> vOthers;
+    for (int h = 0; h < static_cast<int>(vGenes.size()); ++h) {
+        if (h == g || (!grouping.vGroupOf.empty() && grouping.vGroupOf[h] == grouping.vGroupOf[g])) continue;
+        vOthers.push_back(vGenes[h]);
+        if (grouping.bBothStrands) vOthers.push_back(ReverseComplement(vGenes[h]));
+    }
+    return vOthers;
 }
 
 std::vector<Gene> RelatedGenes(std::mt19937& rng) {
@@ -167,35 +186,45 @@ std::vector<Gene> RelatedGenes(std::mt19937& rng) {
         }
         vLetters.push_back(str);
     }
-    return MakeGenes(vLetters);
+    std::vector<Gene> vGenes = MakeGenes(vLetters);
+    vGenes[3] = ReverseComplement(vGenes[3]);  // shares with the others on the other strand
+    return vGenes;
 }
 
-TEST(WordIndexRandom, MaskAndLongestMatchAgreeWithBaseComparison) {
+TEST(WordIndexRandom, MaskAndLongestMatchAgreeWithBaseComparisonForEveryGrouping) {
     std::mt19937 rng(20240611);
     for (int iRound = 0; iRound < 12; ++iRound) {
         std::vector<Gene> vGenes = RelatedGenes(rng);
-        WordIndex index;
-        index.Build(vGenes);
-        for (int D : {11, 16, 40}) {
-            for (int L : {30, 50}) {
-                for (int g = 0; g < static_cast<int>(vGenes.size()); ++g) {
-                    SCOPED_TRACE(::testing::Message() << "round " << iRound << " D " << D << " L " << L << " g " << g);
-                    const int t = static_cast<int>(vGenes[g].vSeq.size());
-                    std::vector<bool> vbShared(t, false);
-                    for (int k = 0; k + D <= t; ++k) vbShared[k] = LongestRunWithOthers(vGenes, g, k, D) == D;
-                    const std::vector<std::uint8_t> vRuns = index.SharedRuns(vGenes, g, D);
-                    const std::vector<bool> vbContigPass = ContigMask(vRuns, D, L);
-                    for (int s = 0; s < t; ++s) {
-                        bool bPass = true;
-                        for (int k = s; k <= std::min(s + L - D, t - D); ++k) bPass = bPass && !vbShared[k];
-                        ASSERT_EQ(vbContigPass[s], bPass) << "start " << s;
-                    }
-                    for (int s = 0; s + L <= t; s += 7) {
-                        int iLongest = 0;
-                        for (int i = s; i < s + L; ++i)
-                            iLongest =
-                                std::max(iLongest, LongestRunWithOthers(vGenes, g, i, std::min(D - 1, s + L - i)));
-                        ASSERT_EQ(LongestContigMatch(vRuns, s, L, D), iLongest < 10 ? 0 : iLongest) << "start " << s;
+        for (const Grouping& grouping : kGroupings) {
+            const NonTargets sequences(vGenes, grouping.vGroupOf, grouping.bBothStrands);
+            WordIndex index;
+            index.Build(sequences);
+            for (int D : {11, 16, 40}) {
+                for (int L : {30, 50}) {
+                    for (int g = 0; g < static_cast<int>(vGenes.size()); ++g) {
+                        SCOPED_TRACE(::testing::Message()
+                                     << "round " << iRound << " groups " << grouping.vGroupOf.size() << " strands "
+                                     << grouping.bBothStrands << " D " << D << " L " << L << " g " << g);
+                        const std::vector<Gene> vOthers = OthersOf(vGenes, grouping, g);
+                        const int t = static_cast<int>(vGenes[g].vSeq.size());
+                        std::vector<bool> vbShared(t, false);
+                        for (int k = 0; k + D <= t; ++k)
+                            vbShared[k] = LongestRunWithOthers(vGenes[g], vOthers, k, D) == D;
+                        const std::vector<std::uint8_t> vRuns = index.SharedRuns(sequences, g, D);
+                        const std::vector<bool> vbContigPass = ContigMask(vRuns, D, L);
+                        for (int s = 0; s < t; ++s) {
+                            bool bPass = true;
+                            for (int k = s; k <= std::min(s + L - D, t - D); ++k) bPass = bPass && !vbShared[k];
+                            ASSERT_EQ(vbContigPass[s], bPass) << "start " << s;
+                        }
+                        for (int s = 0; s + L <= t; s += 7) {
+                            int iLongest = 0;
+                            for (int i = s; i < s + L; ++i)
+                                iLongest = std::max(
+                                    iLongest, LongestRunWithOthers(vGenes[g], vOthers, i, std::min(D - 1, s + L - i)));
+                            ASSERT_EQ(LongestContigMatch(vRuns, s, L, D), iLongest < 10 ? 0 : iLongest)
+                                << "start " << s;
+                        }
                     }
                 }
             }
