@@ -444,7 +444,8 @@ TEST_F(KestrelDesignTest, DashIsStandardInputAndOutput) {
 
     const std::set<std::string> before = WorkFiles();
     ExpectRefusal({"-"}, 2, "kestrel-design: --output: needed when the genes come from standard input (-)\n", before);
-    ExpectRefusal({"--output", "-", "genes.fa"}, 2, "--output: writes a file; - (standard output) is for --fasta", before);
+    ExpectRefusal({"--output", "-", "genes.fa"}, 2, "--output: writes a file; - (standard output) is for --fasta",
+                  before);
     ExpectRefusal({"--antisense", "genes.fa"}, 2, "kestrel-design: --antisense: needs --fasta PATH\n", before);
 }
 
@@ -626,8 +627,8 @@ TEST_F(KestrelDesignTest, FixedTmRangeCountsOnlyTheGenesThatKeepProbes) {
     // From between the second and the third lowest highest Tm: two genes lose every probe.
     const std::string strFrom = std::to_string((vHighest[1] + vHighest[2]) / 2);
 
-    const RunResult result = Run({"--quiet", "--tm-from", strFrom, "--tm-to", "200", "--gene-summary", "g.tsv",
-                                  "--html", "h.html", "genes.fa"});
+    const RunResult result = Run(
+        {"--quiet", "--tm-from", strFrom, "--tm-to", "200", "--gene-summary", "g.tsv", "--html", "h.html", "genes.fa"});
     ASSERT_EQ(result.iExit, 0) << result.strErr;
     std::set<std::string> withRows;
     for (const ReportRow& row : ReportRows(Report())) withRows.insert(row.strGene);
@@ -768,8 +769,8 @@ TEST_F(KestrelDesignTest, HelpListsEveryOptionWithItsDefault) {
                                       "weight-free-energy",
                                       "weight-distance",
                                       "combine"};
-    const char* runOptions[] = {"threads", "output",  "fasta", "candidates",   "quiet",
-                                "help",    "version", "shard", "shard-output", "merge"};
+    const char* runOptions[] = {"threads", "output", "fasta",        "candidates", "quiet",  "help",
+                                "version", "shard",  "shard-output", "merge",      "groups", "both-strands"};
     std::map<std::string, std::string> lines;
     for (const std::string& strLine : SplitLines(result.strOut)) {
         if (!strLine.starts_with("  --")) continue;
@@ -831,14 +832,20 @@ std::map<std::string, std::string> DesignOutputs(const fs::path& dir) {
 }
 
 TEST_F(KestrelDesignTest, ShardsMergeIntoTheReportOfOneRun) {
+    WriteFile(m_dir / "family.tsv", "alpha\tA\nalphaCopy\tA\ngamma\tG\n");
     const std::vector<std::string> parameterSets[] = {
         {},
         {"--probe-length", "40", "--sequences", "2-5", "--tm-from", "80", "--tm-to", "95", "--max-similarity", "80"},
         {"--rank", "sort", "--sort-order", "free-energy,contig-match,similarity", "--within-3prime-nt", "200",
          "--probes-per-target", "3"},
+        {"--groups", "family.tsv", "--both-strands", "--sequences", "1-5"},
     };
     for (const std::vector<std::string>& vParameters : parameterSets) {
         SCOPED_TRACE(::testing::PrintToString(vParameters));
+        // The grouping is given to the merge too: the shards record only a hash of the group map.
+        const auto itGroups = std::find(vParameters.begin(), vParameters.end(), "--groups");
+        const std::vector<std::string> vGrouping(
+            itGroups, itGroups == vParameters.end() ? itGroups : std::find(itGroups, vParameters.end(), "--sequences"));
         std::vector<std::string> vOneRun = vParameters;
         vOneRun.insert(vOneRun.end(), {"--fasta", "p.fa", "--candidates", "c.tsv", "--gene-summary", "g.tsv", "--html",
                                        "h.html", "genes.fa"});
@@ -854,7 +861,10 @@ TEST_F(KestrelDesignTest, ShardsMergeIntoTheReportOfOneRun) {
             std::vector<std::string> vMerge = {"--merge",        "--fasta", "p.fa",   "--candidates", "c.tsv",
                                                "--gene-summary", "g.tsv",   "--html", "h.html",       "genes.fa"};
             // Options given to the merge again agree with the shards'; without them it takes the shards'.
-            if (n == 2) vMerge.insert(vMerge.begin() + 1, vParameters.begin(), vParameters.end());
+            if (n == 2)
+                vMerge.insert(vMerge.begin() + 1, vParameters.begin(), vParameters.end());
+            else
+                vMerge.insert(vMerge.begin() + 1, vGrouping.begin(), vGrouping.end());
             for (int k = n; k >= 1; --k) {
                 const std::string strShard = std::string("s").append(std::to_string(k)).append(".shard");
                 std::vector<std::string> vShard = vParameters;
@@ -888,16 +898,67 @@ TEST_F(KestrelDesignTest, ShardsOfAGzipCopyBelongToThePlainGeneFile) {
 
     RunSetup piped;
     piped.strStdinPath = (m_dir / "genes.fa.gz").string();
-    for (const auto& [strGenes, setup] : {std::pair<std::string, RunSetup>{"genes.fa.gz", {}},
-                                          std::pair<std::string, RunSetup>{"genes.fa", {}},
-                                          std::pair<std::string, RunSetup>{"-", piped}}) {
+    for (const auto& [strGenes, setup] :
+         {std::pair<std::string, RunSetup>{"genes.fa.gz", {}}, std::pair<std::string, RunSetup>{"genes.fa", {}},
+          std::pair<std::string, RunSetup>{"-", piped}}) {
         SCOPED_TRACE(strGenes);
         fs::remove(m_dir / "p.fa");
-        const RunResult merge =
-            Run({"--quiet", "--merge", "--output", "r.out", "--fasta", "p.fa", strGenes, "s1.shard", "s2.shard"}, setup);
+        const RunResult merge = Run(
+            {"--quiet", "--merge", "--output", "r.out", "--fasta", "p.fa", strGenes, "s1.shard", "s2.shard"}, setup);
         ASSERT_EQ(merge.iExit, 0) << merge.strErr;
         EXPECT_EQ(ReadFile(m_dir / "p.fa"), strProbes);
     }
+}
+
+// Groups of one sequence each are the design without groups: the report byte for byte, the other
+// outputs but for the group they name.
+TEST_F(KestrelDesignTest, GroupsOfOneSequenceEachGiveTheDesignWithoutGroups) {
+    std::string strOwn;
+    for (const GeneText& gene : m_genes) strOwn += gene.strName + "\t" + gene.strName + "\n";
+    WriteFile(m_dir / "own.tsv", strOwn);
+    const auto outputs = [&](std::vector<std::string> vArgs) {
+        vArgs.insert(vArgs.end(), {"--fasta", "p.fa", "--candidates", "c.tsv", "--gene-summary", "g.tsv", "genes.fa"});
+        const RunResult result = Run(vArgs);
+        EXPECT_EQ(result.iExit, 0) << result.strErr;
+        std::string strTables;
+        for (const char* pszTable : {"c.tsv", "g.tsv"})
+            for (const std::string& strLine : SplitLines(ReadFile(m_dir / pszTable)))
+                strTables +=
+                    vArgs.front() == "--groups" ? strLine.substr(0, strLine.rfind('\t')) + "\n" : strLine + "\n";
+        const std::string strFasta =
+            std::regex_replace(ReadFile(m_dir / "p.fa"), std::regex(" group=[^\n]*"), std::string());
+        return std::vector<std::string>{WithoutClockLines(Report()), strFasta, strTables};
+    };
+    for (const std::vector<std::string>& vParameters :
+         {std::vector<std::string>{}, std::vector<std::string>{"--probe-length", "40", "--max-similarity", "80"}}) {
+        SCOPED_TRACE(::testing::PrintToString(vParameters));
+        const std::vector<std::string> expected = outputs(vParameters);
+        for (const char* pszGroups : {"own.tsv", "headers"}) {  // no header of genes.fa names a gene
+            std::vector<std::string> vArgs = {"--groups", pszGroups};
+            vArgs.insert(vArgs.end(), vParameters.begin(), vParameters.end());
+            EXPECT_EQ(outputs(vArgs), expected) << pszGroups;
+        }
+    }
+}
+
+TEST_F(KestrelDesignTest, GroupOptionsRefuseBadUsageAndBadGroupFiles) {
+    WriteFile(m_dir / "bad.tsv", "alpha\tA\nbeta B\n");
+    WriteFile(m_dir / "half.tsv", "alpha\tA\nomega\tA\n");
+    const std::set<std::string> before = WorkFiles();
+    const Refusal cases[] = {
+        {{"genes.fa", "--groups"}, 2, "--groups: missing value"},
+        {{"--groups=", "genes.fa"}, 2, "--groups: Please enter headers or the path of a group file."},
+        {{"--both-strands=yes", "genes.fa"}, 2, "--both-strands: takes no value"},
+        {{"--groups", "bad.tsv", "genes.fa"}, 1, "bad.tsv, line 2: no tab between the sequence name and its group"},
+        {{"--groups", "none.tsv", "genes.fa"}, 1, "none.tsv: cannot be opened"},
+    };
+    for (const Refusal& c : cases) ExpectRefusal(c.vArgs, c.iExit, "kestrel-design: " + c.strError, before);
+    const RunResult warned = Run({"--quiet", "--groups", "half.tsv", "genes.fa"});
+    EXPECT_EQ(warned.iExit, 0);
+    EXPECT_EQ(warned.strErr,
+              "kestrel-design: warning: half.tsv: 5 sequences that the file does not name (first \"beta\"): each is a "
+              "group of its own\nkestrel-design: warning: half.tsv, line 2: 1 name that no sequence has (first "
+              "\"omega\")\n");
 }
 
 TEST_F(KestrelDesignTest, MergeRefusesShardsThatDoNotBelongTogether) {
@@ -908,6 +969,9 @@ TEST_F(KestrelDesignTest, MergeRefusesShardsThatDoNotBelongTogether) {
     for (const char* pszOf : {"1/3", "2/3", "3/3"}) shard(pszOf, std::string("a") + pszOf[0] + ".shard", {"genes.fa"});
     shard("3/3", "b3.shard", {"--max-similarity", "80", "genes.fa"});
     shard("2/2", "c2.shard", {"genes.fa"});
+    WriteFile(m_dir / "family.tsv", "alpha\tA\nalphaCopy\tA\n");
+    shard("3/3", "f3.shard", {"--groups", "family.tsv", "genes.fa"});
+    shard("3/3", "s3.shard", {"--both-strands", "genes.fa"});
     std::vector<GeneText> vOtherGenes = m_genes;
     vOtherGenes.back().strSeq[7] = vOtherGenes.back().strSeq[7] == 'A' ? 'C' : 'A';
     WriteFile(m_dir / "other.fa", FastaText(vOtherGenes));
@@ -926,6 +990,16 @@ TEST_F(KestrelDesignTest, MergeRefusesShardsThatDoNotBelongTogether) {
          "b3.shard: made with other design parameters than a1.shard (--max-similarity 80, there 85)"},
         {{"a1.shard", "a2.shard", "a3.shard", "c2.shard"}, 1, "c2.shard: shard 2 of 2, but a1.shard is one of 3"},
         {{"a1.shard", "a2.shard", "g3.shard"}, 1, "g3.shard: made from another gene file (SHA-256 "},
+        {{"a1.shard", "a2.shard", "f3.shard"},
+         1,
+         "f3.shard: made with another grouping than the options give (--groups file, there none)"},
+        {{"--groups", "headers", "a1.shard", "a2.shard", "a3.shard"},
+         1,
+         "a1.shard: made with another grouping than the options give (none, there --groups headers)",
+         2},  // after the warning that no header names a gene
+        {{"a1.shard", "a2.shard", "s3.shard"},
+         1,
+         "s3.shard: made with another grouping than the options give (--both-strands, there none)"},
         {{"a1.shard", "a2.shard", "t3.shard"}, 1, "t3.shard: truncated (no end line)"},
         {{"a1.shard", "a2.shard", "x3.shard"}, 1, "x3.shard: corrupt (the checksum does not match the contents)"},
         {{"a1.shard", "a2.shard", "none.shard"}, 1, "none.shard: cannot read the shard file"},
@@ -940,7 +1014,7 @@ TEST_F(KestrelDesignTest, MergeRefusesShardsThatDoNotBelongTogether) {
     for (const Refusal& c : cases) {
         std::vector<std::string> vArgs = {"--merge", "--fasta", "p.fa", "genes.fa"};
         vArgs.insert(vArgs.end(), c.vArgs.begin(), c.vArgs.end());
-        ExpectRefusal(vArgs, c.iExit, "kestrel-design: " + c.strError, before);
+        ExpectRefusal(vArgs, c.iExit, "kestrel-design: " + c.strError, before, c.nErrorLines);
     }
 }
 

@@ -19,6 +19,7 @@
 namespace kestrel {
 namespace {
 
+using testing::MakeGene;
 using testing::MakeGenes;
 using testing::RandomBases;
 using testing::RecordingMessages;
@@ -379,6 +380,94 @@ TEST_F(ProbeSearch, BoundedScreenEqualsThePlainScreen) {
                     EXPECT_LT(bounded.nAlignedPairs, plain.nAlignedPairs);
                 }
             }
+}
+
+// Isoform sets of one gene (group 0) beside an unrelated gene (group 1); the second isoform's
+// stretch [iSharedFrom, iSharedTo) is also in the first. Without groups the first isoform masks
+// that stretch of the second; with them, it is no non-target and the stretch gets records, unless
+// a paralog in another group holds it too.
+struct IsoformCase {
+    const char* pszWhat;
+    std::vector<std::vector<int>> vExonsOf;  // per sequence, its exons by number
+    std::vector<int> vGroupOf;
+    int iSharedFrom, iSharedTo;  // in sequence 1
+    bool bGroupedRecordsInShared;
+};
+
+TEST_F(ProbeSearch, IsoformsOfOneGroupShareTheirExonsButAParalogStaysANonTarget) {
+    constexpr int kExon = 250;
+    std::vector<std::string> vExons;
+    for (int e = 0; e < 7; ++e) vExons.push_back(RandomBases(rng, kExon));
+    // Exon 5: a paralog of exons 0-1 with a change every 25 bases, too similar to pass the screen.
+    std::string strParalog = vExons[0] + vExons[1];
+    for (std::size_t i = 10; i < strParalog.size(); i += 25) strParalog[i] = strParalog[i] == 'A' ? 'C' : 'A';
+    vExons[5] = strParalog.substr(0, kExon);
+    vExons.push_back(strParalog.substr(kExon));  // exon 7
+    const IsoformCase cases[] = {
+        {"an exon skipped", {{0, 1, 2}, {0, 2}, {6}}, {0, 0, 1}, 0, 2 * kExon, true},
+        {"alternative first exons", {{3, 1, 2}, {4, 1, 2}, {6}}, {0, 0, 1}, kExon, 3 * kExon, true},
+        {"alternative last exons", {{0, 1, 3}, {0, 1, 4}, {6}}, {0, 0, 1}, 0, 2 * kExon, true},
+        {"a retained intron", {{0, 2}, {0, 1, 2}, {6}}, {0, 0, 1}, 2 * kExon, 3 * kExon, true},
+        {"a paralog in another group", {{0, 1, 2}, {0, 1, 3}, {5, 7}}, {0, 0, 1}, 0, 2 * kExon, false},
+    };
+    params.dMinFreeEnergy = -1e9;  // records follow the masks and the screen alone
+    for (const IsoformCase& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        std::vector<std::string> vLetters;
+        for (const std::vector<int>& vExonNumbers : c.vExonsOf) {
+            vLetters.emplace_back();
+            for (const int e : vExonNumbers) vLetters.back() += vExons[e];
+        }
+        vGenes = MakeGenes(vLetters);
+        const auto inShared = [&](const std::vector<ProbeRecord>& vRecords) {
+            return std::count_if(vRecords.begin(), vRecords.end(), [&](const ProbeRecord& r) {
+                return r.iGene == 1 && r.iStart >= c.iSharedFrom && r.iStart + params.iProbeLength <= c.iSharedTo;
+            });
+        };
+        vGroupOf.clear();
+        const std::vector<ProbeRecord> vPlain = Run();
+        EXPECT_EQ(inShared(vPlain), 0);
+        vGroupOf = c.vGroupOf;
+        const std::vector<ProbeRecord> vGrouped = Run();
+        EXPECT_EQ(inShared(vGrouped) > 0, c.bGroupedRecordsInShared);
+        // The unrelated gene's records do not change, and none of the isoforms names the other as closest.
+        const auto ofGene = [](const std::vector<ProbeRecord>& vRecords, int g) {
+            std::vector<ProbeRecord> vOf;
+            for (const ProbeRecord& r : vRecords)
+                if (r.iGene == g) vOf.push_back(r);
+            return vOf;
+        };
+        if (c.bGroupedRecordsInShared) EXPECT_EQ(ofGene(vGrouped, 2).size(), ofGene(vPlain, 2).size());
+        for (const ProbeRecord& r : vGrouped) EXPECT_FALSE(r.iGene < 2 && r.iHitGene >= 0 && r.iHitGene < 2);
+    }
+}
+
+// Two unrelated isoforms of one gene, and a gene file that is one group: nothing to be unique against.
+TEST_F(ProbeSearch, AGroupOfEverySequenceHasNoNonTarget) {
+    vGenes = MakeGenes({RandomBases(rng, 400), RandomBases(rng, 400) + RandomBases(rng, 10)});
+    vGroupOf = {0, 0};
+    const std::vector<ProbeRecord> vRecords = Run();
+    ASSERT_FALSE(vRecords.empty());
+    for (const ProbeRecord& r : vRecords) {
+        EXPECT_EQ(r.iHitGene, -1);
+        EXPECT_EQ(r.iMisMatch, params.iProbeLength);
+        EXPECT_EQ(r.iContigMatch, 0);
+    }
+}
+
+// A window whose reverse complement lies in another gene passes on one strand and not on both.
+TEST_F(ProbeSearch, BothStrandsCatchAProbeWhoseReverseComplementIsInANonTarget) {
+    vGenes = MakeGenes({RandomBases(rng, 300), RandomBases(rng, 100)});
+    const Gene reverse = ReverseComplement(MakeGene(DecodeBases(vGenes[0].vSeq.data() + 120, 60)));
+    vGenes[1].vSeq.insert(vGenes[1].vSeq.begin() + 50, reverse.vSeq.begin(), reverse.vSeq.end());
+    const auto covered = [&](const std::vector<ProbeRecord>& vRecords) {
+        return std::count_if(vRecords.begin(), vRecords.end(), [](const ProbeRecord& r) {
+            return r.iGene == 0 && r.iStart >= 120 && r.iStart + 50 <= 180;
+        });
+    };
+    EXPECT_EQ(covered(Run()), 11);
+    bBothStrands = true;
+    EXPECT_EQ(covered(Run()), 0);
 }
 
 }  // namespace
