@@ -15,6 +15,11 @@ std::optional<std::string> SetBothStrands(const std::string&, GroupingChoice& gr
     return std::nullopt;
 }
 
+std::optional<std::string> SetCommonProbes(const std::string&, GroupingChoice& grouping) {
+    grouping.bCommonProbes = true;
+    return std::nullopt;
+}
+
 const ToolOption kToolOptions[] = {
     {"threads", "N", &ToolOptions::iThreads, "search workers (default 0: one per core; 0..1024)"},
     {"output", "PATH", &ToolOptions::strOutputPath, "the report file (default GENES.out; needed when GENES is -)"},
@@ -31,6 +36,8 @@ const ToolOption kToolOptions[] = {
      "gene=ID, [gene=ID] or the name's second | field) or in FILE, lines of sequence name<TAB>group"},
     {"both-strands", "", &SetBothStrands,
      "probes must also be unique against the reverse complement of every non-target (double-stranded targets)"},
+    {"common-probes", "", &SetCommonProbes,
+     "with --groups: one target per group, its longest sequence, with probes found in every sequence of it"},
     {"stats", "", &ToolOptions::bStats, "print search statistics to standard error"},
     {"shard", "K/N", &ToolOptions::shard, "search only share K of N of the target genes (see --shard-output)"},
     {"shard-output", "PART", &ToolOptions::strShardOutputPath, "the shard file that --shard writes"},

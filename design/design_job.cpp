@@ -15,6 +15,7 @@
 #include "input/input_warnings.h"
 #include "report/html_report.h"
 #include "report/report_writer.h"
+#include "settings/grouping_rules.h"
 #include "settings/parameter_options.h"
 #include "shards/sha256.h"
 #include "shards/shard_file.h"
@@ -62,6 +63,10 @@ std::optional<std::string> ModeError(const DesignRequest& request) {
                    "--candidates and --gene-summary";
     }
     if (request.bAntisense && request.strFastaPath.empty()) return "--antisense: needs --fasta PATH";
+    if (GroupingFaultOf(request.grouping) == GroupingFault::CommonProbesWithoutGroups)
+        return "--common-probes: needs --groups headers|FILE (one target per group)";
+    if (request.grouping.bCommonProbes && (bShard || request.bMerge))
+        return std::string(bShard ? "--shard" : "--merge") + ": cannot be combined with --common-probes";
     if (ReadsStandardInput(request) && !bShard && request.strOutputPath.empty())
         return "--output: needed when the genes come from standard input (-)";
     return std::nullopt;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "design/common_probes.h"
 #include "engine/probe_search.h"
 #include "engine/probe_selection.h"
 #include "engine/word_index.h"
@@ -14,6 +15,11 @@
 
 namespace kestrel {
 namespace {
+
+// How many of the run's genes are targets: every gene, or one per group with common probes.
+int TargetCount(const CKestrelDoc& doc) {
+    return doc.grouping.bCommonProbes ? doc.result.common.Targets() : doc.GeneCount();
+}
 
 // Moves n windows of a gene from the kept ones to the step that removed them.
 void CountRemoved(GeneWindowCounts& counts, WindowStep step, int n) {
@@ -27,24 +33,27 @@ void CountRemoved(GeneWindowCounts& counts, WindowStep step, int n) {
 std::optional<SearchResult> Search(CKestrelDoc& doc, const DerivedValues& derived, IDesignObserver& observer,
                                    int iThreads) {
     observer.OnProgress({DesignPhase::BuildingIndex});
-    const NonTargets sequences(doc.vGenes, doc.groups.vGroupOf, doc.grouping.bBothStrands);
+    const CommonProbeGenes& common = doc.result.common;
+    const std::span<const int> vGroupOf = doc.grouping.bCommonProbes ? common.groups.vGroupOf : doc.groups.vGroupOf;
+    const NonTargets sequences(DesignGenes(doc), vGroupOf, doc.grouping.bBothStrands);
     WordIndex index;
     index.Build(sequences);
     if (observer.StopRequested()) return std::nullopt;
-    SearchResult search = SearchUniqueProbes(sequences, index, doc.params, derived, observer, doc.Messages(), iThreads);
+    SearchResult search = SearchUniqueProbes(sequences, index, doc.params, derived, observer, doc.Messages(), iThreads,
+                                             DefaultSimdPath(), true, common.vCommonWith);
     if (observer.StopRequested()) return std::nullopt;
     return search;
 }
 
 TmStep MeltingTemperatureStep(const CKestrelDoc& doc, std::vector<TmMark>& vMarks, IDesignObserver& progress) {
-    if (doc.params.bTmBestInRange) return BestTmWindow(vMarks, doc.vGenes, doc.params.dTmRange, progress);
+    if (doc.params.bTmBestInRange) return BestTmWindow(vMarks, DesignGenes(doc), doc.params.dTmRange, progress);
     return TmRangeStep(doc.params.dTmFrom, doc.params.dTmTo);
 }
 
 // The heads of the outputs that are written target by target.
 void PutHeads(RunFiles& files, const CKestrelDoc& doc, const DesignResult& result) {
     if (files.Has(RunFile::Report))
-        files.Put(RunFile::Report, ReportHead({doc.params, doc.strInputPath, doc.vGenes, result}));
+        files.Put(RunFile::Report, ReportHead({doc.params, doc.strInputPath, DesignGenes(doc), result}));
     if (files.Has(RunFile::Candidates)) files.Put(RunFile::Candidates, ProbeRecordHeader(GroupOutputsOf(doc)));
     if (files.Has(RunFile::GeneSummary)) files.Put(RunFile::GeneSummary, GeneSummaryHeader(GroupOutputsOf(doc)));
 }
@@ -53,11 +62,12 @@ void PutHeads(RunFiles& files, const CKestrelDoc& doc, const DesignResult& resul
 void PutTarget(RunFiles& files, const CKestrelDoc& doc, const GeneWindowCounts& counts,
                std::span<const ProbeRecord> vRecords, ProbeStrand strand) {
     const int L = doc.params.iProbeLength;
-    if (files.Has(RunFile::Report)) files.Put(RunFile::Report, ReportProbeRows(doc.vGenes, vRecords, L));
+    const std::vector<Gene>& vGenes = DesignGenes(doc);
+    if (files.Has(RunFile::Report)) files.Put(RunFile::Report, ReportProbeRows(vGenes, vRecords, L));
     if (files.Has(RunFile::Fasta))
-        files.Put(RunFile::Fasta, SelectedProbesFasta(doc.vGenes, vRecords, L, strand, GroupOutputsOf(doc)));
+        files.Put(RunFile::Fasta, SelectedProbesFasta(vGenes, vRecords, L, strand, GroupOutputsOf(doc)));
     if (files.Has(RunFile::GeneSummary))
-        files.Put(RunFile::GeneSummary, GeneSummaryRow(doc.vGenes[counts.iGene], counts, L, GroupOutputsOf(doc)));
+        files.Put(RunFile::GeneSummary, GeneSummaryRow(vGenes[counts.iGene], counts, L, GroupOutputsOf(doc)));
 }
 
 // The melting-temperature step and the per-target selection of the records [iFirst, iEnd) of
@@ -70,8 +80,8 @@ void SelectTarget(const CKestrelDoc& doc, DesignResult& result, const TmStep& st
     CountRemoved(counts, WindowStep::TmWindow,
                  static_cast<int>(std::count_if(vRecords.begin(), vRecords.end(),
                                                 [](const ProbeRecord& r) { return !r.bSelected; })));
-    const SelectionCounts removed = SelectTargetProbes(vProbes, iFirst, iEnd, doc.vGenes[counts.iGene], doc.params,
-                                                       result.derived.dMinProbeDistance);
+    const SelectionCounts removed = SelectTargetProbes(vProbes, iFirst, iEnd, DesignGenes(doc)[counts.iGene],
+                                                       doc.params, result.derived.dMinProbeDistance);
     CountRemoved(counts, WindowStep::TooClose, removed.iTooClose);
     CountRemoved(counts, WindowStep::OverLimit, removed.iOverLimit);
 }
@@ -123,7 +133,10 @@ private:
 // OutputFailed with result.strFailure when the records given cannot be read.
 DesignOutcome Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, RunFiles& files,
                      const DesignRunOptions& options) {
-    result.iTotalLength = TotalLength(doc.vGenes);
+    const std::vector<Gene>& vGenes = DesignGenes(doc);
+    const int n = TargetCount(doc);
+    result.iTotalLength = 0;
+    for (int g = 0; g < n; ++g) result.iTotalLength += static_cast<int>(vGenes[g].vSeq.size());
     std::vector<TmMark> vMarks;
     if (options.pReadTargets) {
         if (options.onSearchDone) options.onSearchDone(options.pReadTargets->summary);
@@ -138,7 +151,7 @@ DesignOutcome Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& pr
         result.vGeneCounts = std::move(search->vCounts);
         AddSelectedTmMarks(result.vProbes, vMarks);
     }
-    result.vbyProbeFlags.assign(doc.GeneCount(), 0);
+    result.vbyProbeFlags.assign(n, 0);
     int nRecords = 0;
     for (const GeneWindowCounts& counts : result.vGeneCounts) {
         result.vbyProbeFlags[counts.iGene] = counts[WindowStep::Kept] > 0;
@@ -163,7 +176,7 @@ DesignOutcome Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& pr
         const std::span<const ProbeRecord> vTarget(vProbes.begin() + iFirst, vProbes.begin() + iEnd);
         if (files.Has(RunFile::Candidates))
             files.Put(RunFile::Candidates,
-                      ProbeRecordRows(doc.vGenes, vTarget, doc.params.iProbeLength, GroupOutputsOf(doc)));
+                      ProbeRecordRows(vGenes, vTarget, doc.params.iProbeLength, GroupOutputsOf(doc)));
         if (iEnd > iFirst) {
             SelectTarget(doc, result, step, vProbes, iFirst, iEnd, counts);
             progress.OnSelectionProgress(nDone += iEnd - iFirst, nRecords);
@@ -178,10 +191,11 @@ DesignOutcome Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& pr
 // The parts of the report and the HTML page that need the whole result.
 void PutEnds(RunFiles& files, const CKestrelDoc& doc, const DesignResult& result, const DesignRunOptions& options) {
     if (files.Has(RunFile::Report))
-        files.Put(RunFile::Report, ReportTail({doc.params, doc.strInputPath, doc.vGenes, result}));
+        files.Put(RunFile::Report, ReportTail({doc.params, doc.strInputPath, DesignGenes(doc), result}));
     if (files.Has(RunFile::Html))
-        files.Put(RunFile::Html, HtmlReportText({*options.pHtmlRun, doc.vGenes, result, doc.params.iProbeLength,
-                                                 GroupOutputsOf(doc).pGroups}));
+        files.Put(RunFile::Html, HtmlReportText({*options.pHtmlRun, DesignGenes(doc), result, doc.params.iProbeLength,
+                                                 // With common probes the genes are the groups already.
+                                                 GroupOutputsOf(doc).pCommon ? nullptr : GroupOutputsOf(doc).pGroups}));
 }
 
 DesignOutcome OutputFailed(CKestrelDoc& doc, const RunFiles& files, std::vector<std::string> vMessages) {
@@ -194,7 +208,12 @@ DesignOutcome OutputFailed(CKestrelDoc& doc, const RunFiles& files, std::vector<
 
 std::string DefaultReportPath(const std::string& strInputPath) { return strInputPath + ".out"; }
 
+const std::vector<Gene>& DesignGenes(const CKestrelDoc& doc) {
+    return doc.grouping.bCommonProbes ? doc.result.common.vGenes : doc.vGenes;
+}
+
 GroupOutputs GroupOutputsOf(const CKestrelDoc& doc) {
+    if (doc.grouping.bCommonProbes) return {&doc.result.common.groups, doc.grouping.bBothStrands, &doc.result.common};
     return {doc.groups.vGroupOf.empty() ? nullptr : &doc.groups, doc.grouping.bBothStrands};
 }
 
@@ -209,11 +228,12 @@ std::optional<SearchResult> SearchTargets(CKestrelDoc& doc, TargetRange targets,
 DesignOutcome RunDesign(CKestrelDoc& doc, IDesignObserver& observer, const DesignRunOptions& options) {
     DesignResult& result = doc.result;
     result = DesignResult{};
-    const int n = doc.GeneCount();
-    if (n == 0) {
+    if (doc.GeneCount() == 0) {
         doc.Messages().ShowMessage("No Valid Gene File Loaded.");
         return result.outcome = DesignOutcome::NoGenes;
     }
+    if (doc.grouping.bCommonProbes) result.common = MakeCommonProbeGenes(doc.vGenes, doc.groups);
+    const int n = TargetCount(doc);
     result.derived = DeriveValues(doc.params, n);
     result.strTimeStarted = FormatLocalTimeNow();
 

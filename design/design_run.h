@@ -20,6 +20,10 @@ inline constexpr char kDesignedMessage[] = "Probes designed.";
 // Where the report of a gene file goes unless another path is given.
 std::string DefaultReportPath(const std::string& strInputPath);
 
+// The genes that the result's records and counts index: the document's, or with common probes
+// those of result.common (one target per group, named by it, first).
+const std::vector<Gene>& DesignGenes(const CKestrelDoc& doc);
+
 // The columns and names that the outputs add for the document's groups and strands.
 GroupOutputs GroupOutputsOf(const CKestrelDoc& doc);
 

@@ -11,6 +11,7 @@
 #include <thread>
 #include <utility>
 
+#include "engine/common_windows.h"
 #include "engine/internal/aligner.h"
 #include "engine/internal/filters.h"
 #include "engine/internal/free_energy.h"
@@ -126,6 +127,7 @@ struct SearchInputs {
     IMessageSink& messages;
     IDesignObserver& observer;
     ScreenSettings settings;
+    std::span<const std::vector<int>> vCommonWith;
 };
 
 struct BlockResult {
@@ -195,12 +197,15 @@ private:
             m_vFilterVerdicts = FilterVerdicts(target, m_in.limits);
             m_vSharedRuns = m_in.index.SharedRuns(m_in.sequences, block.g, m_in.params.iMaxContigMatch);
             m_vbContigPass = ContigMask(m_vSharedRuns, m_in.params.iMaxContigMatch, L);
+            if (!m_in.vCommonWith.empty()) m_vbCommon = CommonMask(block.g);
             m_iMaskGene = block.g;
         }
         const int s0 = FirstCandidateStart(t, m_in.params);
         for (int s = block.iBegin; s < block.iEnd; ++s) {
             if (m_vFilterVerdicts[s] != WindowStep::Kept)
                 ++counts[m_vFilterVerdicts[s]];
+            else if (!m_vbCommon.empty() && !m_vbCommon[s])
+                ++counts.iNotInEverySequence;
             else if (s < s0 || s == t - L)
                 ++counts[WindowStep::ThreePrime];
             else if (!m_vbContigPass[s])
@@ -210,6 +215,12 @@ private:
                 m_vContigMatches.push_back(LongestContigMatch(m_vSharedRuns, s, L, m_in.params.iMaxContigMatch));
             }
         }
+    }
+
+    std::vector<bool> CommonMask(int g) const {
+        std::vector<const Gene*> vOthers;
+        for (int h : m_in.vCommonWith[g]) vOthers.push_back(&m_in.vGenes[h]);
+        return CommonWindowMask(m_in.vGenes[g], vOthers, m_in.params.iProbeLength);
     }
 
     // Fills m_vEnds[k] for every candidate k that the screen kept and that has a closest non-target:
@@ -285,6 +296,7 @@ private:
     std::vector<WindowStep> m_vFilterVerdicts;
     std::vector<std::uint8_t> m_vSharedRuns;
     std::vector<bool> m_vbContigPass;
+    std::vector<bool> m_vbCommon;  // with common probes
 };
 
 }  // namespace
@@ -333,13 +345,15 @@ int ResolveThreadCount(int iThreads) {
 
 SearchResult SearchUniqueProbes(const NonTargets& sequences, const WordIndex& index, const DesignParameters& params,
                                 const DerivedValues& derived, IDesignObserver& observer, IMessageSink& messages,
-                                int iThreads, SimdPath path, bool bSkipBounded) {
+                                int iThreads, SimdPath path, bool bSkipBounded,
+                                std::span<const std::vector<int>> vCommonWith) {
     std::mutex mutex;
     SerialMessages serialMessages(messages, mutex);
     const ScreenSettings settings{params.iProbeLength, derived.dMinMismatches, path, bSkipBounded};
     const FilterLimits limits = MakeFilterLimits(params, derived);
     const std::vector<Gene>& vGenes = sequences.Genes();
-    const SearchInputs in{sequences, vGenes, index, params, derived, limits, serialMessages, observer, settings};
+    const SearchInputs in{sequences, vGenes,         index,    params,   derived,
+                          limits,    serialMessages, observer, settings, vCommonWith};
     const int iFirst = derived.iFirstGene;
     const int iEnd = std::max(derived.iEndGene, iFirst);
     const std::vector<WindowBlock> vBlocks = MakeBlocks(vGenes, iFirst, iEnd, params.iProbeLength);
@@ -372,6 +386,7 @@ SearchResult SearchUniqueProbes(const NonTargets& sequences, const WordIndex& in
         GeneWindowCounts& counts = result.vCounts[block.counts.iGene - iFirst];
         counts.iGene = block.counts.iGene;
         for (int i = 0; i < kWindowStepCount; ++i) counts.aCount[i] += block.counts.aCount[i];
+        counts.iNotInEverySequence += block.counts.iNotInEverySequence;
         result.vProbes.insert(result.vProbes.end(), block.vRecords.begin(), block.vRecords.end());
         std::vector<ProbeRecord>().swap(block.vRecords);  // the records are held once, not twice
         result.nAlignedPairs += block.nAligned;

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,9 +49,13 @@ struct SearchedTargets {
 // ResolveThreadCount); the distance screen runs on the given SIMD path and, unless bSkipBounded
 // is false, skips the pairs that its bounds settle (see CandidateScreen). The result depends on
 // none of these.
+// With vCommonWith (common probes), a window of target g counts only where every gene of
+// vCommonWith[g] holds its bases (see CommonWindowMask); the others are counted as
+// iNotInEverySequence, right after the composition steps.
 SearchResult SearchUniqueProbes(const NonTargets& sequences, const WordIndex& index, const DesignParameters& params,
                                 const DerivedValues& derived, IDesignObserver& observer, IMessageSink& messages,
-                                int iThreads = 0, SimdPath path = DefaultSimdPath(), bool bSkipBounded = true);
+                                int iThreads = 0, SimdPath path = DefaultSimdPath(), bool bSkipBounded = true,
+                                std::span<const std::vector<int>> vCommonWith = {});
 
 // Processor seconds per probe-column of the distance screen on full batches of random probes of
 // iProbeLength bases: the cost of the work the screen cannot avoid. Measured on the spot, for

@@ -460,9 +460,11 @@ void CMainFrame::onDesignFinished() {
         case DesignOutcome::Designed: {
             // The result moves to the results area: a copy of a large design's records (1.8
             // million for 4 Mb) would hold the window for seconds and the memory twice.
-            m_results->SetSnapshot(
-                std::make_shared<CDesignSnapshot>(CDesignSnapshot{m_doc.vGenes, m_doc.params, std::move(m_doc.result),
-                                                                  m_doc.strInputPath, InputWarnings(m_doc.Input())}));
+            // The genes are copied before the result they may belong to moves (a braced list is
+            // evaluated in order).
+            m_results->SetSnapshot(std::make_shared<CDesignSnapshot>(
+                CDesignSnapshot{DesignGenes(m_doc), m_doc.params, std::move(m_doc.result), m_doc.strInputPath,
+                                InputWarnings(m_doc.Input())}));
             const QString strReport = QFile::decodeName(DefaultReportPath(m_doc.strInputPath).c_str());
             m_statusText->setText("Report: " + QDir::toNativeSeparators(strReport));
             break;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/design_parameters.h"
+#include "model/gene_groups.h"
 #include "model/probe_record.h"
 #include "model/window_steps.h"
 
@@ -47,6 +48,9 @@ struct DesignResult {
     std::string strTimeStarted;
     std::string strTimeFinished;
     std::string strFailure;  // OutputFailed: the file and why
+    // With common probes, the genes that the records and counts index; empty otherwise (the
+    // document's genes).
+    CommonProbeGenes common;
 };
 
 }  // namespace kestrel

@@ -42,4 +42,17 @@ inline GeneGroups OwnGroups(const std::vector<Gene>& vGenes) {
     return groups;
 }
 
+// The genes of a design of common probes: one target per group first, in group order, each its
+// group's longest sequence named by the group; then the groups' other sequences, which only
+// bound the target's windows and stand as non-targets of the other groups.
+struct CommonProbeGenes {
+    std::vector<Gene> vGenes;
+    GeneGroups groups;                          // of every gene of vGenes: the file's groups
+    std::vector<std::vector<int>> vCommonWith;  // per target: the other sequences of its group
+    std::vector<std::string> vTakenFrom;        // per target: the name of the sequence it is
+
+    int Targets() const { return static_cast<int>(vTakenFrom.size()); }
+    int GroupSize(int iTarget) const { return static_cast<int>(vCommonWith[iTarget].size()) + 1; }
+};
+
 }  // namespace kestrel

@@ -49,10 +49,13 @@ inline constexpr std::array<WindowStepName, kWindowStepCount> kWindowStepNames{{
 struct GeneWindowCounts {
     int iGene = 0;
     std::array<int, kWindowStepCount> aCount{};
+    // With common probes: the windows that some other sequence of the gene's group lacks, a step
+    // right after the composition steps. Apart from aCount, as the tables show it only then.
+    int iNotInEverySequence = 0;
 
     int& operator[](WindowStep step) { return aCount[static_cast<int>(step)]; }
     int operator[](WindowStep step) const { return aCount[static_cast<int>(step)]; }
-    int Windows() const { return std::accumulate(aCount.begin(), aCount.end(), 0); }
+    int Windows() const { return std::accumulate(aCount.begin(), aCount.end(), iNotInEverySequence); }
 };
 
 // The step, in the run's order, that removed the last of a gene's windows; Kept when some

@@ -21,10 +21,24 @@ struct ProbeFacts {
     }
 };
 
-// The group of gene g after a separator, or nothing without groups.
-std::string GroupOf(const GroupOutputs& groups, int g, const char* pszSeparator) {
+// The group of gene g as table columns or as FASTA words, or nothing without groups; with common
+// probes also the sequence the target was taken from and its group's number of sequences.
+std::string GroupOf(const GroupOutputs& groups, int g, bool bFasta) {
     if (!groups.pGroups) return {};
-    return pszSeparator + groups.pGroups->vGroupNames[groups.pGroups->vGroupOf[g]];
+    const auto field = [bFasta](const char* pszName, const std::string& strValue) {
+        return bFasta ? std::string(" ") + pszName + "=" + strValue : "\t" + strValue;
+    };
+    std::string str = field("group", groups.pGroups->vGroupNames[groups.pGroups->vGroupOf[g]]);
+    if (groups.pCommon)
+        str += field("taken_from", groups.pCommon->vTakenFrom[g]) +
+               field("group_sequences", std::to_string(groups.pCommon->GroupSize(g)));
+    return str;
+}
+
+// The headers of the group's columns, as GroupOf writes them in a table.
+std::string GroupHeaders(const GroupOutputs& groups) {
+    if (!groups.pGroups) return {};
+    return groups.pCommon ? "\tgroup\ttaken_from\tgroup_sequences" : "\tgroup";
 }
 
 }  // namespace
@@ -39,7 +53,7 @@ std::string SelectedProbesFasta(const std::vector<Gene>& vGenes, std::span<const
         const std::uint8_t* pBases = facts.gene.vSeq.data() + probe.iStart;
         str += ">" + facts.gene.strName + "_" + std::to_string(probe.iStart + 1) + " Tm=" + FormatFixed(probe.dTm, 2) +
                " GC=" + std::to_string(GcPercent(pBases, L)) + "% similarity=" + FormatFixed(facts.dSimilarity, 2) +
-               (bAntisense ? " strand=antisense" : " strand=sense") + GroupOf(groups, probe.iGene, " group=") + "\n" +
+               (bAntisense ? " strand=antisense" : " strand=sense") + GroupOf(groups, probe.iGene, true) + "\n" +
                (bAntisense ? DecodeReverseComplement(pBases, static_cast<std::size_t>(L)) : facts.strSequence) + "\n";
     }
     return str;
@@ -55,14 +69,16 @@ std::string GeneSummaryTable(const std::vector<Gene>& vGenes, const std::vector<
 std::string GeneSummaryHeader(const GroupOutputs& groups) {
     std::string str = "gene\tlength\twindows";
     for (int i = 1; i < kWindowStepCount; ++i) str += std::string("\t") + kWindowStepNames[i].pszColumn;
-    return str + "\t" + kWindowStepNames[0].pszColumn + (groups.pGroups ? "\tgroup\n" : "\n");
+    return str + "\t" + kWindowStepNames[0].pszColumn + GroupHeaders(groups) +
+           (groups.pCommon ? "\tnot_in_every_sequence\n" : "\n");
 }
 
 std::string GeneSummaryRow(const Gene& gene, const GeneWindowCounts& counts, int L, const GroupOutputs& groups) {
     const int t = static_cast<int>(gene.vSeq.size());
     std::string str = gene.strName + "\t" + std::to_string(t) + "\t" + std::to_string(WindowCount(t, L));
     for (int i = 1; i < kWindowStepCount; ++i) str += "\t" + std::to_string(counts.aCount[i]);
-    return str + "\t" + std::to_string(counts.aCount[0]) + GroupOf(groups, counts.iGene, "\t") + "\n";
+    str += "\t" + std::to_string(counts.aCount[0]) + GroupOf(groups, counts.iGene, false);
+    return str + (groups.pCommon ? "\t" + std::to_string(counts.iNotInEverySequence) + "\n" : "\n");
 }
 
 std::string ProbeRecordTable(const std::vector<Gene>& vGenes, const std::vector<ProbeRecord>& vProbes, int L,
@@ -74,7 +90,7 @@ std::string ProbeRecordHeader(const GroupOutputs& groups) {
     return std::string(
                "gene\tstart\tclosest_non_target\tdistance\tsimilarity\tfree_energy\tavg_deviation\t"
                "contig_match\ttm\tgc_percent\tsequence") +
-           (groups.pGroups ? "\tgroup" : "") + (groups.bHitStrand ? "\tclosest_strand\n" : "\n");
+           GroupHeaders(groups) + (groups.bHitStrand ? "\tclosest_strand\n" : "\n");
 }
 
 std::string ProbeRecordRows(const std::vector<Gene>& vGenes, std::span<const ProbeRecord> vProbes, int L,
@@ -87,7 +103,7 @@ std::string ProbeRecordRows(const std::vector<Gene>& vGenes, std::span<const Pro
                std::to_string(probe.iMisMatch) + "\t" + FormatShortest(facts.dSimilarity) + "\t" +
                FormatShortest(probe.dFreeEnergy) + "\t" + std::to_string(probe.iAvgDev) + "\t" +
                std::to_string(probe.iContigMatch) + "\t" + FormatShortest(probe.dTm) + "\t" +
-               FormatShortest(facts.nGc * 100.0 / L) + "\t" + facts.strSequence + GroupOf(groups, probe.iGene, "\t");
+               FormatShortest(facts.nGc * 100.0 / L) + "\t" + facts.strSequence + GroupOf(groups, probe.iGene, false);
         if (groups.bHitStrand) str += probe.iHitGene < 0 ? "\t" : probe.byHitStrand ? "\tantisense" : "\tsense";
         str += "\n";
     }

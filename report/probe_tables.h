@@ -19,6 +19,11 @@ enum class ProbeStrand { Sense, Antisense };
 struct GroupOutputs {
     const GeneGroups* pGroups = nullptr;  // the group of each gene: a "group" column, " group=" in FASTA
     bool bHitStrand = false;              // the candidates' "closest_strand": sense or antisense
+    // With common probes, the genes of the run: the tables add, after the group, the sequence each
+    // target was taken from and its group's number of sequences ("taken_from", "group_sequences"),
+    // the gene summary then the windows some sequence of the group lacks ("not_in_every_sequence");
+    // the FASTA descriptions end with " taken_from=NAME group_sequences=N".
+    const CommonProbeGenes* pCommon = nullptr;
 };
 
 // The selected probes of vProbes, in their order, as FASTA for ordering oligos:

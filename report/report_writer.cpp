@@ -65,7 +65,7 @@ std::string UniqueProbesHead() {
 std::string GenesWithoutProbes(const ReportContent& content) {
     std::string str = "\r\nBegin Genes Without Probes\r\n";
     bool bFirst = true;
-    for (std::size_t g = 0; g < content.vGenes.size(); ++g) {
+    for (std::size_t g = 0; g < content.result.vbyProbeFlags.size(); ++g) {  // the targets, first among the genes
         if (content.result.vbyProbeFlags[g] != 0) continue;
         str += (bFirst ? "Name\r\n" : "") + content.vGenes[g].strName + "\r\n";
         bFirst = false;

@@ -769,8 +769,9 @@ TEST_F(KestrelDesignTest, HelpListsEveryOptionWithItsDefault) {
                                       "weight-free-energy",
                                       "weight-distance",
                                       "combine"};
-    const char* runOptions[] = {"threads", "output", "fasta",        "candidates", "quiet",  "help",
-                                "version", "shard",  "shard-output", "merge",      "groups", "both-strands"};
+    const char* runOptions[] = {"threads", "output",       "fasta",        "candidates",   "quiet",
+                                "help",    "version",      "shard",        "shard-output", "merge",
+                                "groups",  "both-strands", "common-probes"};
     std::map<std::string, std::string> lines;
     for (const std::string& strLine : SplitLines(result.strOut)) {
         if (!strLine.starts_with("  --")) continue;
@@ -1016,6 +1017,53 @@ TEST_F(KestrelDesignTest, MergeRefusesShardsThatDoNotBelongTogether) {
         vArgs.insert(vArgs.end(), c.vArgs.begin(), c.vArgs.end());
         ExpectRefusal(vArgs, c.iExit, "kestrel-design: " + c.strError, before, c.nErrorLines);
     }
+}
+
+// Common probes: one target per group, named by it, with probes only where every sequence of the
+// group holds the same bases; the summary counts groups. Refused without --groups and with shards.
+TEST_F(KestrelDesignTest, CommonProbesLieInEverySequenceOfTheirGroup) {
+    std::mt19937 rng(2611);
+    // Exon ends and starts of their own bases, so that no window across a junction is common by chance.
+    const std::string e1 = RandomBases(rng, 299) + "A", e2 = "C" + RandomBases(rng, 198) + "G",
+                      e3 = "T" + RandomBases(rng, 299);
+    const std::vector<GeneText> vIsoforms = {{"A1 cdna gene:GA", e1 + e2 + e3},
+                                             {"A2 cdna gene:GA", e1 + e3},
+                                             {"B1 cdna gene:GB", RandomBases(rng, 700)},
+                                             {"C1 cdna gene:GC", RandomBases(rng, 500)},
+                                             {"C2 cdna gene:GC", RandomBases(rng, 450)}};
+    std::string strFasta;
+    for (const GeneText& gene : vIsoforms) strFasta += ">" + gene.strName + "\n" + gene.strSeq + "\n";
+    WriteFile(m_dir / "iso.fa", strFasta);
+    const std::set<std::string> before = WorkFiles();
+    const Refusal cases[] = {
+        {{"--common-probes", "iso.fa"}, 2, "--common-probes: needs --groups headers|FILE (one target per group)"},
+        {{"--groups", "headers", "--common-probes", "--shard", "1/2", "--shard-output", "p.shard", "iso.fa"},
+         2,
+         "--shard: cannot be combined with --common-probes"},
+    };
+    for (const Refusal& c : cases) ExpectRefusal(c.vArgs, c.iExit, "kestrel-design: " + c.strError, before);
+
+    ASSERT_EQ(Run({"--quiet", "--groups", "headers", "--common-probes", "--gene-summary", "iso.tsv", "iso.fa"}).iExit,
+              0);
+    const std::string strReport = ReadFile(m_dir / "iso.fa.out");
+    std::set<std::string> genes;
+    for (const ReportRow& row : ReportRows(strReport)) {
+        genes.insert(row.strGene);
+        const int s = row.iStart - 1;
+        if (row.strGene == "GA") EXPECT_TRUE(s + 50 <= 300 || s >= 500) << s;  // not in the skipped exon
+    }
+    EXPECT_EQ(genes, (std::set<std::string>{"GA", "GB"}));
+    EXPECT_NE(strReport.find("N Genes\t3\r\nAvg Gene Length\t666\r\n"), std::string::npos);
+    EXPECT_NE(strReport.find("Begin Genes Without Probes\r\nName\r\nGC\r\nEnd"), std::string::npos);
+
+    const std::vector<std::string> vSummary = SplitLines(ReadFile(m_dir / "iso.tsv"));
+    ASSERT_EQ(vSummary.size(), 4u);
+    EXPECT_TRUE(vSummary[0].ends_with("\tselected\tgroup\ttaken_from\tgroup_sequences\tnot_in_every_sequence"));
+    const std::vector<std::string> vA = SplitTabs(vSummary[1]);
+    EXPECT_EQ(std::vector<std::string>(vA.end() - 4, vA.end() - 1), (std::vector<std::string>{"GA", "A1", "2"}));
+    EXPECT_GT(std::stoi(vA.back()), 200);  // most windows that reach into the skipped exon
+    EXPECT_LE(std::stoi(vA.back()), 249);
+    EXPECT_TRUE(vSummary[3].starts_with("GC\t500\t"));
 }
 
 }  // namespace
