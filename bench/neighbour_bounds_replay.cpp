@@ -26,9 +26,9 @@
 // (b) and (c) must give every candidate the closest non-target and distance of the exact
 // distances, or reject it as they do; the replay stops with an error otherwise.
 //
-// Usage: neighbour_bounds_replay [--probe-length L] [--genes N] [--every K] GENES.fa
+// Usage: neighbour_bounds_replay [--probe-length L] [--genes N] [--every K] [--strides S,..,1] GENES.fa
 // --genes N keeps the first N genes of the file; --every K screens every Kth of them as a target
-// (against all kept genes).
+// (against all kept genes); --strides sets the rounds of (b) and (c) (default today's 8,2,1).
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -59,7 +59,7 @@ constexpr int kNoBound = INT_MIN / 2;
 struct Tally {
     long long nPairs = 0;
     long long nColumns = 0;
-    long long aRoundColumns[3] = {};  // the columns of each round of (b) and (c)
+    long long aRoundColumns[2] = {};  // the columns of the first round of (b) and (c), and of the others
 };
 
 // A target gene's candidates and their exact distances and ends against every gene
@@ -176,26 +176,33 @@ struct Screened {
 // only the end-column bounds of the candidates still to be used as neighbours are kept.
 class RoundSweep {
 public:
-    RoundSweep(const std::vector<Gene>& vGenes, const Target& target, int L, double dMinMismatches, bool bBands)
+    RoundSweep(const std::vector<Gene>& vGenes, const Target& target, int L, double dMinMismatches, bool bBands,
+               const std::vector<int>& vStrides)
         : m_vGenes(vGenes),
           m_target(target),
           m_nGenes(static_cast<int>(vGenes.size())),
           m_L(L),
           m_dMin(dMinMismatches),
-          m_bBands(bBands) {}
+          m_bBands(bBands),
+          m_vStrides(vStrides) {}
 
     Tally Run() {
         const int K = static_cast<int>(m_target.vStarts.size());
         m_vScreened.assign(K, {});
         m_vBound.assign(static_cast<std::size_t>(K) * m_nGenes, 0);
         m_vRows.assign(static_cast<std::size_t>(K) * m_nGenes, {});
-        for (int l = -1, r = 0; r < K; l = r, r = std::min(r + kStrides[0], K - 1)) {
-            Screen(r, l, -1, 0);
-            if (l >= 0) {
-                for (int k = l + 2; k < r; k += 2) Screen(k, l, r, 1);
-                for (int k = l + 1; k < r; k += 2) Screen(k, k - 1, std::min(k + 1, r), 2);
-                for (int k = l; k < r; ++k) ForgetRows(k);
+        for (int l = -1, r = 0; r < K; l = r, r = std::min(r + m_vStrides[0], K - 1)) {
+            Screen(r, l, -1, 0, true);
+            if (l < 0) continue;
+            for (std::size_t i = 1; i < m_vStrides.size(); ++i) {
+                const int iCoarser = m_vStrides[i - 1];
+                for (int k = l + m_vStrides[i]; k < r; k += m_vStrides[i]) {
+                    if ((k - l) % iCoarser == 0) continue;
+                    const int iLeft = k - (k - l) % iCoarser;
+                    Screen(k, iLeft, std::min(iLeft + iCoarser, r), 1, i + 1 < m_vStrides.size());
+                }
             }
+            for (int k = l; k < r; ++k) ForgetRows(k);
             if (r == K - 1) break;
         }
         return m_tally;
@@ -214,11 +221,10 @@ private:
         return std::max({0, l >= 0 ? m_vBound[Pair(l, h)] - gl : 0, r >= 0 ? m_vBound[Pair(r, h)] - gr : 0});
     }
 
-    // Screens candidate k of round iRound (0, 1, 2) between its screened neighbours l and r (-1:
-    // none); the last round's candidates are no one's neighbours.
-    void Screen(int k, int l, int r, int iRound) {
+    // Screens candidate k of the first round (iRound 0) or a later one between its screened
+    // neighbours l and r (-1: none); bKeep: later candidates take their bounds from this one.
+    void Screen(int k, int l, int r, int iRound, bool bKeep) {
         m_iRound = iRound;
-        const bool bKeep = iRound < 2;
         const int gl = l >= 0 ? Gap(k, l) : 0;
         const int gr = r >= 0 ? Gap(k, r) : 0;
         long long iU = LLONG_MAX;
@@ -375,6 +381,7 @@ private:
     const int m_L;
     const double m_dMin;
     const bool m_bBands;
+    const std::vector<int>& m_vStrides;  // coarsest first, each dividing the one before, the last 1
     std::vector<Screened> m_vScreened;
     std::vector<int> m_vBound;                       // [candidate][gene]: a lower bound or the distance
     std::vector<std::vector<std::int16_t>> m_vRows;  // [candidate][gene]: per end column (bands)
@@ -385,6 +392,25 @@ private:
     int m_iRound = 0;
 };
 
+// "32,8,2,1": strides of rounds, coarsest first, each dividing the one before and the last 1.
+std::vector<int> ParseStrides(const char* pText) {
+    std::vector<int> v;
+    for (const char* p = pText; *p; p += *p == ',' ? 1 : 0) {
+        char* pEnd = nullptr;
+        v.push_back(static_cast<int>(std::strtol(p, &pEnd, 10)));
+        if (pEnd == p || v.back() < 1 || (v.size() > 1 && v[v.size() - 2] % v.back() != 0)) {
+            std::fprintf(stderr, "neighbour_bounds_replay: bad strides %s\n", pText);
+            std::exit(2);
+        }
+        p = pEnd;
+    }
+    if (v.empty() || v.back() != 1) {
+        std::fprintf(stderr, "neighbour_bounds_replay: the strides %s do not end with 1\n", pText);
+        std::exit(2);
+    }
+    return v;
+}
+
 double Cpu(std::clock_t since) { return static_cast<double>(std::clock() - since) / CLOCKS_PER_SEC; }
 
 }  // namespace
@@ -393,19 +419,24 @@ int main(int argc, char** argv) {
     DesignParameters params;
     int nKeep = INT_MAX;
     int iEvery = 1;
+    std::vector<int> vStrides(std::begin(kStrides), std::end(kStrides));
     const char* pPath = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--probe-length") == 0 && i + 1 < argc)
             params.iProbeLength = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--genes") == 0 && i + 1 < argc)
             nKeep = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--strides") == 0 && i + 1 < argc)
+            vStrides = ParseStrides(argv[++i]);
         else if (std::strcmp(argv[i], "--every") == 0 && i + 1 < argc)
             iEvery = std::max(1, std::atoi(argv[++i]));
         else
             pPath = argv[i];
     }
     if (!pPath) {
-        std::fprintf(stderr, "usage: neighbour_bounds_replay [--probe-length L] [--genes N] [--every K] GENES.fa\n");
+        std::fprintf(
+            stderr,
+            "usage: neighbour_bounds_replay [--probe-length L] [--genes N] [--every K] [--strides S,..,1] GENES.fa\n");
         return 2;
     }
     std::ifstream in(pPath, std::ios::binary);
@@ -452,15 +483,23 @@ int main(int argc, char** argv) {
 
         for (int row = 2; row < kRows; ++row) {
             t0 = std::clock();
-            const Tally tally = RoundSweep(vGenes, target, L, derived.dMinMismatches, row == 3).Run();
+            const Tally tally = RoundSweep(vGenes, target, L, derived.dMinMismatches, row == 3, vStrides).Run();
             aCpu[row] += Cpu(t0);
             aTally[row].nPairs += tally.nPairs;
             aTally[row].nColumns += tally.nColumns;
-            for (int i = 0; i < 3; ++i) aTally[row].aRoundColumns[i] += tally.aRoundColumns[i];
+            for (int i = 0; i < 2; ++i) aTally[row].aRoundColumns[i] += tally.aRoundColumns[i];
         }
     }
-    std::printf("%s: %d genes, L = %d, %d targets (every %d.), %lld candidates, rejection below %.1f edits, path %s\n",
-                pPath, nGenes, L, nTargets, iEvery, nCandidates, derived.dMinMismatches, SimdPathName(settings.path));
+    std::string strStrides;
+    for (const int iStride : vStrides) {
+        if (!strStrides.empty()) strStrides += ',';
+        strStrides += std::to_string(iStride);
+    }
+    std::printf(
+        "%s: %d genes, L = %d, %d targets (every %d.), %lld candidates, rejection below %.1f edits, path %s, "
+        "rounds of (b) and (c) %s\n",
+        pPath, nGenes, L, nTargets, iEvery, nCandidates, derived.dMinMismatches, SimdPathName(settings.path),
+        strStrides.c_str());
     std::printf("%-30s %13s %7s %16s %7s %7s %8s\n", "", "pairs", "share", "probe-columns", "share", "/(a)", "cpu_s");
     for (int row = 0; row < kRows; ++row)
         std::printf("%-30s %13lld %7.3f %16lld %7.3f %7.3f %8.2f\n", aNames[row], aTally[row].nPairs,
@@ -469,10 +508,9 @@ int main(int argc, char** argv) {
                     static_cast<double>(aTally[row].nColumns) / static_cast<double>(aTally[0].nColumns),
                     static_cast<double>(aTally[row].nColumns) / static_cast<double>(aTally[1].nColumns), aCpu[row]);
     for (int row = 2; row < kRows; ++row)
-        std::printf("%.3s columns by round (every 8th, every 2nd, the rest): %.3f %.3f %.3f of (a)'s\n", aNames[row],
+        std::printf("%.3s columns in the first round and the others: %.3f %.3f of (a)'s\n", aNames[row],
                     static_cast<double>(aTally[row].aRoundColumns[0]) / static_cast<double>(aTally[1].nColumns),
-                    static_cast<double>(aTally[row].aRoundColumns[1]) / static_cast<double>(aTally[1].nColumns),
-                    static_cast<double>(aTally[row].aRoundColumns[2]) / static_cast<double>(aTally[1].nColumns));
+                    static_cast<double>(aTally[row].aRoundColumns[1]) / static_cast<double>(aTally[1].nColumns));
     std::printf("(c)/(a) columns: %.3f; every verdict of (b) and (c) equals the exact distances'\n",
                 static_cast<double>(aTally[3].nColumns) / static_cast<double>(aTally[1].nColumns));
     return 0;
