@@ -489,6 +489,9 @@ int main(int argc, char** argv) {
             aTally[row].nColumns += tally.nColumns;
             for (int i = 0; i < 2; ++i) aTally[row].aRoundColumns[i] += tally.aRoundColumns[i];
         }
+        std::fprintf(
+            stderr, "%d targets to gene %d: columns of (a) %lld, (b) %lld, (c) %lld; first round of (c) %lld\n",
+            nTargets + 1, g, aTally[1].nColumns, aTally[2].nColumns, aTally[3].nColumns, aTally[3].aRoundColumns[0]);
     }
     std::string strStrides;
     for (const int iStride : vStrides) {
