@@ -1,35 +1,34 @@
-// Replays the distance screen of target genes window by window and counts the pairs of candidate
-// and other gene, and their probe-columns, that bounds carried from the neighbouring window would
-// leave to align, against what today's screen aligns.
+// Replays the distance screen of target genes and counts the pairs of candidate and other gene,
+// and their probe-columns, that bounds carried from the neighbouring windows would leave to align,
+// against what today's screen aligns.
 //
 // First, for every candidate of a target (the search's: filters, 3' limit, contiguous-match mask)
 // and every other gene, the exact distance and end columns with the bounds off. Then:
 // (a) today's screen: the search's CandidateScreen on the target's blocks (its pairs and columns)
 //     and a replay of its decisions on the exact distances, which must align the same pairs;
-// (b) (a) plus the carry-over between consecutive candidates: a candidate starts from its
-//     predecessor's closest gene, whose distance moved by at most the gap k between their starts
-//     (an upper bound U), aligns that gene first, the others in ascending order of their carried
-//     lower bound (the gene's last known bound minus the gaps since), and skips a gene whose bound
-//     exceeds U (a gene of higher index than the closest so far, which loses a tie, when its
-//     bound reaches U); a pair that (a) settles or does not reach is not aligned either, and the
-//     bound that settled it is carried;
+// (b) today's rounds and neighbour bounds (every 8th candidate and the last, each after the one
+//     before; then every 2nd between two screened ones; then the rest), with the gene-level
+//     carry-over: a candidate starts from the closest gene of a screened neighbour k bases away,
+//     whose distance moved by at most k (an upper bound U), aligns that gene first, the others in
+//     ascending order of the lower bound that the neighbours carry, and skips a gene whose bound
+//     exceeds U (a gene of higher index than the closest so far, which loses a tie, already when
+//     its bound reaches U); U falls to each closer distance found, and a candidate is rejected as
+//     soon as U lies below the threshold;
 // (c) (b) with the bounds kept per end column j of the other gene, E(j) the smallest cost of an
-//     alignment of the whole candidate that ends there: E_{i+1}(j) >= min(E_i(j-1), E_i(j)) - 1,
-//     so over a gap of k, E(j) >= min(E_i(j-k) .. E_i(j)) - k. A gene is verified only at the end
-//     columns whose bound can still reach U, each over the L + U columns before it that an
-//     alignment within U can span; the bands that touch are joined and each is aligned on its
-//     own (their columns count). A band from column a gives at column j its score, or less for
-//     an alignment that starts left of it and so spans j - a + 2 columns at least: the bound
-//     carried is the larger of the old one and min(score, j - a + 2 - L).
+//     alignment of the whole candidate that ends there. From a neighbour k bases before,
+//     E(j) >= min(E'(j - k) .. E'(j)) - k; from one k bases after, E(j) >= max(E'(j) .. E'(j + k)) - k.
+//     A gene is verified only at the end columns whose bound can still reach U, each over the
+//     L + U columns before it that an alignment within U can span; the bands that touch are
+//     joined and each is aligned on its own (their columns count). A band from column a gives at
+//     column j its score, or less for an alignment that starts left of it and so spans at least
+//     j - a + 2 columns: the bound kept is the larger of the carried one and
+//     min(score, j - a + 2 - L). A gene skipped on its distance bound keeps only that bound.
 // (b) and (c) must give every candidate the closest non-target and distance of the exact
-// distances, or reject it as they do; the replay stops with an error otherwise. The carried
-// bounds of (b) and (c) take (a)'s decisions as made on exact distances: a screen that did both
-// would see its neighbours' bounds where (b) or (c) skipped a pair, so these are the least that
-// such a screen aligns.
+// distances, or reject it as they do; the replay stops with an error otherwise.
 //
-// Usage: neighbour_bounds_replay [--probe-length L] [--genes N] [--every K] GENES.fa
+// Usage: neighbour_bounds_replay [--probe-length L] [--genes N] [--every K] [--strides S,..,1] GENES.fa
 // --genes N keeps the first N genes of the file; --every K screens every Kth of them as a target
-// (against all kept genes).
+// (against all kept genes); --strides sets the rounds of (b) and (c) (default today's 8,2,1).
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -60,21 +59,17 @@ constexpr int kNoBound = INT_MIN / 2;
 struct Tally {
     long long nPairs = 0;
     long long nColumns = 0;
+    long long aRoundColumns[2] = {};  // the columns of the first round of (b) and (c), and of the others
 };
 
-// What today's screen does with a pair of candidate and other gene.
-enum class Fate : std::uint8_t { NotReached, Aligned, Settled };
-
-// A target gene's candidates, their exact distances and ends against every gene, and today's
-// screen's decision on each pair ([candidate * genes + gene]; the target's own column unused).
+// A target gene's candidates and their exact distances and ends against every gene
+// ([candidate * genes + gene]; the target's own column unused).
 struct Target {
     int g = 0;
     std::vector<CandidateSegment> vSegments;
     std::vector<int> vStarts;
     std::vector<ScreeningProbe> vProbes;
     std::vector<ProbeEnds> vEnds;
-    std::vector<Fate> vFate;
-    std::vector<int> vSettledBy;  // the bound that settled a pair
 };
 
 [[noreturn]] void Fail(const char* what, int g, int s) {
@@ -113,14 +108,11 @@ void ExactEnds(const std::vector<Gene>& vGenes, Target& target, SimdPath path) {
 
 // Today's screen on the exact distances: CandidateScreen's rounds, bounds and stop at rejection,
 // one segment at a time (its decisions on a candidate depend on the candidate's segment only).
-// Fills the pairs' fates and returns the verdicts.
-std::vector<CandidateVerdict> ReplayToday(const std::vector<Gene>& vGenes, Target& target, double dMinMismatches,
+std::vector<CandidateVerdict> ReplayToday(const std::vector<Gene>& vGenes, const Target& target, double dMinMismatches,
                                           Tally& tally) {
     const int nGenes = static_cast<int>(vGenes.size());
     const std::vector<int>& vStarts = target.vStarts;
     std::vector<CandidateVerdict> vVerdicts(vStarts.size());
-    target.vFate.assign(vStarts.size() * nGenes, Fate::NotReached);
-    target.vSettledBy.assign(vStarts.size() * nGenes, 0);
     std::vector<int> vBound(vStarts.size()), vTodo;
     const auto pair = [nGenes](int k, int h) { return static_cast<std::size_t>(k) * nGenes + h; };
     for (const CandidateSegment& segment : target.vSegments) {
@@ -145,19 +137,15 @@ std::vector<CandidateVerdict> ReplayToday(const std::vector<Gene>& vGenes, Targe
                         if (vVerdicts[k].bRejected) continue;
                         const int iBound = std::max(vBound[iLeft] - (vStarts[k] - vStarts[iLeft]),
                                                     vBound[iRight] - (vStarts[iRight] - vStarts[k]));
-                        if (iBound >= dMinMismatches && iBound >= vVerdicts[k].iDistance) {
+                        if (iBound >= dMinMismatches && iBound >= vVerdicts[k].iDistance)
                             vBound[k] = iBound;
-                            target.vFate[pair(k, h)] = Fate::Settled;
-                            target.vSettledBy[pair(k, h)] = iBound;
-                        } else {
+                        else
                             vTodo.push_back(k);
-                        }
                     }
                 }
                 iCoarser = iStride;
                 for (const int k : vTodo) {
                     const int d = target.vEnds[pair(k, h)].iDistance;
-                    target.vFate[pair(k, h)] = Fate::Aligned;
                     vBound[k] = d;
                     if (d < vVerdicts[k].iDistance) {
                         vVerdicts[k].iDistance = d;
@@ -176,118 +164,170 @@ std::vector<CandidateVerdict> ReplayToday(const std::vector<Gene>& vGenes, Targe
     return vVerdicts;
 }
 
-// out[j] = the smallest of row[max(0, j - w)] .. row[j].
-void SlidingMin(const std::vector<std::int16_t>& vRow, int w, std::vector<int>& vOut, std::vector<int>& vQueue) {
-    vOut.resize(vRow.size());
-    vQueue.clear();
-    std::size_t iHead = 0;
-    for (int j = 0; j < static_cast<int>(vRow.size()); ++j) {
-        while (vQueue.size() > iHead && vRow[vQueue.back()] >= vRow[j]) vQueue.pop_back();
-        vQueue.push_back(j);
-        if (vQueue[iHead] < j - w) ++iHead;
-        vOut[j] = vRow[vQueue[iHead]];
-    }
-}
-
-// What a carrying screen knows of one other gene against the target's windows: lower bounds on
-// E(j) for the window at sRow (bands), or on its distance (iRowMin); a floor on the distance of
-// the window at sFloor from today's screen. Windows k bases on lose k from each.
-struct GeneBounds {
-    int sRow = -1;  // -1: nothing known
-    int iRowMin = 0;
-    std::vector<std::int16_t> vRow;  // end columns 0 .. n; column 0 costs L
-    int sFloor = -1;
-    int iFloor = 0;
-
-    int Floor(int s) const { return sFloor < 0 ? 0 : std::max(0, iFloor - (s - sFloor)); }
-    int Bound(int s) const { return std::max(sRow < 0 ? 0 : iRowMin - (s - sRow), Floor(s)); }
+// What the carrying screen knows of a candidate it has screened: its closest gene so far and an
+// upper bound on the distance to it (exact unless the candidate was rejected by the bound alone).
+struct Screened {
+    int hClosest = -1;
+    int iUpper = INT_MAX;
 };
 
-// Consecutive candidates of one target, each screened from its predecessor's closest gene with
-// the carried bounds; bBands: per end column, else per gene; bToday: only where today's screen
-// aligns, else against every other gene.
-class CarrySweep {
+// The carrying screen of one target's candidates, (b) or, with bBands, (c) (see the top). It walks
+// the first round's candidates in order and screens the others between each two of them, so that
+// only the end-column bounds of the candidates still to be used as neighbours are kept.
+class RoundSweep {
 public:
-    CarrySweep(const std::vector<Gene>& vGenes, const Target& target, int L, double dMinMismatches, bool bBands,
-               bool bToday)
+    RoundSweep(const std::vector<Gene>& vGenes, const Target& target, int L, double dMinMismatches, bool bBands,
+               const std::vector<int>& vStrides)
         : m_vGenes(vGenes),
           m_target(target),
+          m_nGenes(static_cast<int>(vGenes.size())),
           m_L(L),
           m_dMin(dMinMismatches),
           m_bBands(bBands),
-          m_bToday(bToday),
-          m_vBounds(vGenes.size()) {}
+          m_vStrides(vStrides) {}
 
-    // Screens every candidate and checks its verdict against the exact distances.
     Tally Run() {
-        const int nGenes = static_cast<int>(m_vGenes.size());
-        int hPrev = -1;  // the predecessor's closest gene
-        int iPrev = 0;   // an upper bound on the predecessor's distance to it
-        int sPrev = 0;
-        std::vector<std::pair<int, int>> vOrder;  // (carried bound, gene)
-        for (int k = 0; k < static_cast<int>(m_target.vStarts.size()); ++k) {
-            const int s = m_target.vStarts[k];
-            vOrder.clear();
-            for (int h = 0; h < nGenes; ++h) {
-                if (h == m_target.g) continue;
-                const Fate fate = FateOf(k, h);
-                if (fate == Fate::Settled) {
-                    GeneBounds& bounds = m_vBounds[h];
-                    bounds.iFloor = std::max(bounds.Floor(s), m_target.vSettledBy[Pair(k, h)]);
-                    bounds.sFloor = s;
-                }
-                if (fate == Fate::Aligned && h != hPrev) vOrder.push_back({m_vBounds[h].Bound(s), h});
-            }
-            std::sort(vOrder.begin(), vOrder.end());
-            if (hPrev >= 0 && FateOf(k, hPrev) == Fate::Aligned) vOrder.insert(vOrder.begin(), {0, hPrev});
-            int U = hPrev >= 0 ? iPrev + (s - sPrev) : INT_MAX;
-            int hU = INT_MAX;  // the closest gene so far; none while U is the carried bound
-            for (const auto& [iUnused, h] : vOrder) {
-                if (U < m_dMin) break;
-                const int iLimit = h < hU || U == INT_MAX ? U : U - 1;
-                if (m_vBounds[h].Bound(s) > iLimit) continue;
-                int d = 0;
-                if (Verify(k, h, s, iLimit, d) && (d < U || (d == U && h < hU))) {
-                    U = d;
-                    hU = h;
+        const int K = static_cast<int>(m_target.vStarts.size());
+        m_vScreened.assign(K, {});
+        m_vBound.assign(static_cast<std::size_t>(K) * m_nGenes, 0);
+        m_vRows.assign(static_cast<std::size_t>(K) * m_nGenes, {});
+        for (int l = -1, r = 0; r < K; l = r, r = std::min(r + m_vStrides[0], K - 1)) {
+            Screen(r, l, -1, 0, true);
+            if (l < 0) continue;
+            for (std::size_t i = 1; i < m_vStrides.size(); ++i) {
+                const int iCoarser = m_vStrides[i - 1];
+                for (int k = l + m_vStrides[i]; k < r; k += m_vStrides[i]) {
+                    if ((k - l) % iCoarser == 0) continue;
+                    const int iLeft = k - (k - l) % iCoarser;
+                    Screen(k, iLeft, std::min(iLeft + iCoarser, r), 1, i + 1 < m_vStrides.size());
                 }
             }
-            Check(k, U, hU);
-            if (hU != INT_MAX) hPrev = hU;
-            iPrev = U;
-            sPrev = s;
+            for (int k = l; k < r; ++k) ForgetRows(k);
+            if (r == K - 1) break;
         }
         return m_tally;
     }
 
 private:
-    std::size_t Pair(int k, int h) const { return static_cast<std::size_t>(k) * m_vGenes.size() + h; }
-    Fate FateOf(int k, int h) const { return m_bToday ? m_target.vFate[Pair(k, h)] : Fate::Aligned; }
+    std::size_t Pair(int k, int h) const { return static_cast<std::size_t>(k) * m_nGenes + h; }
+    int Gap(int k, int n) const { return std::abs(m_target.vStarts[k] - m_target.vStarts[n]); }
 
-    // Aligns candidate k with gene h where that can reach iLimit; d: the distance when it does.
-    bool Verify(int k, int h, int s, int iLimit, int& d) {
-        const int n = static_cast<int>(m_vGenes[h].vSeq.size());
-        GeneBounds& bounds = m_vBounds[h];
-        ++m_tally.nPairs;
-        if (!m_bBands || n == 0) {
-            m_tally.nColumns += n;
-            d = m_target.vEnds[Pair(k, h)].iDistance;
-            bounds.sRow = s;
-            bounds.iRowMin = d;
-            return true;
+    void ForgetRows(int k) {
+        for (int h = 0; h < m_nGenes; ++h) std::vector<std::int16_t>().swap(m_vRows[Pair(k, h)]);
+    }
+
+    // The lower bound on candidate k's distance to gene h that neighbours l and r carry (-1: none).
+    int GeneBound(int h, int l, int r, int gl, int gr) const {
+        return std::max({0, l >= 0 ? m_vBound[Pair(l, h)] - gl : 0, r >= 0 ? m_vBound[Pair(r, h)] - gr : 0});
+    }
+
+    // Screens candidate k of the first round (iRound 0) or a later one between its screened
+    // neighbours l and r (-1: none); bKeep: later candidates take their bounds from this one.
+    void Screen(int k, int l, int r, int iRound, bool bKeep) {
+        m_iRound = iRound;
+        const int gl = l >= 0 ? Gap(k, l) : 0;
+        const int gr = r >= 0 ? Gap(k, r) : 0;
+        long long iU = LLONG_MAX;
+        int hFirst = -1;
+        for (const auto& [n, gap] : {std::pair{l, gl}, std::pair{r, gr}})
+            if (n >= 0 && m_vScreened[n].hClosest >= 0 && m_vScreened[n].iUpper + static_cast<long long>(gap) < iU) {
+                iU = m_vScreened[n].iUpper + static_cast<long long>(gap);
+                hFirst = m_vScreened[n].hClosest;
+            }
+        int U = static_cast<int>(std::min<long long>(iU, INT_MAX));
+        m_vOrder.clear();
+        for (int h = 0; h < m_nGenes; ++h)
+            if (h != m_target.g && h != hFirst) m_vOrder.push_back({GeneBound(h, l, r, gl, gr), h});
+        std::sort(m_vOrder.begin(), m_vOrder.end());
+        if (hFirst >= 0) m_vOrder.insert(m_vOrder.begin(), {GeneBound(hFirst, l, r, gl, gr), hFirst});
+        int hU = INT_MAX;  // the closest gene verified; none while U is the neighbours' bound
+        for (const auto& [iBound, h] : m_vOrder) {
+            const std::size_t p = Pair(k, h);
+            m_vBound[p] = iBound;
+            if (U < m_dMin) continue;  // rejected
+            const int iLimit = h < hU || U == INT_MAX ? U : U - 1;
+            int d = 0;
+            bool bFound = false;
+            if (!m_bBands) {
+                if (iBound > iLimit) continue;
+                bFound = VerifyWhole(k, h, d);
+            } else {
+                if (iBound > iLimit) continue;
+                std::vector<std::int16_t>& vRow = m_vRows[p];
+                CarriedRow(h, k, l, r, gl, gr, vRow);
+                if (m_vBound[p] <= iLimit) bFound = VerifyBands(k, h, iLimit, vRow, d);
+                if (!bKeep) vRow.clear();
+            }
+            if (bFound && (d < U || (d == U && h < hU))) {
+                U = d;
+                hU = h;
+            }
         }
-        CarriedRow(bounds, s, n);
+        m_vScreened[k] = {hU != INT_MAX ? hU : hFirst, U};
+        Check(k, U, hU);
+    }
+
+    bool VerifyWhole(int k, int h, int& d) {
+        ++m_tally.nPairs;
+        m_tally.nColumns += static_cast<long long>(m_vGenes[h].vSeq.size());
+        m_tally.aRoundColumns[m_iRound] += static_cast<long long>(m_vGenes[h].vSeq.size());
+        d = m_target.vEnds[Pair(k, h)].iDistance;
+        m_vBound[Pair(k, h)] = d;
+        return true;
+    }
+
+    // vRow[j]: the lower bound on E(j) of candidate k against gene h that its neighbours carry
+    // (column 0 costs L); m_vBound of the pair: the smallest. From the left neighbour, gl bases
+    // before: E(j) >= min(E_l(j - gl) .. E_l(j)) - gl; from the right one, gr bases on:
+    // E(j) >= max(E_r(j) .. E_r(j + gr)) - gr. A neighbour without a row gives its distance bound.
+    void CarriedRow(int h, int k, int l, int r, int gl, int gr, std::vector<std::int16_t>& vRow) {
+        const int n = static_cast<int>(m_vGenes[h].vSeq.size());
+        vRow.assign(n + 1, 0);
+        Side(vRow, l, h, gl, false);
+        Side(vRow, r, h, gr, true);
+        vRow[0] = static_cast<std::int16_t>(m_L);
+        m_vBound[Pair(k, h)] = n == 0 ? m_L : *std::min_element(vRow.begin() + 1, vRow.end());
+    }
+
+    void Side(std::vector<std::int16_t>& vRow, int c, int h, int gap, bool bRight) {
+        if (c < 0) return;
+        const std::vector<std::int16_t>& vFrom = m_vRows[Pair(c, h)];
+        const int n = static_cast<int>(vRow.size()) - 1;
+        if (vFrom.empty()) {
+            const int iBound = m_vBound[Pair(c, h)] - gap;
+            for (int j = 1; j <= n; ++j) vRow[j] = static_cast<std::int16_t>(std::max<int>(vRow[j], iBound));
+            return;
+        }
+        // A sliding minimum (left) or maximum (right) over gap + 1 columns, with a queue of columns.
+        m_vQueue.clear();
+        std::size_t iHead = 0;
+        const auto better = [bRight](int a, int b) { return bRight ? a >= b : a <= b; };
+        for (int i = 0; i <= n; ++i) {
+            const int j = bRight ? n - i : i;  // the right side looks ahead: walk the columns down
+            while (m_vQueue.size() > iHead && better(vFrom[j], vFrom[m_vQueue.back()])) m_vQueue.pop_back();
+            m_vQueue.push_back(j);
+            if (std::abs(m_vQueue[iHead] - j) > gap) ++iHead;
+            if (j > 0) vRow[j] = static_cast<std::int16_t>(std::max<int>(vRow[j], vFrom[m_vQueue[iHead]] - gap));
+        }
+    }
+
+    // Aligns candidate k with gene h in the bands of the end columns whose bound reaches iLimit and
+    // keeps what they give in vRow; d: the distance when it lies within iLimit.
+    bool VerifyBands(int k, int h, int iLimit, std::vector<std::int16_t>& vRow, int& d) {
+        const int n = static_cast<int>(vRow.size()) - 1;
+        ++m_tally.nPairs;
         const ScreeningProbe& probe = m_target.vProbes[k];
         const std::uint8_t* text = m_vGenes[h].vSeq.data();
+        m_vLower.assign(vRow.begin(), vRow.end());
         int iBest = INT_MAX;
-        bounds.vRow.assign(m_vLower.begin(), m_vLower.end());
         for (const auto& [a, b] : BandPieces(iLimit)) {
             m_tally.nColumns += b - a + 1;
+            m_tally.aRoundColumns[m_iRound] += b - a + 1;
             // An alignment that starts left of the piece spans more than j - a + 1 columns.
             const auto visit = [&, a = a](int i, int score, const auto&, const auto&, const auto&) {
                 const int j = a - 1 + i;
                 const int iOutside = a == 1 ? INT_MAX : j - a + 2 - m_L;
-                bounds.vRow[j] = static_cast<std::int16_t>(std::max(m_vLower[j], std::min(score, iOutside)));
+                vRow[j] = static_cast<std::int16_t>(std::max(m_vLower[j], std::min(score, iOutside)));
                 if (m_vLower[j] <= iLimit) iBest = std::min(iBest, score);
             };
             if (m_L <= bit_parallel::kWordBits)
@@ -295,27 +335,12 @@ private:
             else
                 bit_parallel::RunColumns(probe.Wide(), text + a - 1, b - a + 1, visit);
         }
-        bounds.iRowMin = *std::min_element(bounds.vRow.begin() + 1, bounds.vRow.end());
-        bounds.sRow = s;
-        bounds.sFloor = -1;
+        if (n > 0) m_vBound[Pair(k, h)] = *std::min_element(vRow.begin() + 1, vRow.end());
         const int iExact = m_target.vEnds[Pair(k, h)].iDistance;
-        if ((iExact <= iLimit) != (iBest <= iLimit) || (iExact <= iLimit && iBest != iExact))
-            Fail("a band misses the distance", m_target.g, s);
-        d = iBest;
-        return iBest <= iLimit;
-    }
-
-    // m_vLower[j]: the lower bound on E(j) of the window at s that the gene's bounds carry.
-    void CarriedRow(const GeneBounds& bounds, int s, int n) {
-        const int iFloor = bounds.Floor(s);
-        if (bounds.sRow < 0 || bounds.vRow.empty()) {
-            m_vLower.assign(n + 1, std::max(iFloor, bounds.sRow < 0 ? 0 : bounds.Bound(s)));
-        } else {
-            const int iGap = s - bounds.sRow;
-            SlidingMin(bounds.vRow, iGap, m_vLower, m_vQueue);
-            for (int& e : m_vLower) e = std::max({e - iGap, iFloor, 0});
-        }
-        m_vLower[0] = m_L;
+        if (n > 0 && ((iExact <= iLimit) != (iBest <= iLimit) || (iExact <= iLimit && iBest != iExact)))
+            Fail("a band misses the distance", m_target.g, m_target.vStarts[k]);
+        d = n > 0 ? iBest : m_L;
+        return d <= iLimit;
     }
 
     // The bands that verify the end columns whose bound reaches iLimit, joined where they touch:
@@ -340,7 +365,7 @@ private:
     void Check(int k, int U, int hU) const {
         int iDistance = INT_MAX;
         int hClosest = -1;
-        for (int h = 0; h < static_cast<int>(m_vGenes.size()); ++h)
+        for (int h = 0; h < m_nGenes; ++h)
             if (h != m_target.g && m_target.vEnds[Pair(k, h)].iDistance < iDistance) {
                 iDistance = m_target.vEnds[Pair(k, h)].iDistance;
                 hClosest = h;
@@ -352,20 +377,38 @@ private:
 
     const std::vector<Gene>& m_vGenes;
     const Target& m_target;
+    const int m_nGenes;
     const int m_L;
     const double m_dMin;
     const bool m_bBands;
-    const bool m_bToday;
-    std::vector<GeneBounds> m_vBounds;
+    const std::vector<int>& m_vStrides;  // coarsest first, each dividing the one before, the last 1
+    std::vector<Screened> m_vScreened;
+    std::vector<int> m_vBound;                       // [candidate][gene]: a lower bound or the distance
+    std::vector<std::vector<std::int16_t>> m_vRows;  // [candidate][gene]: per end column (bands)
+    std::vector<std::pair<int, int>> m_vOrder;       // (bound, gene)
     std::vector<int> m_vLower, m_vQueue;
     std::vector<std::pair<int, int>> m_vPieces;
     Tally m_tally;
+    int m_iRound = 0;
 };
 
-bool SameVerdicts(std::span<const CandidateVerdict> a, const std::vector<CandidateVerdict>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const CandidateVerdict& x, const CandidateVerdict& y) {
-        return x.iDistance == y.iDistance && x.iHitGene == y.iHitGene && x.bRejected == y.bRejected;
-    });
+// "32,8,2,1": strides of rounds, coarsest first, each dividing the one before and the last 1.
+std::vector<int> ParseStrides(const char* pText) {
+    std::vector<int> v;
+    for (const char* p = pText; *p; p += *p == ',' ? 1 : 0) {
+        char* pEnd = nullptr;
+        v.push_back(static_cast<int>(std::strtol(p, &pEnd, 10)));
+        if (pEnd == p || v.back() < 1 || (v.size() > 1 && v[v.size() - 2] % v.back() != 0)) {
+            std::fprintf(stderr, "neighbour_bounds_replay: bad strides %s\n", pText);
+            std::exit(2);
+        }
+        p = pEnd;
+    }
+    if (v.empty() || v.back() != 1) {
+        std::fprintf(stderr, "neighbour_bounds_replay: the strides %s do not end with 1\n", pText);
+        std::exit(2);
+    }
+    return v;
 }
 
 double Cpu(std::clock_t since) { return static_cast<double>(std::clock() - since) / CLOCKS_PER_SEC; }
@@ -376,19 +419,24 @@ int main(int argc, char** argv) {
     DesignParameters params;
     int nKeep = INT_MAX;
     int iEvery = 1;
+    std::vector<int> vStrides(std::begin(kStrides), std::end(kStrides));
     const char* pPath = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--probe-length") == 0 && i + 1 < argc)
             params.iProbeLength = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--genes") == 0 && i + 1 < argc)
             nKeep = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--strides") == 0 && i + 1 < argc)
+            vStrides = ParseStrides(argv[++i]);
         else if (std::strcmp(argv[i], "--every") == 0 && i + 1 < argc)
             iEvery = std::max(1, std::atoi(argv[++i]));
         else
             pPath = argv[i];
     }
     if (!pPath) {
-        std::fprintf(stderr, "usage: neighbour_bounds_replay [--probe-length L] [--genes N] [--every K] GENES.fa\n");
+        std::fprintf(
+            stderr,
+            "usage: neighbour_bounds_replay [--probe-length L] [--genes N] [--every K] [--strides S,..,1] GENES.fa\n");
         return 2;
     }
     std::ifstream in(pPath, std::ios::binary);
@@ -403,9 +451,9 @@ int main(int argc, char** argv) {
     const ScreenSettings settings{L, derived.dMinMismatches, DefaultSimdPath(), true};
 
     // all pairs, (a) the search's screen, (b), (c), then (b) and (c) without today's bounds
-    constexpr int kRows = 6;
-    const char* aNames[kRows] = {"every pair, bounds off", "(a) today's bounds",   "(b) (a) + gene carry-over",
-                                 "(c) (b) + column bands", "    carry-over alone", "    carry-over + bands alone"};
+    constexpr int kRows = 4;
+    const char* aNames[kRows] = {"every pair, bounds off", "(a) today's bounds", "(b) (a) + gene carry-over",
+                                 "(c) (b) + column bands"};
     Tally aTally[kRows];
     double aCpu[kRows] = {};
     long long nCandidates = 0;
@@ -430,20 +478,31 @@ int main(int argc, char** argv) {
         Tally today;
         const std::vector<CandidateVerdict> vToday = ReplayToday(vGenes, target, derived.dMinMismatches, today);
         if (today.nPairs != screen.AlignedPairs() || today.nColumns != screen.AlignedColumns() ||
-            !SameVerdicts(screen.Verdicts(), vToday))
+            !bench::SameVerdicts(screen.Verdicts(), vToday))
             Fail("the replay of today's screen differs from the search's", g, 0);
 
         for (int row = 2; row < kRows; ++row) {
             t0 = std::clock();
-            const Tally tally =
-                CarrySweep(vGenes, target, L, derived.dMinMismatches, row == 3 || row == 5, row < 4).Run();
+            const Tally tally = RoundSweep(vGenes, target, L, derived.dMinMismatches, row == 3, vStrides).Run();
             aCpu[row] += Cpu(t0);
             aTally[row].nPairs += tally.nPairs;
             aTally[row].nColumns += tally.nColumns;
+            for (int i = 0; i < 2; ++i) aTally[row].aRoundColumns[i] += tally.aRoundColumns[i];
         }
+        std::fprintf(
+            stderr, "%d targets to gene %d: columns of (a) %lld, (b) %lld, (c) %lld; first round of (c) %lld\n",
+            nTargets + 1, g, aTally[1].nColumns, aTally[2].nColumns, aTally[3].nColumns, aTally[3].aRoundColumns[0]);
     }
-    std::printf("%s: %d genes, L = %d, %d targets (every %d.), %lld candidates, rejection below %.1f edits, path %s\n",
-                pPath, nGenes, L, nTargets, iEvery, nCandidates, derived.dMinMismatches, SimdPathName(settings.path));
+    std::string strStrides;
+    for (const int iStride : vStrides) {
+        if (!strStrides.empty()) strStrides += ',';
+        strStrides += std::to_string(iStride);
+    }
+    std::printf(
+        "%s: %d genes, L = %d, %d targets (every %d.), %lld candidates, rejection below %.1f edits, path %s, "
+        "rounds of (b) and (c) %s\n",
+        pPath, nGenes, L, nTargets, iEvery, nCandidates, derived.dMinMismatches, SimdPathName(settings.path),
+        strStrides.c_str());
     std::printf("%-30s %13s %7s %16s %7s %7s %8s\n", "", "pairs", "share", "probe-columns", "share", "/(a)", "cpu_s");
     for (int row = 0; row < kRows; ++row)
         std::printf("%-30s %13lld %7.3f %16lld %7.3f %7.3f %8.2f\n", aNames[row], aTally[row].nPairs,
@@ -451,6 +510,10 @@ int main(int argc, char** argv) {
                     aTally[row].nColumns,
                     static_cast<double>(aTally[row].nColumns) / static_cast<double>(aTally[0].nColumns),
                     static_cast<double>(aTally[row].nColumns) / static_cast<double>(aTally[1].nColumns), aCpu[row]);
+    for (int row = 2; row < kRows; ++row)
+        std::printf("%.3s columns in the first round and the others: %.3f %.3f of (a)'s\n", aNames[row],
+                    static_cast<double>(aTally[row].aRoundColumns[0]) / static_cast<double>(aTally[1].nColumns),
+                    static_cast<double>(aTally[row].aRoundColumns[1]) / static_cast<double>(aTally[1].nColumns));
     std::printf("(c)/(a) columns: %.3f; every verdict of (b) and (c) equals the exact distances'\n",
                 static_cast<double>(aTally[3].nColumns) / static_cast<double>(aTally[1].nColumns));
     return 0;

@@ -1,9 +1,11 @@
 #pragma once
 // The search's candidate windows, for the benchmarks that replay its screen.
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "engine/internal/filters.h"
+#include "engine/internal/screening_candidates.h"
 #include "engine/probe_search.h"
 #include "engine/word_index.h"
 
@@ -39,6 +41,13 @@ inline std::vector<CandidateBlock> CandidateBlocks(const std::vector<Gene>& vGen
             if (vVerdicts[s] == WindowStep::Kept && s >= s0 && s != t - L && vbContig[s]) block.vStarts.push_back(s);
     }
     return vBlocks;
+}
+
+// Whether two screens gave every candidate the same verdict.
+inline bool SameVerdicts(std::span<const CandidateVerdict> a, std::span<const CandidateVerdict> b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const CandidateVerdict& x, const CandidateVerdict& y) {
+        return x.iDistance == y.iDistance && x.iHitGene == y.iHitGene && x.bRejected == y.bRejected;
+    });
 }
 
 }  // namespace kestrel::bench

@@ -343,12 +343,6 @@ std::vector<Group> Groups(const std::vector<Gene>& vGenes, const WordIndex& inde
     return vGroups;
 }
 
-bool SameVerdicts(std::span<const CandidateVerdict> a, const std::vector<CandidateVerdict>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const CandidateVerdict& x, const CandidateVerdict& y) {
-        return x.iDistance == y.iDistance && x.iHitGene == y.iHitGene && x.bRejected == y.bRejected;
-    });
-}
-
 double Cpu(std::clock_t since) { return static_cast<double>(std::clock() - since) / CLOCKS_PER_SEC; }
 
 }  // namespace
@@ -426,7 +420,7 @@ int main(int argc, char** argv) {
             vOwnColumns[i] += stretch.nOwnColumns;
             vLaneColumns[i] += stretch.nLaneColumns;
             vKernel[i] += stretch.dKernel;
-            vSame[i] = vSame[i] && SameVerdicts(whole.Verdicts(), stretch.Verdicts());
+            vSame[i] = vSame[i] && bench::SameVerdicts(whole.Verdicts(), stretch.Verdicts());
         }
     }
     vSame[0] = vSame[0] && vPairs[0] == nWholePairs && vColumns[0] == nWholeColumns;
