@@ -100,7 +100,11 @@ void PutOutputs(RunFiles& files, const CKestrelDoc& doc, const DesignResult& res
         files.Put(RunFile::Fasta, SelectedProbesFasta(doc.vGenes, result.vProbes, L, options.strand));
     if (files.Has(RunFile::GeneSummary))
         files.Put(RunFile::GeneSummary, GeneSummaryTable(doc.vGenes, result.vGeneCounts, L));
-    if (files.Has(RunFile::Html)) files.Put(RunFile::Html, HtmlReportText({*options.pHtmlRun, doc.vGenes, result, L}));
+    if (files.Has(RunFile::GeneFile)) files.Put(RunFile::GeneFile, GenesFasta(doc.vGenes));
+    if (files.Has(RunFile::Bed))
+        files.Put(RunFile::Bed, SelectedProbesBed(doc.vGenes, doc.vPlacements, result.vProbes, L, options.strand));
+    if (files.Has(RunFile::Html))
+        files.Put(RunFile::Html, HtmlReportText({*options.pHtmlRun, doc.vGenes, result, L, &doc.vPlacements}));
 }
 
 DesignOutcome OutputFailed(CKestrelDoc& doc, const RunFiles& files, std::vector<std::string> vMessages) {

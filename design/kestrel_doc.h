@@ -4,12 +4,15 @@
 #include <vector>
 
 #include "host/messages.h"
+#include "input/annotation_reader.h"
 #include "input/gene_file.h"
 #include "input/gene_reader.h"
 #include "input/input_warnings.h"
 #include "model/design_parameters.h"
 #include "model/design_result.h"
 #include "model/gene.h"
+#include "model/gene_groups.h"
+#include "model/genome_placement.h"
 
 namespace kestrel {
 
@@ -24,6 +27,9 @@ public:
     bool OnOpenDocument(const std::string& strPath);
     // The same from a stream, read to its end, that the user knows by strName.
     bool OnOpenStream(const std::string& strName, std::istream& in);
+    // Builds the genes from a genome and its annotation (see ReadAnnotatedGenes), known by the
+    // annotation's path; on failure shows the reader's message and keeps the genes.
+    bool OnOpenAnnotation(const std::string& strGenome, const std::string& strAnnotation, AnnotationFeature feature);
     // A new document keeps the genes and the input path.
     void OnNewDocument() {}
 
@@ -34,6 +40,10 @@ public:
     std::vector<Gene> vGenes;
     GeneFileNotes fileNotes;  // what the reader met in the file of vGenes
     std::string strInputPath;
+    std::string strGenomePath;                 // when vGenes were built from an annotation
+    std::vector<GenomePlacement> vPlacements;  // where each gene lies on that genome; else empty
+    // The group of each gene of vGenes; empty: each gene a group of its own.
+    GeneGroups groups;
     DesignParameters params;
     DesignResult result;
 

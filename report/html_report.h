@@ -5,17 +5,19 @@
 
 #include "model/design_result.h"
 #include "model/gene.h"
+#include "model/genome_placement.h"
 
 namespace kestrel {
 
 // What the page says about the run besides its result; the callers fill it.
 struct HtmlRunFacts {
-    std::string strGeneFile;  // as the user named it
+    std::string strGeneFile;  // as the user named it; the annotation when the genes were built from one
     std::string strGeneSha256;
-    std::string strProgram;  // name and version
-    std::string strWorkers;  // who searched: "2", or the shards of a merge
+    std::string strProgram;                                              // name and version
+    std::string strWorkers;                                              // who searched: "2", or the shards of a merge
     std::vector<std::pair<std::string, std::string>> vParameterOptions;  // "--probe-length", "50"
     std::vector<std::string> vWarnings;                                  // the input warnings, one line each
+    std::string strGenome;  // the genome the annotation was built on; empty for a gene file
 };
 
 struct HtmlReportContent {
@@ -23,12 +25,15 @@ struct HtmlReportContent {
     const std::vector<Gene>& vGenes;
     const DesignResult& result;
     int iProbeLength = 0;
+    // Where each gene lies on the genome, when built from an annotation; else empty.
+    const std::vector<GenomePlacement>* pPlacements = nullptr;
 };
 
 // The design as one HTML page that needs nothing else to be viewed: the run, its parameters
 // as options, the report's summary, the input warnings, charts of the Tm of the screened
 // probes, of the probes per gene and of one gene's probe positions, and the target genes and
-// the selected probes as sortable, filterable tables. The tables and charts are drawn by the
+// the selected probes as sortable, filterable tables. Genes built from an annotation add the
+// genome to the run and a table of each selected probe's place on it. The tables and charts are drawn by the
 // page's own script from the rows it carries as JSON; text from the input is escaped.
 std::string HtmlReportText(const HtmlReportContent& content);
 
