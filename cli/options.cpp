@@ -3,6 +3,18 @@
 namespace kestrel {
 namespace {
 
+std::optional<std::string> SetGroups(const std::string& strValue, GroupingChoice& grouping) {
+    if (strValue.empty()) return "--groups: Please enter headers or the path of a group file.";
+    grouping.source = strValue == "headers" ? GroupSource::Headers : GroupSource::File;
+    grouping.strGroupFile = grouping.source == GroupSource::File ? strValue : std::string();
+    return std::nullopt;
+}
+
+std::optional<std::string> SetBothStrands(const std::string&, GroupingChoice& grouping) {
+    grouping.bBothStrands = true;
+    return std::nullopt;
+}
+
 const ToolOption kToolOptions[] = {
     {"threads", "N", &ToolOptions::iThreads, "search workers (default 0: one per core; 0..1024)"},
     {"genome", "GENOME.fa", &ToolOptions::strGenomePath,
@@ -27,6 +39,11 @@ const ToolOption kToolOptions[] = {
     {"bed", "PATH", &ToolOptions::strBedPath,
      "also write the selected probes as BED12, 0-based, on the genome with --annotation, else on the "
      "sequences (- for standard output)"},
+    {"groups", "headers|FILE", &SetGroups,
+     "sequences of one group are no non-targets of each other: groups named in the headers (gene:ID, "
+     "gene=ID, [gene=ID] or the name's second | field) or in FILE, lines of sequence name<TAB>group"},
+    {"both-strands", "", &SetBothStrands,
+     "probes must also be unique against the reverse complement of every non-target (double-stranded targets)"},
     {"stats", "", &ToolOptions::bStats, "print search statistics to standard error"},
     {"shard", "K/N", &ToolOptions::shard, "search only share K of N of the target genes (see --shard-output)"},
     {"shard-output", "PART", &ToolOptions::strShardOutputPath, "the shard file that --shard writes"},

@@ -71,6 +71,8 @@ std::optional<std::string> AnnotationError(const DesignRequest& request) {
     if (bGenome != FromAnnotation(request))
         return bGenome ? "--genome: needs --annotation ANNOT.gff3|gtf" : "--annotation: needs --genome GENOME.fa";
     if (!request.strFeature.empty() && !FromAnnotation(request)) return "--feature: needs --annotation";
+    if (FromAnnotation(request) && request.grouping.source != GroupSource::None)
+        return "--groups: cannot be combined with --annotation, which groups the transcripts by gene";
     if (!FeatureOf(request)) return "--feature " + request.strFeature + ": Please enter exon or CDS.";
     for (const auto& [pszOption, strPath] :
          {std::pair{"--genome", request.strGenomePath}, std::pair{"--annotation", request.strAnnotationPath}})
@@ -122,10 +124,12 @@ public:
             return false;
         }
         for (const std::string& strWarning : InputWarnings(doc.Input())) m_host.Warn(strWarning);
-        if (doc.GeneCount() > 0) return true;
-        m_host.ShowMessage(m_request.strGenePath + ": No Valid Gene File Loaded.");
-        m_host.ShowMessage(NoGenesReason(doc.Input()));
-        return false;
+        if (doc.GeneCount() == 0) {
+            m_host.ShowMessage(m_request.strGenePath + ": No Valid Gene File Loaded.");
+            m_host.ShowMessage(NoGenesReason(doc.Input()));
+            return false;
+        }
+        return Group(doc);
     }
 
     // Of the bytes as they lie, as the HTML page shows it.
@@ -176,6 +180,19 @@ private:
         return std::nullopt;
     }
 
+    // The groups of the request's grouping, if it asks for one.
+    bool Group(CKestrelDoc& doc) {
+        if (doc.grouping.source == GroupSource::None) return true;
+        GroupMap map = doc.GroupGenes();
+        if (map.error) {
+            m_host.ShowMessage(*map.error);
+            return false;
+        }
+        for (const std::string& strWarning : map.vWarnings) m_host.Warn(strWarning);
+        doc.groups = std::move(map.groups);
+        return true;
+    }
+
     bool LoadFile(CKestrelDoc& doc) {
         const std::string& strPath = m_request.strGenePath;
         struct stat st {};
@@ -215,12 +232,14 @@ std::string SummaryText(const DesignRequest& request, const DesignResult& result
 std::optional<HtmlRunFacts> HtmlFacts(const DesignRequest& request, const CKestrelDoc& doc, const GeneInput& genes) {
     std::optional<std::string> strSha256 = genes.Sha256();
     if (!strSha256) return std::nullopt;
+    std::vector<std::pair<std::string, std::string>> vOptions = ParameterOptions(doc.params);
+    for (auto& option : GroupingOptions(doc.grouping)) vOptions.push_back(std::move(option));
     return HtmlRunFacts{InputPath(request),
                         std::move(*strSha256),
                         "kestrel-design " KESTREL_VERSION,
                         request.bMerge ? std::to_string(request.vShardPaths.size()) + " shards"
                                        : std::to_string(ResolveThreadCount(request.iThreads)),
-                        ParameterOptions(doc.params),
+                        std::move(vOptions),
                         InputWarnings(doc.Input()),
                         request.strGenomePath};
 }
@@ -255,9 +274,16 @@ JobOutcome DesignShard(const DesignRequest& request, IJobHost& host, CKestrelDoc
     if (!OpenFiles(files, host)) return {};
 
     const auto [k, n] = request.shard;
-    Shard shard{
-        ShardProgram(),    inputs->strGenes,     doc.params, k, n, ShareOfTargets(doc.vGenes, doc.params, k, n), {},
-        inputs->strGenome, inputs->strAnnotation};
+    Shard shard{ShardProgram(),
+                inputs->strGenes,
+                doc.params,
+                k,
+                n,
+                ShareOfTargets(doc.vGenes, doc.params, k, n),
+                {},
+                ShardGroupingOf(doc.grouping, doc.groups),
+                inputs->strGenome,
+                inputs->strAnnotation};
     std::unique_ptr<IDesignObserver> pObserver = host.MakeObserver(doc);
     RunStatistics stats(doc, shard.targets);
     std::optional<SearchResult> search = SearchTargets(doc, shard.targets, *pObserver, request.iThreads);
@@ -282,7 +308,8 @@ JobOutcome Merge(const DesignRequest& request, IJobHost& host, CKestrelDoc& doc,
     const std::optional<ShardInputs> inputs = genes.ShardSha256(doc);
     if (!inputs) return {};
     MergedShards merged =
-        MergeShards(request.vShardPaths, doc.vGenes, inputs->strGenes, inputs->strGenome, inputs->strAnnotation);
+        MergeShards(request.vShardPaths, doc.vGenes, inputs->strGenes, ShardGroupingOf(doc.grouping, doc.groups),
+                    inputs->strGenome, inputs->strAnnotation);
     if (!merged.params) {
         host.ShowMessage(merged.strError);
         return {};
@@ -325,6 +352,7 @@ std::optional<std::string> RequestError(const DesignRequest& request) {
 JobOutcome RunJob(const DesignRequest& request, IJobHost& host) {
     CKestrelDoc doc(host);
     if (!request.bMerge) doc.params = request.params;
+    doc.grouping = request.grouping;
     GeneInput genes(request, host);
     if (!genes.Load(doc)) return {};
     if (IsShard(request)) return DesignShard(request, host, doc, genes);

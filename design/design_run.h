@@ -20,6 +20,9 @@ inline constexpr char kDesignedMessage[] = "Probes designed.";
 // Where the report of a gene file goes unless another path is given.
 std::string DefaultReportPath(const std::string& strInputPath);
 
+// The columns and names that the outputs add for the document's groups and strands.
+GroupOutputs GroupOutputsOf(const CKestrelDoc& doc);
+
 struct DesignRunOptions {
     // The run's outputs, opened here unless they are open already; none: the report alone, at
     // DefaultReportPath of the input.

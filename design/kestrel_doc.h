@@ -7,6 +7,7 @@
 #include "input/annotation_reader.h"
 #include "input/gene_file.h"
 #include "input/gene_reader.h"
+#include "input/group_map.h"
 #include "input/input_warnings.h"
 #include "model/design_parameters.h"
 #include "model/design_result.h"
@@ -36,15 +37,19 @@ public:
     int GeneCount() const { return static_cast<int>(vGenes.size()); }
     IMessageSink& Messages() { return m_messages; }
     LoadedGenes Input() const { return {strInputPath, vGenes, fileNotes, params}; }
+    // The groups of vGenes that the grouping asks for, to be kept in groups.
+    GroupMap GroupGenes() const { return GroupsOf(grouping, vGenes, fileNotes, strInputPath); }
 
     std::vector<Gene> vGenes;
     GeneFileNotes fileNotes;  // what the reader met in the file of vGenes
     std::string strInputPath;
     std::string strGenomePath;                 // when vGenes were built from an annotation
     std::vector<GenomePlacement> vPlacements;  // where each gene lies on that genome; else empty
-    // The group of each gene of vGenes; empty: each gene a group of its own.
-    GeneGroups groups;
     DesignParameters params;
+    GroupingChoice grouping;
+    // The group of each gene of vGenes; empty: each gene a group of its own, and no output names
+    // groups. The search and the outputs read it from here.
+    GeneGroups groups;
     DesignResult result;
 
 private:

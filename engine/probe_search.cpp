@@ -117,6 +117,7 @@ private:
 };
 
 struct SearchInputs {
+    const NonTargets& sequences;
     const std::vector<Gene>& vGenes;
     const WordIndex& index;
     const DesignParameters& params;
@@ -130,7 +131,7 @@ struct SearchInputs {
 struct BlockResult {
     std::vector<ProbeRecord> vRecords;
     GeneWindowCounts counts;
-    long long nAligned = 0;         // pairs of candidate and other gene aligned
+    long long nAligned = 0;         // pairs of candidate and non-target aligned
     long long nAlignedColumns = 0;  // their probe-columns
     long long nCandidates = 0;      // candidates screened
 };
@@ -151,7 +152,7 @@ public:
             if (vBlocks[i].iBegin < vBlocks[i].iEnd) CollectCandidates(vBlocks[i], vOut[i].counts);
             m_vSegments.push_back({vBlocks[i].g, iBegin, static_cast<int>(m_vStarts.size())});
         }
-        m_screen.Run(m_in.vGenes, m_vSegments, m_vStarts, m_in.settings,
+        m_screen.Run(m_in.sequences, m_vSegments, m_vStarts, m_in.settings,
                      [this] { return m_in.observer.StopRequested(); });
         vOut.front().nAligned = m_screen.AlignedPairs();
         vOut.front().nAlignedColumns = m_screen.AlignedColumns();
@@ -162,7 +163,7 @@ public:
 
 private:
     // Makes the records of the segment's candidates that the screen kept and whose duplex with
-    // the closest gene is stable enough, and counts the others.
+    // the closest non-target is stable enough, and counts the others.
     void Judge(const CandidateSegment& segment, std::span<const CandidateVerdict> vVerdicts, BlockResult& out) {
         const int g = segment.g;
         const Gene& target = m_in.vGenes[g];
@@ -173,7 +174,8 @@ private:
                 ++out.counts[WindowStep::Similarity];
                 continue;
             }
-            const AlignmentEnergy energy = EnergyWithClosest(target.vSeq.data() + m_vStarts[k], verdict.iHitGene, k);
+            const AlignmentEnergy energy =
+                EnergyWithClosest(target.vSeq.data() + m_vStarts[k], verdict.iHitSequence, k);
             if (energy.dFreeEnergy < m_in.params.dMinFreeEnergy) {
                 ++out.counts[WindowStep::FreeEnergy];
                 continue;
@@ -191,7 +193,7 @@ private:
         const int t = static_cast<int>(target.vSeq.size());
         if (m_iMaskGene != block.g) {
             m_vFilterVerdicts = FilterVerdicts(target, m_in.limits);
-            m_vSharedRuns = m_in.index.SharedRuns(block.g, m_in.params.iMaxContigMatch);
+            m_vSharedRuns = m_in.index.SharedRuns(m_in.sequences, block.g, m_in.params.iMaxContigMatch);
             m_vbContigPass = ContigMask(m_vSharedRuns, m_in.params.iMaxContigMatch, L);
             m_iMaskGene = block.g;
         }
@@ -210,14 +212,14 @@ private:
         }
     }
 
-    // Fills m_vEnds[k] for every candidate k that the screen kept and that has a closest gene: its
-    // ends there, from one batched pass over each closest gene for all the candidates it is
-    // closest to.
+    // Fills m_vEnds[k] for every candidate k that the screen kept and that has a closest non-target:
+    // its ends there, from one batched pass over each closest non-target for all the candidates it
+    // is closest to.
     void FindClosestEnds(std::span<const CandidateVerdict> vVerdicts) {
         m_vByClosest.clear();
         for (std::size_t k = 0; k < vVerdicts.size(); ++k)
-            if (!vVerdicts[k].bRejected && vVerdicts[k].iHitGene >= 0)
-                m_vByClosest.push_back({vVerdicts[k].iHitGene, static_cast<int>(k)});
+            if (!vVerdicts[k].bRejected && vVerdicts[k].iHitSequence >= 0)
+                m_vByClosest.push_back({vVerdicts[k].iHitSequence, static_cast<int>(k)});
         std::sort(m_vByClosest.begin(), m_vByClosest.end());
         m_vEnds.resize(vVerdicts.size());
         for (std::size_t first = 0, end = 0; first < m_vByClosest.size(); first = end) {
@@ -226,17 +228,17 @@ private:
             for (end = first; end < m_vByClosest.size() && m_vByClosest[end].first == h; ++end)
                 m_vWhich.push_back(m_vByClosest[end].second);
             m_vGroupEnds.resize(m_vWhich.size());
-            const std::vector<std::uint8_t>& vOther = m_in.vGenes[h].vSeq;
+            const std::vector<std::uint8_t>& vOther = m_in.sequences.Sequence(h);
             ScreenEnds(m_screen.Probes(), m_vWhich, vOther.data(), static_cast<int>(vOther.size()), m_vGroupEnds.data(),
                        m_in.settings.path);
             for (std::size_t i = 0; i < m_vWhich.size(); ++i) m_vEnds[m_vWhich[i]] = m_vGroupEnds[i];
         }
     }
 
-    // Without another gene, or against an empty one, no alignment exists and no duplex forms.
-    AlignmentEnergy EnergyWithClosest(const std::uint8_t* pProbe, int iHitGene, std::size_t k) {
-        if (iHitGene < 0 || m_in.vGenes[iHitGene].vSeq.empty()) return {0.0, 0.0};
-        const std::vector<std::uint8_t>& vOther = m_in.vGenes[iHitGene].vSeq;
+    // Without a non-target, or against an empty one, no alignment exists and no duplex forms.
+    AlignmentEnergy EnergyWithClosest(const std::uint8_t* pProbe, int iHitSequence, std::size_t k) {
+        if (iHitSequence < 0 || m_in.sequences.Sequence(iHitSequence).empty()) return {0.0, 0.0};
+        const std::vector<std::uint8_t>& vOther = m_in.sequences.Sequence(iHitSequence);
         const int L = m_in.params.iProbeLength;
         const int n = static_cast<int>(vOther.size());
         if (m_in.settings.bSkipBounded) {
@@ -252,10 +254,12 @@ private:
                            const AlignmentEnergy& energy) const {
         const int L = m_in.params.iProbeLength;
         ProbeRecord r;
-        r.iMisMatch = verdict.iHitGene < 0 ? L : verdict.iDistance;
+        const bool bHit = verdict.iHitSequence >= 0;
+        r.iMisMatch = bHit ? verdict.iDistance : L;
         r.iScreenScore = r.iMisMatch;
         r.iHitPos = -1;
-        r.iHitGene = verdict.iHitGene;
+        r.iHitGene = bHit ? m_in.sequences.GeneOf(verdict.iHitSequence) : -1;
+        r.byHitStrand = static_cast<std::uint8_t>(bHit ? m_in.sequences.StrandOf(verdict.iHitSequence) : 0);
         r.iStart = s;
         r.iGene = g;
         r.dFreeEnergy = energy.dFreeEnergy;
@@ -271,10 +275,10 @@ private:
     TracingEvaluator m_evaluator;
     CandidateScreen m_screen;
     std::vector<int> m_vStarts;                     // the candidates of the blocks at hand
-    std::vector<int> m_vContigMatches;              // their longest stretches shared with another gene
+    std::vector<int> m_vContigMatches;              // their longest stretches shared with a non-target
     std::vector<CandidateSegment> m_vSegments;      // one per block
-    std::vector<ProbeEnds> m_vEnds;                 // per candidate, against its closest gene
-    std::vector<std::pair<int, int>> m_vByClosest;  // (closest gene, candidate)
+    std::vector<ProbeEnds> m_vEnds;                 // per candidate, against its closest non-target
+    std::vector<std::pair<int, int>> m_vByClosest;  // (closest screened sequence, candidate)
     std::vector<int> m_vWhich;
     std::vector<ProbeEnds> m_vGroupEnds;
     int m_iMaskGene = -1;  // the gene whose masks follow
@@ -327,14 +331,15 @@ int ResolveThreadCount(int iThreads) {
     return iThreads > 0 ? iThreads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-SearchResult SearchUniqueProbes(const std::vector<Gene>& vGenes, const WordIndex& index, const DesignParameters& params,
+SearchResult SearchUniqueProbes(const NonTargets& sequences, const WordIndex& index, const DesignParameters& params,
                                 const DerivedValues& derived, IDesignObserver& observer, IMessageSink& messages,
                                 int iThreads, SimdPath path, bool bSkipBounded) {
     std::mutex mutex;
     SerialMessages serialMessages(messages, mutex);
     const ScreenSettings settings{params.iProbeLength, derived.dMinMismatches, path, bSkipBounded};
     const FilterLimits limits = MakeFilterLimits(params, derived);
-    const SearchInputs in{vGenes, index, params, derived, limits, serialMessages, observer, settings};
+    const std::vector<Gene>& vGenes = sequences.Genes();
+    const SearchInputs in{sequences, vGenes, index, params, derived, limits, serialMessages, observer, settings};
     const int iFirst = derived.iFirstGene;
     const int iEnd = std::max(derived.iEndGene, iFirst);
     const std::vector<WindowBlock> vBlocks = MakeBlocks(vGenes, iFirst, iEnd, params.iProbeLength);
@@ -371,7 +376,7 @@ SearchResult SearchUniqueProbes(const std::vector<Gene>& vGenes, const WordIndex
         std::vector<ProbeRecord>().swap(block.vRecords);  // the records are held once, not twice
         result.nAlignedPairs += block.nAligned;
         result.nAlignedColumns += block.nAlignedColumns;
-        result.nCandidatePairs += block.nCandidates * (static_cast<long long>(vGenes.size()) - 1);
+        result.nCandidatePairs += block.nCandidates * sequences.CountOf(block.counts.iGene);
     }
     return result;
 }

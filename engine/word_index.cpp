@@ -7,13 +7,13 @@
 
 namespace kestrel {
 
-std::vector<std::int32_t> WordCodes(const Gene& gene) {
-    const std::size_t n = gene.vSeq.size();
+std::vector<std::int32_t> WordCodes(const std::vector<std::uint8_t>& vSeq) {
+    const std::size_t n = vSeq.size();
     std::vector<std::int32_t> vWordCode(n, -1);
     std::uint32_t c = 0;
     int iBasesSinceN = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const std::uint8_t b = gene.vSeq[i];
+        const std::uint8_t b = vSeq[i];
         if (b >= kBaseN) {
             c = 0;
             iBasesSinceN = 0;
@@ -40,11 +40,11 @@ int SharedLength(const std::vector<std::int32_t>& vCodeA, int i, const std::vect
 
 }  // namespace
 
-int WordIndex::Build(const std::vector<Gene>& vGenes) {
+int WordIndex::Build(const NonTargets& sequences) {
     m_vOffsets.assign(kWordCodeCount + 1, 0);
     m_vWordCodes.clear();
-    for (const Gene& gene : vGenes) {
-        m_vWordCodes.push_back(WordCodes(gene));
+    for (int j = 0; j < sequences.Count(); ++j) {
+        m_vWordCodes.push_back(WordCodes(sequences.Sequence(j)));
         for (std::int32_t c : m_vWordCodes.back())
             if (c >= 0) ++m_vOffsets[c + 1];
     }
@@ -52,24 +52,24 @@ int WordIndex::Build(const std::vector<Gene>& vGenes) {
 
     m_vOccurrences.resize(m_vOffsets.back());
     std::vector<std::uint32_t> vNext(m_vOffsets.begin(), m_vOffsets.end() - 1);
-    for (std::size_t g = 0; g < vGenes.size(); ++g) {
-        const std::vector<std::int32_t>& vCode = m_vWordCodes[g];
+    for (std::size_t j = 0; j < m_vWordCodes.size(); ++j) {
+        const std::vector<std::int32_t>& vCode = m_vWordCodes[j];
         for (std::size_t p = 0; p < vCode.size(); ++p)
             if (vCode[p] >= 0)
-                m_vOccurrences[vNext[vCode[p]]++] = {static_cast<std::int32_t>(g), static_cast<std::int32_t>(p)};
+                m_vOccurrences[vNext[vCode[p]]++] = {static_cast<std::int32_t>(j), static_cast<std::int32_t>(p)};
     }
-    return TotalLength(vGenes);
+    return TotalLength(sequences.Genes());
 }
 
-std::vector<std::uint8_t> WordIndex::SharedRuns(int g, int iCap) const {
+std::vector<std::uint8_t> WordIndex::SharedRuns(const NonTargets& sequences, int g, int iCap) const {
     assert(iCap >= kWordLength && iCap <= 255);
-    const std::vector<std::int32_t>& vCode = m_vWordCodes[g];
+    const std::vector<std::int32_t>& vCode = m_vWordCodes[sequences.SenseOf(g)];
     std::vector<std::uint8_t> vRuns(vCode.size(), 0);
     for (std::size_t w = 0; w < vCode.size(); ++w) {
         if (vCode[w] < 0) continue;
         int iLongest = 0;
         for (const WordOccurrence& occ : Bucket(vCode[w])) {
-            if (occ.iGene == g) continue;
+            if (!sequences.IsNonTargetOf(g, occ.iGene)) continue;
             iLongest =
                 std::max(iLongest, SharedLength(vCode, static_cast<int>(w), m_vWordCodes[occ.iGene], occ.iStart, iCap));
             if (iLongest == iCap) break;

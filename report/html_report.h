@@ -5,6 +5,7 @@
 
 #include "model/design_result.h"
 #include "model/gene.h"
+#include "model/gene_groups.h"
 #include "model/genome_placement.h"
 
 namespace kestrel {
@@ -25,6 +26,7 @@ struct HtmlReportContent {
     const std::vector<Gene>& vGenes;
     const DesignResult& result;
     int iProbeLength = 0;
+    const GeneGroups* pGroups = nullptr;  // given: each gene is named with its group, "NAME (GROUP)"
     // Where each gene lies on the genome, when built from an annotation; else empty.
     const std::vector<GenomePlacement>* pPlacements = nullptr;
 };

@@ -24,10 +24,16 @@ struct ProbeFacts {
     }
 };
 
+// The group of gene g after a separator, or nothing without groups.
+std::string GroupOf(const GroupOutputs& groups, int g, const char* pszSeparator) {
+    if (!groups.pGroups) return {};
+    return pszSeparator + groups.pGroups->vGroupNames[groups.pGroups->vGroupOf[g]];
+}
+
 }  // namespace
 
 std::string SelectedProbesFasta(const std::vector<Gene>& vGenes, const std::vector<ProbeRecord>& vProbes, int L,
-                                ProbeStrand strand) {
+                                ProbeStrand strand, const GroupOutputs& groups) {
     const bool bAntisense = strand == ProbeStrand::Antisense;
     std::string str;
     for (const ProbeRecord& probe : vProbes) {
@@ -36,9 +42,8 @@ std::string SelectedProbesFasta(const std::vector<Gene>& vGenes, const std::vect
         const std::uint8_t* pBases = facts.gene.vSeq.data() + probe.iStart;
         str += ">" + facts.gene.strName + "_" + std::to_string(probe.iStart + 1) + " Tm=" + FormatFixed(probe.dTm, 2) +
                " GC=" + std::to_string(GcPercent(pBases, L)) + "% similarity=" + FormatFixed(facts.dSimilarity, 2) +
-               (bAntisense ? " strand=antisense\n" + DecodeReverseComplement(pBases, static_cast<std::size_t>(L))
-                           : " strand=sense\n" + facts.strSequence) +
-               "\n";
+               (bAntisense ? " strand=antisense" : " strand=sense") + GroupOf(groups, probe.iGene, " group=") + "\n" +
+               (bAntisense ? DecodeReverseComplement(pBases, static_cast<std::size_t>(L)) : facts.strSequence) + "\n";
     }
     return str;
 }
@@ -102,24 +107,27 @@ std::string GenesFasta(const std::vector<Gene>& vGenes) {
     return str;
 }
 
-std::string GeneSummaryTable(const std::vector<Gene>& vGenes, const std::vector<GeneWindowCounts>& vCounts, int L) {
+std::string GeneSummaryTable(const std::vector<Gene>& vGenes, const std::vector<GeneWindowCounts>& vCounts, int L,
+                             const GroupOutputs& groups) {
     std::string str = "gene\tlength\twindows";
     for (int i = 1; i < kWindowStepCount; ++i) str += std::string("\t") + kWindowStepNames[i].pszColumn;
-    str += std::string("\t") + kWindowStepNames[0].pszColumn + "\n";
+    str += std::string("\t") + kWindowStepNames[0].pszColumn + (groups.pGroups ? "\tgroup\n" : "\n");
     for (const GeneWindowCounts& counts : vCounts) {
         const Gene& gene = vGenes[counts.iGene];
         const int t = static_cast<int>(gene.vSeq.size());
         str += gene.strName + "\t" + std::to_string(t) + "\t" + std::to_string(WindowCount(t, L));
         for (int i = 1; i < kWindowStepCount; ++i) str += "\t" + std::to_string(counts.aCount[i]);
-        str += "\t" + std::to_string(counts.aCount[0]) + "\n";
+        str += "\t" + std::to_string(counts.aCount[0]) + GroupOf(groups, counts.iGene, "\t") + "\n";
     }
     return str;
 }
 
-std::string ProbeRecordTable(const std::vector<Gene>& vGenes, const std::vector<ProbeRecord>& vProbes, int L) {
-    std::string str =
-        "gene\tstart\tclosest_non_target\tdistance\tsimilarity\tfree_energy\tavg_deviation\t"
-        "contig_match\ttm\tgc_percent\tsequence\n";
+std::string ProbeRecordTable(const std::vector<Gene>& vGenes, const std::vector<ProbeRecord>& vProbes, int L,
+                             const GroupOutputs& groups) {
+    std::string str = std::string(
+                          "gene\tstart\tclosest_non_target\tdistance\tsimilarity\tfree_energy\tavg_deviation\t"
+                          "contig_match\ttm\tgc_percent\tsequence") +
+                      (groups.pGroups ? "\tgroup" : "") + (groups.bHitStrand ? "\tclosest_strand\n" : "\n");
     for (const ProbeRecord& probe : vProbes) {
         const ProbeFacts facts(vGenes, probe, L);
         const std::string strHit = probe.iHitGene >= 0 ? vGenes[probe.iHitGene].strName : "";
@@ -127,7 +135,9 @@ std::string ProbeRecordTable(const std::vector<Gene>& vGenes, const std::vector<
                std::to_string(probe.iMisMatch) + "\t" + FormatShortest(facts.dSimilarity) + "\t" +
                FormatShortest(probe.dFreeEnergy) + "\t" + std::to_string(probe.iAvgDev) + "\t" +
                std::to_string(probe.iContigMatch) + "\t" + FormatShortest(probe.dTm) + "\t" +
-               FormatShortest(facts.nGc * 100.0 / L) + "\t" + facts.strSequence + "\n";
+               FormatShortest(facts.nGc * 100.0 / L) + "\t" + facts.strSequence + GroupOf(groups, probe.iGene, "\t");
+        if (groups.bHitStrand) str += probe.iHitGene < 0 ? "\t" : probe.byHitStrand ? "\tantisense" : "\tsense";
+        str += "\n";
     }
     return str;
 }

@@ -1,10 +1,12 @@
 #include "shards/shard_format.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string_view>
 #include <variant>
@@ -21,9 +23,17 @@ namespace {
 constexpr char kMagic[] = "kestrel-shard";
 constexpr char kEndTag[] = "end\t";
 
+constexpr char kGroupsTag[] = "groups";
+constexpr char kBothStrandsTag[] = "both-strands";
+
 // The lines before the first record: format, program, genes-sha256, the parameters, shard,
-// targets and records.
-int HeaderLines() { return 6 + static_cast<int>(ParameterFields().size()); }
+// targets, groups and both strands if any, and records.
+int HeaderLines(const Shard& shard) {
+    return 6 + static_cast<int>(ParameterFields().size()) + (shard.grouping.source != GroupSource::None) +
+           shard.grouping.bBothStrands;
+}
+
+constexpr const char* kSourceNames[] = {"none", "headers", "file"};  // by GroupSource
 
 // The values a record field takes in the records of a search.
 enum class Span {
@@ -113,9 +123,18 @@ std::string ReadBounded(std::string_view str, const std::string& strName, Bounds
     return {};
 }
 
-std::string RecordLine(const ProbeRecord& record) {
+// With both strands a record ends in the closest non-target's strand.
+const RecordField kStrandField = {"byHitStrand", &ProbeRecord::byHitStrand, Span::Flag};
+
+std::vector<RecordField> RecordFields(const Shard& shard) {
+    std::vector<RecordField> vFields(std::begin(kRecordFields), std::end(kRecordFields));
+    if (shard.grouping.bBothStrands) vFields.push_back(kStrandField);
+    return vFields;
+}
+
+std::string RecordLine(const ProbeRecord& record, std::span<const RecordField> vRecordFields) {
     std::string str;
-    for (const RecordField& field : kRecordFields) {
+    for (const RecordField& field : vRecordFields) {
         if (!str.empty()) str += '\t';
         std::visit(
             [&](auto pMember) {
@@ -131,11 +150,12 @@ std::string RecordLine(const ProbeRecord& record) {
 
 // Fills the record from its line; on a failure the reason, "expected a record" when the line is
 // not one at all.
-std::string ParseRecord(std::string_view strLine, const Shard& shard, ProbeRecord& record) {
+std::string ParseRecord(std::string_view strLine, const Shard& shard, std::span<const RecordField> vRecordFields,
+                        ProbeRecord& record) {
     const std::vector<std::string_view> vFields = Fields(strLine);
-    if (vFields.size() != std::size(kRecordFields)) return "expected a record";
+    if (vFields.size() != vRecordFields.size()) return "expected a record";
     for (std::size_t i = 0; i < vFields.size(); ++i) {
-        const RecordField& field = kRecordFields[i];
+        const RecordField& field = vRecordFields[i];
         const std::string strFault = std::visit(
             [&](auto pMember) -> std::string {
                 using Member = decltype(pMember);
@@ -202,10 +222,39 @@ std::string ParameterValue(const DesignParameters& params, const ParameterField&
         field.member);
 }
 
-int ShardRecordLine(std::size_t iRecord) { return HeaderLines() + 1 + static_cast<int>(iRecord); }
+int ShardRecordLine(const Shard& shard, std::size_t iRecord) {
+    return HeaderLines(shard) + 1 + static_cast<int>(iRecord);
+}
 
 int ShardCountsLine(const Shard& shard, std::size_t iTarget) {
-    return ShardRecordLine(shard.search.vProbes.size()) + 1 + static_cast<int>(iTarget);
+    return ShardRecordLine(shard, shard.search.vProbes.size()) + 1 + static_cast<int>(iTarget);
+}
+
+ShardGrouping ShardGroupingOf(const GroupingChoice& choice, const GeneGroups& groups) {
+    ShardGrouping grouping{choice.source, {}, choice.bBothStrands};
+    if (choice.source == GroupSource::None) return grouping;
+    Sha256 sha;
+    for (const int iGroup : groups.vGroupOf)
+        sha.Update(std::to_string(iGroup) + "\t" + groups.vGroupNames[iGroup] + "\n");
+    grouping.strGroupsSha256 = sha.HexDigest();
+    return grouping;
+}
+
+std::string GroupingDifference(const ShardGrouping& recorded, const ShardGrouping& other) {
+    const auto groups = [](const ShardGrouping& grouping) {
+        return grouping.source == GroupSource::None
+                   ? std::string("none")
+                   : std::string("--groups ") + kSourceNames[static_cast<int>(grouping.source)];
+    };
+    const auto strands = [](const ShardGrouping& grouping) {
+        return grouping.bBothStrands ? std::string("--both-strands") : std::string("none");
+    };
+    if (recorded.source != other.source) return groups(recorded) + ", there " + groups(other);
+    if (recorded.strGroupsSha256 != other.strGroupsSha256)
+        return groups(recorded) + " of another group map (SHA-256 " + recorded.strGroupsSha256.substr(0, 16) +
+               "..., there " + other.strGroupsSha256.substr(0, 16) + "...)";
+    if (recorded.bBothStrands != other.bBothStrands) return strands(recorded) + ", there " + strands(other);
+    return {};
 }
 
 namespace {
@@ -250,6 +299,10 @@ public:
         return vFields;
     }
 
+    bool NextIs(std::string_view strTag) const {
+        return m_strRest.starts_with(strTag) && m_strRest.substr(strTag.size()).starts_with('\t');
+    }
+
     std::optional<std::string_view> Next() {
         ++m_iLine;
         const std::size_t iEnd = m_strRest.find('\n');
@@ -269,6 +322,27 @@ private:
 
 std::string Corrupt(int iLine, const std::string& strWhat) {
     return "corrupt (line " + std::to_string(iLine) + ": " + strWhat + ")";
+}
+
+// The lines of groups and both strands, where the shard has them.
+std::string ParseGrouping(ShardParser& parser, Shard& shard) {
+    const auto bad = [&](const std::string& strWhat) { return Corrupt(parser.LineNumber(), strWhat); };
+    ShardGrouping& grouping = shard.grouping;
+    if (parser.NextIs(kGroupsTag)) {
+        const auto fields = parser.Line(kGroupsTag, 2);
+        const auto it = fields ? std::find(std::begin(kSourceNames) + 1, std::end(kSourceNames), (*fields)[0])
+                               : std::end(kSourceNames);
+        if (it == std::end(kSourceNames) || (*fields)[1].size() != 64)
+            return bad("expected groups headers|file SHA256");
+        grouping.source = static_cast<GroupSource>(it - std::begin(kSourceNames));
+        grouping.strGroupsSha256 = (*fields)[1];
+    }
+    if (parser.NextIs(kBothStrandsTag)) {
+        const auto fields = parser.Line(kBothStrandsTag, 1);
+        if (!fields || (*fields)[0] != "1") return bad("expected both-strands 1");
+        grouping.bBothStrands = true;
+    }
+    return {};
 }
 
 // The header up to the targets; the error names the line that does not parse.
@@ -309,7 +383,7 @@ std::string ParseHeader(ShardParser& parser, Shard& shard) {
     if (!fields || !ReadInt((*fields)[0], shard.targets.iFirst) || !ReadInt((*fields)[1], shard.targets.iEnd) ||
         shard.targets.iFirst < 0 || shard.targets.iEnd < shard.targets.iFirst)
         return bad("expected targets FIRST END");
-    return {};
+    return ParseGrouping(parser, shard);
 }
 
 // The records in gene and start order, each of the shard's targets.
@@ -319,11 +393,13 @@ std::string ParseRecords(ShardParser& parser, Shard& shard) {
     const auto fields = parser.Line("records", 1);
     if (!fields || !ReadInt((*fields)[0], nRecords, 0, INT32_MAX)) return bad("expected the record count");
     std::vector<ProbeRecord>& vRecords = shard.search.vProbes;
+    const std::vector<RecordField> vRecordFields = RecordFields(shard);
     for (int r = 0; r < nRecords; ++r) {
         const std::optional<std::string_view> strLine = parser.Next();
         if (!strLine) return bad("expected a record");
         ProbeRecord record;
-        if (std::string strFault = ParseRecord(*strLine, shard, record); !strFault.empty()) return bad(strFault);
+        if (std::string strFault = ParseRecord(*strLine, shard, vRecordFields, record); !strFault.empty())
+            return bad(strFault);
         if (!vRecords.empty() &&
             std::pair(vRecords.back().iGene, vRecords.back().iStart) >= std::pair(record.iGene, record.iStart))
             return bad("the records are not in gene and start order");
@@ -397,8 +473,13 @@ std::string ShardFileText(const Shard& shard) {
         str += std::string("parameter\t") + field.pszName + "\t" + ParameterValue(shard.params, field) + "\n";
     str += "shard\t" + std::to_string(shard.iShard) + "\t" + std::to_string(shard.nShards) + "\n";
     str += "targets\t" + std::to_string(shard.targets.iFirst) + "\t" + std::to_string(shard.targets.iEnd) + "\n";
+    if (shard.grouping.source != GroupSource::None)
+        str += std::string(kGroupsTag) + "\t" + kSourceNames[static_cast<int>(shard.grouping.source)] + "\t" +
+               shard.grouping.strGroupsSha256 + "\n";
+    if (shard.grouping.bBothStrands) str += std::string(kBothStrandsTag) + "\t1\n";
     str += "records\t" + std::to_string(shard.search.vProbes.size()) + "\n";
-    for (const ProbeRecord& record : shard.search.vProbes) str += RecordLine(record);
+    const std::vector<RecordField> vRecordFields = RecordFields(shard);
+    for (const ProbeRecord& record : shard.search.vProbes) str += RecordLine(record, vRecordFields);
     str += "counts\t" + std::to_string(shard.search.vCounts.size()) + "\n";
     for (const GeneWindowCounts& counts : shard.search.vCounts) str += CountsLine(counts);
     return str + kEndTag + Sha256Hex(str) + "\n";

@@ -5,11 +5,30 @@
 
 #include "engine/probe_search.h"
 #include "model/design_parameters.h"
+#include "model/gene_groups.h"
 
 namespace kestrel {
 
 // Raised whenever the header, the record fields or the window steps change.
 inline constexpr int kShardFormatVersion = 1;
+
+// How the sequences of a shard's search were grouped: the source of the groups with the SHA-256
+// of the group map, and whether both strands of the non-targets counted. The default, a design
+// without either, is also what a shard without these lines records.
+struct ShardGrouping {
+    GroupSource source = GroupSource::None;
+    std::string strGroupsSha256;  // with a source
+    bool bBothStrands = false;
+
+    bool operator==(const ShardGrouping&) const = default;
+};
+
+// The grouping of a design, its groups hashed: the group of every sequence in order.
+ShardGrouping ShardGroupingOf(const GroupingChoice& choice, const GeneGroups& groups);
+
+// How the grouping a shard records differs from the other, named by the options that make them:
+// "--groups headers, there none"; empty when they agree.
+std::string GroupingDifference(const ShardGrouping& recorded, const ShardGrouping& other);
 
 struct Shard {
     std::string strProgram;  // program and version of the writer
@@ -19,6 +38,7 @@ struct Shard {
     int nShards = 0;
     TargetRange targets;
     SearchResult search;  // the records and window counts of the targets, in gene order
+    ShardGrouping grouping;
     // Genes built from a genome and its annotation: the SHA-256 of the text of each; strGenesSha256
     // is then that of the built genes as FASTA. Both empty for a gene file.
     std::string strGenomeSha256;
@@ -32,9 +52,10 @@ std::string ShardProgram();
 std::string ParameterValue(const DesignParameters& params, const ParameterField& field);
 
 // The text of a shard file: a header (format version, program, SHA-256 of the gene file (and of
-// the genome and the annotation it was built from, if it was), every
-// design parameter, k and n, the targets), the records with full precision, the window counts of
-// every target, and an end line with the SHA-256 of everything before it.
+// the genome and the annotation it was built from, if it was), every design parameter, k and n,
+// the targets, and only when there are any the groups and both strands), the records with full
+// precision (with both strands also the closest non-target's strand), the window counts of every
+// target, and an end line with the SHA-256 of everything before it.
 std::string ShardFileText(const Shard& shard);
 
 struct ShardRead {
@@ -51,7 +72,7 @@ ShardRead ReadShardFile(const std::string& strPath);
 
 // The 1-based line of a shard file that holds record iRecord (0-based), or the window counts of
 // its target iTarget (0-based, in the order of the targets).
-int ShardRecordLine(std::size_t iRecord);
+int ShardRecordLine(const Shard& shard, std::size_t iRecord);
 int ShardCountsLine(const Shard& shard, std::size_t iTarget);
 
 }  // namespace kestrel

@@ -39,7 +39,7 @@ std::string ShardFault(const Shard& shard, const std::vector<Gene>& vGenes, int 
     const std::vector<ProbeRecord>& vRecords = shard.search.vProbes;
     for (std::size_t r = 0; r < vRecords.size(); ++r)
         if (std::string strFault = RecordFault(vRecords[r], vGenes, L); !strFault.empty())
-            return at(ShardRecordLine(r), strFault);
+            return at(ShardRecordLine(shard, r), strFault);
     const std::vector<GeneWindowCounts>& vCounts = shard.search.vCounts;
     for (std::size_t i = 0; i < vCounts.size(); ++i) {
         const int nWindows = WindowCount(static_cast<int>(vGenes[vCounts[i].iGene].vSeq.size()), L);
@@ -73,8 +73,8 @@ const ParameterField* FirstDifference(const DesignParameters& a, const DesignPar
 }
 
 MergedShards MergeShards(const std::vector<std::string>& vPaths, const std::vector<Gene>& vGenes,
-                         const std::string& strGenesSha256, const std::string& strGenomeSha256,
-                         const std::string& strAnnotationSha256) {
+                         const std::string& strGenesSha256, const ShardGrouping& grouping,
+                         const std::string& strGenomeSha256, const std::string& strAnnotationSha256) {
     const auto refuse = [](std::string strError) { return MergedShards{std::nullopt, {}, std::move(strError)}; };
     std::vector<Shard> vShards;
     for (const std::string& strPath : vPaths) {
@@ -99,6 +99,8 @@ MergedShards MergeShards(const std::vector<std::string>& vPaths, const std::vect
         if (shard.strGenesSha256 != strGenesSha256)
             return refuse(strPath + ": made from another gene file (SHA-256 " + Short(shard.strGenesSha256) +
                           "..., the gene file given has " + Short(strGenesSha256) + "...)");
+        if (const std::string strDifference = GroupingDifference(shard.grouping, grouping); !strDifference.empty())
+            return refuse(strPath + ": made with another grouping than the options give (" + strDifference + ")");
         if (FirstDifference(shard.params, first.params))
             return refuse(strPath + ": made with other design parameters than " + strFirst + " (" +
                           DifferenceText(shard.params, first.params) + ")");

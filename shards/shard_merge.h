@@ -6,6 +6,7 @@
 #include "engine/probe_search.h"
 #include "model/design_parameters.h"
 #include "model/gene.h"
+#include "shards/shard_format.h"
 
 namespace kestrel {
 
@@ -19,12 +20,12 @@ struct MergedShards {
 };
 
 // Reads the shard files and checks that they are the n shards of one design of these genes (the
-// gene file's SHA-256 given; for genes built from an annotation, those of the built genes, the genome
-// and the annotation), each exactly once, and that their records and window counts fit the
-// genes: starts within the gene, closest genes among the genes, window counts that add up to the
-// gene's windows.
+// gene file's SHA-256 given; for genes built from an annotation, those of the built genes, the
+// genome and the annotation) under this grouping, each exactly once, and that their records and
+// window counts fit the genes: starts within the gene, closest genes among the genes, window
+// counts that add up to the gene's windows.
 MergedShards MergeShards(const std::vector<std::string>& vPaths, const std::vector<Gene>& vGenes,
-                         const std::string& strGenesSha256, const std::string& strGenomeSha256 = {},
-                         const std::string& strAnnotationSha256 = {});
+                         const std::string& strGenesSha256, const ShardGrouping& grouping = {},
+                         const std::string& strGenomeSha256 = {}, const std::string& strAnnotationSha256 = {});
 
 }  // namespace kestrel

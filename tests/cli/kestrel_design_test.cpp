@@ -1033,6 +1033,8 @@ TEST_F(AnnotationDesignTest, RefusalsNameTheirCauseAndWriteNothing) {
         {with({"--genome", "mouse.fa", "--annotation", "mouse.gtf", "genes.fa"}), 2,
          "expected no gene file with --genome and --annotation, got 1\n"},
         {with({"--genome", "-", "--annotation", "mouse.gtf"}), 2, "--genome: reads a file; - (standard input)"},
+        {with({"--groups", "headers", "--genome", "mouse.fa", "--annotation", "mouse.gtf"}), 2,
+         "--groups: cannot be combined with --annotation, which groups the transcripts by gene\n"},
         {{"--bed", "mouse.gtf", "--genome", "mouse.fa", "--annotation", "mouse.gtf"},
          2,
          "--bed mouse.gtf is the annotation mouse.gtf\n"},

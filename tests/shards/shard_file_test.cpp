@@ -288,7 +288,7 @@ struct RealShard {
         CKestrelDoc doc(messages);
         doc.vGenes = vGenes;
         const TargetRange targets = ShareOfTargets(vGenes, doc.params, 1, 1);
-        shard = {ShardProgram(), strSha256, doc.params, 1, 1, targets, *SearchTargets(doc, targets, observer, 1)};
+        shard = {ShardProgram(), strSha256, doc.params, 1, 1, targets, *SearchTargets(doc, targets, observer, 1), {}};
         strText = ShardFileText(shard);
     }
 
@@ -331,7 +331,7 @@ TEST(ShardFile, RefusesEveryValueTheWriterNeverWrites) {
     const std::size_t iLast = vRecords.size() - 1;
     const ProbeRecord& last = vRecords[iLast];
     const ProbeRecord& before = vRecords[iLast - 1];
-    const int iRecordLine = ShardRecordLine(iLast);
+    const int iRecordLine = ShardRecordLine(real.shard, iLast);
     const int iCountsLine = ShardCountsLine(real.shard, 0);
     const GeneWindowCounts& counts = real.shard.search.vCounts[0];
     const int nGenes = static_cast<int>(real.vGenes.size());
