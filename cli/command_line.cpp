@@ -240,14 +240,20 @@ public:
             }
             if (cmd.kind != CommandLine::Kind::Run) return cmd;
         }
-        if (m_vPositional.empty()) return Failed("missing the gene file (see --help)");
-        cmd.options.strGenePath = m_vPositional.front();
-        cmd.options.vShardPaths.assign(m_vPositional.begin() + 1, m_vPositional.end());
+        // A genome and its annotation take the place of the gene file.
+        const bool bGeneFile = cmd.options.strGenomePath.empty() && cmd.options.strAnnotationPath.empty();
+        if (bGeneFile && m_vPositional.empty()) return Failed("missing the gene file (see --help)");
+        if (bGeneFile) cmd.options.strGenePath = m_vPositional.front();
+        cmd.options.vShardPaths.assign(m_vPositional.begin() + (bGeneFile ? 1 : 0), m_vPositional.end());
         if (auto error = RequestError(cmd.options)) return Failed(*error);
-        if (cmd.options.bMerge && m_vPositional.size() < 2)
-            return Failed("--merge: missing the shard files after the gene file");
-        if (!cmd.options.bMerge && m_vPositional.size() != 1)
+        if (cmd.options.bMerge && cmd.options.vShardPaths.empty())
+            return Failed(std::string("--merge: missing the shard files after the ") +
+                          (bGeneFile ? "gene file" : "options"));
+        if (!cmd.options.bMerge && bGeneFile && m_vPositional.size() != 1)
             return Failed("expected one gene file, got " + std::to_string(m_vPositional.size()));
+        if (!cmd.options.bMerge && !bGeneFile && !m_vPositional.empty())
+            return Failed("expected no gene file with --genome and --annotation, got " +
+                          std::to_string(m_vPositional.size()));
         // A merge checks the design options against the parameters recorded in the shards.
         if (!cmd.options.bMerge)
             if (auto error = ReadParameters(m_vGiven, cmd.options.params)) return Failed(*error);

@@ -22,15 +22,28 @@ std::optional<std::string> SetCommonProbes(const std::string&, GroupingChoice& g
 
 const ToolOption kToolOptions[] = {
     {"threads", "N", &ToolOptions::iThreads, "search workers (default 0: one per core; 0..1024)"},
+    {"genome", "GENOME.fa", &ToolOptions::strGenomePath,
+     "with --annotation, in place of GENES: the genome FASTA (plain, gzip or bgzip; an index missing "
+     "beside it is built in a temporary folder)"},
+    {"annotation", "ANNOT", &ToolOptions::strAnnotationPath,
+     "with --genome: the GFF3 or GTF annotation (plain or gzip) whose transcripts are designed on, grouped by gene"},
+    {"feature", "exon|CDS", &ToolOptions::strFeature,
+     "with --annotation: build each transcript from its exons (default) or its coding parts"},
     {"output", "PATH", &ToolOptions::strOutputPath, "the report file (default GENES.out; needed when GENES is -)"},
     {"fasta", "PATH", &ToolOptions::strFastaPath, "also write the selected probes as FASTA (- for standard output)"},
-    {"antisense", "", &ToolOptions::bAntisense, "--fasta writes each probe as its reverse complement"},
+    {"antisense", "", &ToolOptions::bAntisense,
+     "--fasta writes each probe as its reverse complement, and --bed gives it the other strand"},
     {"candidates", "PATH", &ToolOptions::strCandidatesPath,
      "also write every probe record of the search, before the Tm step, as a table (- for standard output)"},
     {"gene-summary", "PATH", &ToolOptions::strGeneSummaryPath,
      "also write per target gene the windows each step removed and the probes selected, as a table "
      "(- for standard output)"},
     {"html", "PATH", &ToolOptions::strHtmlPath, "also write the design as one HTML page to view in a browser"},
+    {"gene-file-output", "PATH", &ToolOptions::strGeneFileOutputPath,
+     "also write the sequences designed on as FASTA (- for standard output)"},
+    {"bed", "PATH", &ToolOptions::strBedPath,
+     "also write the selected probes as BED12, 0-based, on the genome with --annotation, else on the "
+     "sequences (- for standard output)"},
     {"groups", "headers|FILE", &SetGroups,
      "sequences of one group are no non-targets of each other: groups named in the headers (gene:ID, "
      "gene=ID, [gene=ID] or the name's second | field) or in FILE, lines of sequence name<TAB>group"},

@@ -38,17 +38,53 @@ constexpr OutputOption kOutputOptions[] = {
     {RunFile::GeneSummary, "--gene-summary", &DesignRequest::strGeneSummaryPath, true},
     {RunFile::Html, "--html", &DesignRequest::strHtmlPath, false},
     {RunFile::Shard, "--shard-output", &DesignRequest::strShardOutputPath, false},
+    {RunFile::GeneFile, "--gene-file-output", &DesignRequest::strGeneFileOutputPath, true},
+    {RunFile::Bed, "--bed", &DesignRequest::strBedPath, true},
 };
+
+// The values --feature takes and the parts they build the sequences of.
+constexpr std::pair<const char*, AnnotationFeature> kFeatures[] = {{"exon", AnnotationFeature::Exon},
+                                                                   {"CDS", AnnotationFeature::Cds}};
 
 bool IsShard(const DesignRequest& request) { return request.shard.nShards > 0; }
 bool ReadsStandardInput(const DesignRequest& request) { return request.strGenePath == kStandardStream; }
+bool FromAnnotation(const DesignRequest& request) { return !request.strAnnotationPath.empty(); }
+
+// The file the design is known by: the gene file, or the annotation.
+const std::string& InputPath(const DesignRequest& request) {
+    return FromAnnotation(request) ? request.strAnnotationPath : request.strGenePath;
+}
+
+std::optional<AnnotationFeature> FeatureOf(const DesignRequest& request) {
+    if (request.strFeature.empty()) return AnnotationFeature::Exon;
+    for (const auto& [pszName, feature] : kFeatures)
+        if (request.strFeature == pszName) return feature;
+    return std::nullopt;
+}
 
 std::string ReportPath(const DesignRequest& request) {
-    return request.strOutputPath.empty() ? DefaultReportPath(request.strGenePath) : request.strOutputPath;
+    return request.strOutputPath.empty() ? DefaultReportPath(InputPath(request)) : request.strOutputPath;
+}
+
+// A genome comes with its annotation, in place of the gene file.
+std::optional<std::string> AnnotationError(const DesignRequest& request) {
+    const bool bGenome = !request.strGenomePath.empty();
+    if (bGenome != FromAnnotation(request))
+        return bGenome ? "--genome: needs --annotation ANNOT.gff3|gtf" : "--annotation: needs --genome GENOME.fa";
+    if (!request.strFeature.empty() && !FromAnnotation(request)) return "--feature: needs --annotation";
+    if (FromAnnotation(request) && request.grouping.source != GroupSource::None)
+        return "--groups: cannot be combined with --annotation, which groups the transcripts by gene";
+    if (!FeatureOf(request)) return "--feature " + request.strFeature + ": Please enter exon or CDS.";
+    for (const auto& [pszOption, strPath] :
+         {std::pair{"--genome", request.strGenomePath}, std::pair{"--annotation", request.strAnnotationPath}})
+        if (strPath == kStandardStream)
+            return std::string(pszOption) + ": reads a file; - (standard input) is for the gene file";
+    return std::nullopt;
 }
 
 // A shard writes only its shard file; a merge takes its parameters from the shards.
 std::optional<std::string> ModeError(const DesignRequest& request) {
+    if (std::optional<std::string> error = AnnotationError(request)) return error;
     const bool bShard = IsShard(request);
     if (bShard && request.bMerge) return "--merge: cannot be combined with --shard";
     if (bShard && request.strShardOutputPath.empty()) return "--shard: missing --shard-output PART";
@@ -60,10 +96,11 @@ std::optional<std::string> ModeError(const DesignRequest& request) {
         if (strPath == kStandardStream && !option.bStandardOutput)
             return std::string(option.pszOption) +
                    ": writes a file; - (standard output) is for --fasta, "
-                   "--candidates and --gene-summary";
+                   "--candidates, --gene-summary, --gene-file-output and --bed";
     }
-    if (request.bAntisense && request.strFastaPath.empty()) return "--antisense: needs --fasta PATH";
-    if (GroupingFaultOf(request.grouping) == GroupingFault::CommonProbesWithoutGroups)
+    if (request.bAntisense && request.strFastaPath.empty() && request.strBedPath.empty())
+        return "--antisense: needs --fasta PATH or --bed PATH";
+    if (GroupingFaultOf(request.grouping) == GroupingFault::CommonProbesWithoutGroups && !FromAnnotation(request))
         return "--common-probes: needs --groups headers|FILE (one target per group)";
     if (request.grouping.bCommonProbes && (bShard || request.bMerge))
         return std::string(bShard ? "--shard" : "--merge") + ": cannot be combined with --common-probes";
@@ -72,13 +109,25 @@ std::optional<std::string> ModeError(const DesignRequest& request) {
     return std::nullopt;
 }
 
+// The SHA-256s a shard records of its input (see Shard).
+struct ShardInputs {
+    std::string strGenes;
+    std::string strGenome;
+    std::string strAnnotation;
+};
+
 // The genes of the request, read whole; for a shard or a merge also the SHA-256 of their bytes.
 class GeneInput {
 public:
     GeneInput(const DesignRequest& request, IJobHost& host) : m_request(request), m_host(host) {}
 
     bool Load(CKestrelDoc& doc) {
-        if (!(ReadsStandardInput(m_request) ? LoadStandardInput(doc) : LoadFile(doc))) return false;
+        if (FromAnnotation(m_request)) {
+            if (!doc.OnOpenAnnotation(m_request.strGenomePath, m_request.strAnnotationPath, *FeatureOf(m_request)))
+                return false;
+        } else if (!(ReadsStandardInput(m_request) ? LoadStandardInput(doc) : LoadFile(doc))) {
+            return false;
+        }
         for (const std::string& strWarning : InputWarnings(doc.Input())) m_host.Warn(strWarning);
         if (doc.GeneCount() == 0) {
             m_host.ShowMessage(m_request.strGenePath + ": No Valid Gene File Loaded.");
@@ -91,13 +140,35 @@ public:
     // Of the bytes as they lie, as the HTML page shows it.
     std::optional<std::string> Sha256() const {
         if (ReadsStandardInput(m_request)) return Sha256Hex(m_strBytes);
-        std::optional<std::string> strSha256 = Sha256OfFile(m_request.strGenePath);
-        if (!strSha256) m_host.ShowMessage("cannot read gene file " + m_request.strGenePath);
+        std::optional<std::string> strSha256 = Sha256OfFile(InputPath(m_request));
+        if (!strSha256) m_host.ShowMessage("cannot read gene file " + InputPath(m_request));
         return strSha256;
     }
 
-    // Of the text after decompression, as a shard records it: shards of a gene file and of its
-    // gzip copy belong together.
+    // What a shard records of its input: the SHA-256 of the gene file's text after decompression,
+    // so that shards of a gene file and of its gzip copy belong together; for genes built from an
+    // annotation, that of the built genes as FASTA and of the texts of the genome and annotation.
+    std::optional<ShardInputs> ShardSha256(const CKestrelDoc& doc) const {
+        if (!FromAnnotation(m_request)) {
+            std::optional<std::string> strGenes = TextSha256();
+            if (!strGenes) return std::nullopt;
+            return ShardInputs{std::move(*strGenes), {}, {}};
+        }
+        std::optional<std::string> strGenome = FileTextSha256(m_request.strGenomePath);
+        std::optional<std::string> strAnnotation = FileTextSha256(m_request.strAnnotationPath);
+        if (!strGenome || !strAnnotation) return std::nullopt;
+        return ShardInputs{Sha256Hex(GenesFasta(doc.vGenes)), std::move(*strGenome), std::move(*strAnnotation)};
+    }
+
+private:
+    std::optional<std::string> FileTextSha256(const std::string& strPath) const {
+        kestrel::Sha256 sha;
+        std::ifstream in(strPath, std::ios::binary);
+        if (in.is_open() && ReadGeneText(in, [&](std::string_view str) { sha.Update(str); })) return sha.HexDigest();
+        m_host.ShowMessage("cannot read " + strPath);
+        return std::nullopt;
+    }
+
     std::optional<std::string> TextSha256() const {
         kestrel::Sha256 sha;
         const auto take = [&](std::string_view str) { sha.Update(str); };
@@ -114,7 +185,6 @@ public:
         return std::nullopt;
     }
 
-private:
     // The groups of the request's grouping, if it asks for one.
     bool Group(CKestrelDoc& doc) {
         const std::optional<std::vector<std::string>> vWarnings = doc.TakeGroups();
@@ -164,13 +234,14 @@ std::optional<HtmlRunFacts> HtmlFacts(const DesignRequest& request, const CKestr
     if (!strSha256) return std::nullopt;
     std::vector<std::pair<std::string, std::string>> vOptions = ParameterOptions(doc.params);
     for (auto& option : GroupingOptions(doc.grouping)) vOptions.push_back(std::move(option));
-    return HtmlRunFacts{request.strGenePath,
+    return HtmlRunFacts{InputPath(request),
                         std::move(*strSha256),
                         "kestrel-design " KESTREL_VERSION,
                         request.bMerge ? std::to_string(request.vShardPaths.size()) + " shards"
                                        : std::to_string(ResolveThreadCount(request.iThreads)),
                         std::move(vOptions),
-                        InputWarnings(doc.Input())};
+                        InputWarnings(doc.Input()),
+                        request.strGenomePath};
 }
 
 // The design of the loaded genes, searched here or, for a merge, from the shards' records.
@@ -198,20 +269,22 @@ JobOutcome Design(const DesignRequest& request, IJobHost& host, CKestrelDoc& doc
 
 // --shard K/N: the screening index and the search of share K, written to the shard file.
 JobOutcome DesignShard(const DesignRequest& request, IJobHost& host, CKestrelDoc& doc, const GeneInput& genes) {
-    const std::optional<std::string> strSha256 = genes.TextSha256();
-    if (!strSha256) return {};
+    const std::optional<ShardInputs> inputs = genes.ShardSha256(doc);
+    if (!inputs) return {};
     RunFiles files = FilesOf(request);
     if (!OpenFiles(files, host)) return {};
 
     const auto [k, n] = request.shard;
     Shard shard{ShardProgram(),
-                *strSha256,
+                inputs->strGenes,
                 doc.params,
                 k,
                 n,
                 ShareOfTargets(doc.vGenes, doc.params, k, n),
                 {},
-                ShardGroupingOf(doc.grouping, doc.groups)};
+                ShardGroupingOf(doc.grouping, doc.groups),
+                inputs->strGenome,
+                inputs->strAnnotation};
     std::unique_ptr<IDesignObserver> pObserver = host.MakeObserver(doc);
     RunStatistics stats(doc, shard.targets);
     std::optional<SearchResult> search = SearchTargets(doc, shard.targets, *pObserver, request.iThreads);
@@ -233,10 +306,11 @@ JobOutcome DesignShard(const DesignRequest& request, IJobHost& host, CKestrelDoc
 
 // --merge: the rest of the design from the shards' records, with the parameters they record.
 JobOutcome Merge(const DesignRequest& request, IJobHost& host, CKestrelDoc& doc, const GeneInput& genes) {
-    const std::optional<std::string> strSha256 = genes.TextSha256();
-    if (!strSha256) return {};
+    const std::optional<ShardInputs> inputs = genes.ShardSha256(doc);
+    if (!inputs) return {};
     MergedShards merged =
-        MergeShards(request.vShardPaths, doc.vGenes, *strSha256, ShardGroupingOf(doc.grouping, doc.groups));
+        MergeShards(request.vShardPaths, doc.vGenes, inputs->strGenes, ShardGroupingOf(doc.grouping, doc.groups),
+                    inputs->strGenome, inputs->strAnnotation);
     if (!merged.params) {
         host.ShowMessage(merged.strError);
         return {};
@@ -253,7 +327,12 @@ JobOutcome Merge(const DesignRequest& request, IJobHost& host, CKestrelDoc& doc,
 
 RunFiles FilesOf(const DesignRequest& request) {
     RunFiles files;
-    files.AddInput("the gene file", request.strGenePath);
+    if (FromAnnotation(request)) {
+        files.AddInput("the genome", request.strGenomePath);
+        files.AddInput("the annotation", request.strAnnotationPath);
+    } else {
+        files.AddInput("the gene file", request.strGenePath);
+    }
     for (const std::string& strPath : request.vShardPaths) files.AddInput("the shard file", strPath);
     for (const OutputOption& option : kOutputOptions) {
         const bool bDefaultReport =

@@ -23,14 +23,21 @@ struct ShardNumber {
 struct DesignRequest {
     DesignParameters params;
     GroupingChoice grouping;
-    std::string strGenePath;    // "-": standard input
-    std::string strOutputPath;  // the report; empty: the gene path + ".out"
+    std::string strGenePath;  // "-": standard input
+    // In place of the gene file: a genome and its annotation, and which parts make the sequences
+    // ("exon", the default, or "CDS").
+    std::string strGenomePath;
+    std::string strAnnotationPath;
+    std::string strFeature;
+    std::string strOutputPath;  // the report; empty: the gene path (or the annotation's) + ".out"
     std::string strFastaPath;   // this and the next two: "-" is standard output
     std::string strCandidatesPath;
     std::string strGeneSummaryPath;
     std::string strHtmlPath;
-    bool bAntisense = false;  // the FASTA output holds the reverse complements
-    int iThreads = 0;         // 0: one worker per core
+    std::string strGeneFileOutputPath;  // the sequences designed on, as FASTA; "-" is standard output
+    std::string strBedPath;             // the selected probes as BED12; "-" is standard output
+    bool bAntisense = false;            // the FASTA output holds the reverse complements
+    int iThreads = 0;                   // 0: one worker per core
     bool bStats = false;
     ShardNumber shard;
     std::string strShardOutputPath;

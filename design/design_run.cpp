@@ -45,6 +45,21 @@ std::optional<SearchResult> Search(CKestrelDoc& doc, const DerivedValues& derive
     return search;
 }
 
+// Where each design gene lies on the genome: with common probes a group's target lies where the
+// sequence it was taken from does.
+std::vector<GenomePlacement> DesignPlacements(const CKestrelDoc& doc) {
+    if (!doc.grouping.bCommonProbes || doc.vPlacements.empty()) return doc.vPlacements;
+    const CommonProbeGenes& common = doc.result.common;
+    std::vector<GenomePlacement> vPlacements(common.vGenes.size());
+    for (int t = 0; t < common.Targets(); ++t)
+        for (int g = 0; g < doc.GeneCount(); ++g)
+            if (doc.vGenes[g].strName == common.vTakenFrom[t]) {
+                vPlacements[t] = doc.vPlacements[g];
+                break;
+            }
+    return vPlacements;
+}
+
 TmStep MeltingTemperatureStep(const CKestrelDoc& doc, std::vector<TmMark>& vMarks, IDesignObserver& progress) {
     if (doc.params.bTmBestInRange) return BestTmWindow(vMarks, DesignGenes(doc), doc.params.dTmRange, progress);
     return TmRangeStep(doc.params.dTmFrom, doc.params.dTmTo);
@@ -192,10 +207,16 @@ DesignOutcome Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& pr
 void PutEnds(RunFiles& files, const CKestrelDoc& doc, const DesignResult& result, const DesignRunOptions& options) {
     if (files.Has(RunFile::Report))
         files.Put(RunFile::Report, ReportTail({doc.params, doc.strInputPath, DesignGenes(doc), result}));
+    const std::vector<GenomePlacement> placements = DesignPlacements(doc);
+    if (files.Has(RunFile::GeneFile)) files.Put(RunFile::GeneFile, GenesFasta(doc.vGenes));
+    if (files.Has(RunFile::Bed))
+        files.Put(RunFile::Bed, SelectedProbesBed(DesignGenes(doc), placements, result.vProbes, doc.params.iProbeLength,
+                                                  options.strand));
     if (files.Has(RunFile::Html))
-        files.Put(RunFile::Html, HtmlReportText({*options.pHtmlRun, DesignGenes(doc), result, doc.params.iProbeLength,
-                                                 // With common probes the genes are the groups already.
-                                                 GroupOutputsOf(doc).pCommon ? nullptr : GroupOutputsOf(doc).pGroups}));
+        files.Put(RunFile::Html,
+                  HtmlReportText({*options.pHtmlRun, DesignGenes(doc), result, doc.params.iProbeLength,
+                                  // With common probes the genes are the groups already.
+                                  GroupOutputsOf(doc).pCommon ? nullptr : GroupOutputsOf(doc).pGroups, &placements}));
 }
 
 DesignOutcome OutputFailed(CKestrelDoc& doc, const RunFiles& files, std::vector<std::string> vMessages) {

@@ -10,6 +10,22 @@ bool CKestrelDoc::OnOpenStream(const std::string& strName, std::istream& in) {
     return TakeGeneFile(strName, ReadGeneStream(in));
 }
 
+bool CKestrelDoc::OnOpenAnnotation(const std::string& strGenome, const std::string& strAnnotation,
+                                   AnnotationFeature feature) {
+    AnnotatedGenes genes = ReadAnnotatedGenes(strGenome, strAnnotation, feature);
+    strInputPath = strAnnotation;
+    if (!genes.strError.empty()) {
+        m_messages.ShowMessage(genes.strError);
+        return false;
+    }
+    vGenes = std::move(genes.vGenes);
+    fileNotes = {};
+    strGenomePath = strGenome;
+    vPlacements = std::move(genes.vPlacements);
+    groups = std::move(genes.groups);
+    return true;
+}
+
 bool CKestrelDoc::TakeGeneFile(const std::string& strPath, GeneFile file) {
     strInputPath = strPath;
     if (file.status != GeneFileStatus::Read) {
@@ -19,6 +35,9 @@ bool CKestrelDoc::TakeGeneFile(const std::string& strPath, GeneFile file) {
     }
     vGenes = std::move(file.text.vGenes);
     fileNotes = std::move(file.text.notes);
+    strGenomePath.clear();
+    vPlacements.clear();
+    groups = {};
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/messages.h"
+#include "input/annotation_reader.h"
 #include "input/gene_file.h"
 #include "input/gene_reader.h"
 #include "input/group_map.h"
@@ -13,6 +14,7 @@
 #include "model/design_result.h"
 #include "model/gene.h"
 #include "model/gene_groups.h"
+#include "model/genome_placement.h"
 
 namespace kestrel {
 
@@ -27,6 +29,9 @@ public:
     bool OnOpenDocument(const std::string& strPath);
     // The same from a stream, read to its end, that the user knows by strName.
     bool OnOpenStream(const std::string& strName, std::istream& in);
+    // Builds the genes from a genome and its annotation (see ReadAnnotatedGenes), known by the
+    // annotation's path; on failure shows the reader's message and keeps the genes.
+    bool OnOpenAnnotation(const std::string& strGenome, const std::string& strAnnotation, AnnotationFeature feature);
     // A new document keeps the genes and the input path.
     void OnNewDocument() {}
 
@@ -42,6 +47,8 @@ public:
     std::vector<Gene> vGenes;
     GeneFileNotes fileNotes;  // what the reader met in the file of vGenes
     std::string strInputPath;
+    std::string strGenomePath;                 // when vGenes were built from an annotation
+    std::vector<GenomePlacement> vPlacements;  // where each gene lies on that genome; else empty
     DesignParameters params;
     GroupingChoice grouping;
     // The group of each gene of vGenes; empty: each gene a group of its own, and no output names

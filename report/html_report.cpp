@@ -6,6 +6,7 @@
 #include "model/number_text.h"
 #include "report/html_page.h"
 #include "report/html_text.h"
+#include "report/probe_tables.h"
 #include "report/report_writer.h"
 #include "report/tm_histogram.h"
 
@@ -23,7 +24,8 @@ bool IsClockItem(const std::string& strLabel) { return strLabel.starts_with("Tim
 std::string RunSection(const HtmlReportContent& content) {
     const HtmlRunFacts& run = content.run;
     std::string str = "<div class=\"columns\">\n<section id=\"run\">\n<h2>Run</h2>\n<table class=\"facts\">\n";
-    str += FactRow("Gene file", HtmlEscaped(run.strGeneFile));
+    if (!run.strGenome.empty()) str += FactRow("Genome", HtmlEscaped(run.strGenome));
+    str += FactRow(run.strGenome.empty() ? "Gene file" : "Annotation", HtmlEscaped(run.strGeneFile));
     str += FactRow("SHA-256", "<span class=\"sha\">" + HtmlEscaped(run.strGeneSha256) + "</span>");
     str += FactRow("Program", HtmlEscaped(run.strProgram));
     str += FactRow("Search workers", HtmlEscaped(run.strWorkers));
@@ -148,6 +150,32 @@ std::string PageData(const HtmlReportContent& content) {
     return str + "]}}";
 }
 
+// "chrI:1001-1050": 1-based and inclusive, as genome browsers show a place.
+std::string GenomeRange(const std::string& strChrom, std::int64_t iStart, std::int64_t iEnd) {
+    return strChrom + ":" + Int(iStart + 1) + "-" + Int(iEnd);
+}
+
+// Each selected probe's place on the genome: where it spans an exon junction, each part.
+std::string GenomeSection(const HtmlReportContent& content) {
+    if (!content.pPlacements || content.pPlacements->empty()) return {};
+    std::string str =
+        "<section id=\"genome\">\n<h2>Selected probes on the genome</h2>\n<p>Positions 1-based and inclusive; "
+        "the strand is the gene's.</p>\n<table class=\"facts\">\n<tr><th>probe</th><th>place</th><th>strand</th>"
+        "<th>parts</th></tr>\n";
+    for (const ProbeRecord& probe : content.result.vProbes) {
+        if (!probe.bSelected) continue;
+        const GenomePlacement& place = (*content.pPlacements)[probe.iGene];
+        const std::vector<GenomeBlock> vBlocks = GenomeBlocksOf(place, probe.iStart, content.iProbeLength);
+        std::string strParts;
+        for (const GenomeBlock& block : vBlocks)
+            strParts += (strParts.empty() ? "" : ", ") + Int(block.iStart + 1) + "-" + Int(block.iEnd);
+        str += "<tr><td>" + HtmlEscaped(content.vGenes[probe.iGene].strName + "_" + Int(probe.iStart + 1)) +
+               "</td><td>" + HtmlEscaped(GenomeRange(place.strChrom, vBlocks.front().iStart, vBlocks.back().iEnd)) +
+               "</td><td>" + (place.bMinus ? "-" : "+") + "</td><td>" + strParts + "</td></tr>\n";
+    }
+    return str + "</table>\n</section>\n";
+}
+
 }  // namespace
 
 std::string HtmlReportText(const HtmlReportContent& content) {
@@ -162,8 +190,8 @@ std::string HtmlReportText(const HtmlReportContent& content) {
            RunSection(content) + SummarySection(content.result) + ParameterSection(content.run) +
            WarningsSection(content.run) + ChartsSection(content.result) +
            TableSection("gene", "Target genes", strNoProbes) + TableSection("probe", "Selected probes", "") +
-           "<script type=\"application/json\" id=\"kestrel-data\">" + PageData(content) + "</script>\n<script>\n" +
-           kHtmlPageScript + "</script>\n</body>\n</html>\n";
+           GenomeSection(content) + "<script type=\"application/json\" id=\"kestrel-data\">" + PageData(content) +
+           "</script>\n<script>\n" + kHtmlPageScript + "</script>\n</body>\n</html>\n";
 }
 
 }  // namespace kestrel

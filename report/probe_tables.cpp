@@ -1,5 +1,8 @@
 #include "report/probe_tables.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "model/nucleotide.h"
 #include "model/number_text.h"
 
@@ -55,6 +58,65 @@ std::string SelectedProbesFasta(const std::vector<Gene>& vGenes, std::span<const
                " GC=" + std::to_string(GcPercent(pBases, L)) + "% similarity=" + FormatFixed(facts.dSimilarity, 2) +
                (bAntisense ? " strand=antisense" : " strand=sense") + GroupOf(groups, probe.iGene, true) + "\n" +
                (bAntisense ? DecodeReverseComplement(pBases, static_cast<std::size_t>(L)) : facts.strSequence) + "\n";
+    }
+    return str;
+}
+
+std::vector<GenomeBlock> GenomeBlocksOf(const GenomePlacement& place, std::int64_t iStart, std::int64_t n) {
+    std::vector<GenomeBlock> vCovered;
+    std::int64_t iOffset = 0;  // of the block in the sequence, which reads the blocks backwards on minus
+    const auto walk = [&](const GenomeBlock& block) {
+        const std::int64_t iLength = block.iEnd - block.iStart;
+        const std::int64_t a = std::max(iStart, iOffset) - iOffset;
+        const std::int64_t b = std::min(iStart + n, iOffset + iLength) - iOffset;
+        if (a < b)
+            vCovered.push_back(place.bMinus ? GenomeBlock{block.iEnd - b, block.iEnd - a}
+                                            : GenomeBlock{block.iStart + a, block.iStart + b});
+        iOffset += iLength;
+    };
+    if (place.bMinus)
+        std::for_each(place.vBlocks.rbegin(), place.vBlocks.rend(), walk);
+    else
+        std::for_each(place.vBlocks.begin(), place.vBlocks.end(), walk);
+    std::sort(vCovered.begin(), vCovered.end(),
+              [](const GenomeBlock& x, const GenomeBlock& y) { return x.iStart < y.iStart; });
+    return vCovered;
+}
+
+std::string SelectedProbesBed(const std::vector<Gene>& vGenes, const std::vector<GenomePlacement>& vPlacements,
+                              const std::vector<ProbeRecord>& vProbes, int L, ProbeStrand strand) {
+    std::string str;
+    for (const ProbeRecord& probe : vProbes) {
+        if (!probe.bSelected) continue;
+        const ProbeFacts facts(vGenes, probe, L);
+        const GenomePlacement place =
+            vPlacements.empty()
+                ? GenomePlacement{facts.gene.strName, false, {{0, std::int64_t(facts.gene.vSeq.size())}}}
+                : vPlacements[probe.iGene];
+        const std::vector<GenomeBlock> vBlocks = GenomeBlocksOf(place, probe.iStart, L);
+        const bool bMinus = place.bMinus != (strand == ProbeStrand::Antisense);
+        const std::int64_t iFrom = vBlocks.front().iStart, iTo = vBlocks.back().iEnd;
+        std::string strSizes, strStarts;
+        for (const GenomeBlock& block : vBlocks) {
+            strSizes += std::to_string(block.iEnd - block.iStart) + ",";
+            strStarts += std::to_string(block.iStart - iFrom) + ",";
+        }
+        const long lScore = std::lround(1000.0 * (1.0 - facts.dSimilarity));
+        str += place.strChrom + "\t" + std::to_string(iFrom) + "\t" + std::to_string(iTo) + "\t" + facts.gene.strName +
+               "_" + std::to_string(probe.iStart + 1) + "\t" + std::to_string(lScore) + "\t" + (bMinus ? "-" : "+") +
+               "\t" + std::to_string(iFrom) + "\t" + std::to_string(iTo) + "\t0\t" + std::to_string(vBlocks.size()) +
+               "\t" + strSizes + "\t" + strStarts + "\n";
+    }
+    return str;
+}
+
+std::string GenesFasta(const std::vector<Gene>& vGenes) {
+    constexpr std::size_t kLineBases = 60;
+    std::string str;
+    for (const Gene& gene : vGenes) {
+        str += ">" + gene.strName + "\n";
+        for (std::size_t i = 0; i < gene.vSeq.size(); i += kLineBases)
+            str += DecodeBases(gene.vSeq.data() + i, std::min(kLineBases, gene.vSeq.size() - i)) + "\n";
     }
     return str;
 }

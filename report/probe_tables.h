@@ -6,6 +6,7 @@
 #include "model/design_result.h"
 #include "model/gene.h"
 #include "model/gene_groups.h"
+#include "model/genome_placement.h"
 #include "model/probe_record.h"
 
 namespace kestrel {
@@ -31,6 +32,21 @@ struct GroupOutputs {
 // 1-based, then the sequence on that strand. Tm and GC are the same on both strands.
 std::string SelectedProbesFasta(const std::vector<Gene>& vGenes, std::span<const ProbeRecord> vProbes, int L,
                                 ProbeStrand strand, const GroupOutputs& groups = {});
+
+// The selected probes of vProbes as BED12 lines, 0-based half-open: chromosome, start, end, name
+// GENE_START as in the FASTA, score 1000 * (1 - similarity) (higher: more unlike the closest
+// non-target), the strand of the probe as the FASTA writes it, and one block per stretch of the
+// genome it covers, split where exons join. With placements (one per gene) the probes lie on the
+// genome; without, on the genes themselves, each its own chromosome on the plus strand.
+std::string SelectedProbesBed(const std::vector<Gene>& vGenes, const std::vector<GenomePlacement>& vPlacements,
+                              const std::vector<ProbeRecord>& vProbes, int L, ProbeStrand strand);
+
+// The stretches of the genome that bases [iStart, iStart + n) of a placed sequence cover,
+// ascending.
+std::vector<GenomeBlock> GenomeBlocksOf(const GenomePlacement& place, std::int64_t iStart, std::int64_t n);
+
+// The genes as FASTA, 60 bases a line.
+std::string GenesFasta(const std::vector<Gene>& vGenes);
 
 // Where the windows of each target gene went: a header line, then per gene its name, length,
 // window count, the windows each step removed (in the run's order) and the selected ones; the

@@ -354,6 +354,16 @@ std::string ParseHeader(ShardParser& parser, Shard& shard) {
     shard.strProgram = (*fields)[0];
     if (!(fields = parser.Line("genes-sha256", 1)) || (*fields)[0].size() != 64) return bad("expected genes-sha256");
     shard.strGenesSha256 = (*fields)[0];
+    for (auto [pszTag, pSha256] : {std::pair{"genome-sha256", &shard.strGenomeSha256},
+                                   std::pair{"annotation-sha256", &shard.strAnnotationSha256}}) {
+        const ShardParser before = parser;
+        if ((fields = parser.Line(pszTag, 1)) && (*fields)[0].size() == 64)
+            *pSha256 = (*fields)[0];
+        else
+            parser = before;  // a shard of a gene file has neither line
+    }
+    if (shard.strGenomeSha256.empty() != shard.strAnnotationSha256.empty())
+        return bad("expected both genome-sha256 and annotation-sha256");
     const int iFirstParameterLine = parser.LineNumber() + 1;
     for (const ParameterField& field : ParameterFields()) {
         fields = parser.Line("parameter", 2);
@@ -457,6 +467,8 @@ std::string ShardFileText(const Shard& shard) {
     std::string str = std::string(kMagic) + "\t" + std::to_string(kShardFormatVersion) + "\n";
     str += "program\t" + shard.strProgram + "\n";
     str += "genes-sha256\t" + shard.strGenesSha256 + "\n";
+    if (!shard.strGenomeSha256.empty())
+        str += "genome-sha256\t" + shard.strGenomeSha256 + "\nannotation-sha256\t" + shard.strAnnotationSha256 + "\n";
     for (const ParameterField& field : ParameterFields())
         str += std::string("parameter\t") + field.pszName + "\t" + ParameterValue(shard.params, field) + "\n";
     str += "shard\t" + std::to_string(shard.iShard) + "\t" + std::to_string(shard.nShards) + "\n";

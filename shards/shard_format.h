@@ -39,6 +39,10 @@ struct Shard {
     TargetRange targets;
     SearchResult search;  // the records and window counts of the targets, in gene order
     ShardGrouping grouping;
+    // Genes built from a genome and its annotation: the SHA-256 of the text of each; strGenesSha256
+    // is then that of the built genes as FASTA. Both empty for a gene file.
+    std::string strGenomeSha256;
+    std::string strAnnotationSha256;
 };
 
 // The program and version that this program records in its shards.
@@ -47,11 +51,11 @@ std::string ShardProgram();
 // A parameter's value as a shard records it: doubles in the shortest text that reads back the same.
 std::string ParameterValue(const DesignParameters& params, const ParameterField& field);
 
-// The text of a shard file: a header (format version, program, SHA-256 of the gene file, every
-// design parameter, k and n, the targets, and only when there are any the groups and both
-// strands), the records with full precision (with both strands also the closest non-target's
-// strand), the window counts of every target, and an end line with the SHA-256 of everything
-// before it.
+// The text of a shard file: a header (format version, program, SHA-256 of the gene file (and of
+// the genome and the annotation it was built from, if it was), every design parameter, k and n,
+// the targets, and only when there are any the groups and both strands), the records with full
+// precision (with both strands also the closest non-target's strand), the window counts of every
+// target, and an end line with the SHA-256 of everything before it.
 std::string ShardFileText(const Shard& shard);
 
 struct ShardRead {

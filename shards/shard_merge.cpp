@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <tuple>
 
 #include "engine/probe_selection.h"
 #include "model/window_steps.h"
@@ -136,7 +137,8 @@ const ParameterField* FirstDifference(const DesignParameters& a, const DesignPar
 }
 
 MergedShards MergeShards(const std::vector<std::string>& vPaths, const std::vector<Gene>& vGenes,
-                         const std::string& strGenesSha256, const ShardGrouping& grouping) {
+                         const std::string& strGenesSha256, const ShardGrouping& grouping,
+                         const std::string& strGenomeSha256, const std::string& strAnnotationSha256) {
     const auto refuse = [](std::string strError) { return MergedShards{std::nullopt, {}, std::move(strError)}; };
     std::vector<CheckedShard> vShards;
     std::vector<TmMark> vMarks;
@@ -151,6 +153,14 @@ MergedShards MergeShards(const std::vector<std::string>& vPaths, const std::vect
     for (std::size_t i = 0; i < vShards.size(); ++i) {
         const Shard& shard = vShards[i].header;
         const std::string& strPath = vPaths[i];
+        for (const auto& [pszFile, strRecorded, strGiven] :
+             {std::tuple{"genome", shard.strGenomeSha256, strGenomeSha256},
+              std::tuple{"annotation", shard.strAnnotationSha256, strAnnotationSha256}})
+            if (strRecorded != strGiven)
+                return refuse(strPath + ": made from another " + pszFile + " (SHA-256 " +
+                              (strRecorded.empty() ? std::string("none") : Short(strRecorded) + "...") + ", the " +
+                              pszFile + " given has " +
+                              (strGiven.empty() ? std::string("none") : Short(strGiven) + "...") + ")");
         if (shard.strGenesSha256 != strGenesSha256)
             return refuse(strPath + ": made from another gene file (SHA-256 " + Short(shard.strGenesSha256) +
                           "..., the gene file given has " + Short(strGenesSha256) + "...)");

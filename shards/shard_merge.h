@@ -22,12 +22,14 @@ struct MergedShards {
 };
 
 // Reads the shard files once and checks that they are the n shards of one design of these genes
-// (the gene file's SHA-256 given) under this grouping, each exactly once, and that their records
-// and window counts fit the genes: starts within the gene, closest genes among the genes, window
+// (the gene file's SHA-256 given; for genes built from an annotation, those of the built genes, the
+// genome and the annotation) under this grouping, each exactly once, and that their records and
+// window counts fit the genes: starts within the gene, closest genes among the genes, window
 // counts that add up to the gene's windows. It keeps the window counts and Tm marks alone, so that
 // memory grows with one shard and the genes; a shard whose checksum has changed when it is read
 // again is refused.
 MergedShards MergeShards(const std::vector<std::string>& vPaths, const std::vector<Gene>& vGenes,
-                         const std::string& strGenesSha256, const ShardGrouping& grouping = {});
+                         const std::string& strGenesSha256, const ShardGrouping& grouping = {},
+                         const std::string& strGenomeSha256 = {}, const std::string& strAnnotationSha256 = {});
 
 }  // namespace kestrel

@@ -446,7 +446,8 @@ TEST_F(KestrelDesignTest, DashIsStandardInputAndOutput) {
     ExpectRefusal({"-"}, 2, "kestrel-design: --output: needed when the genes come from standard input (-)\n", before);
     ExpectRefusal({"--output", "-", "genes.fa"}, 2, "--output: writes a file; - (standard output) is for --fasta",
                   before);
-    ExpectRefusal({"--antisense", "genes.fa"}, 2, "kestrel-design: --antisense: needs --fasta PATH\n", before);
+    ExpectRefusal({"--antisense", "genes.fa"}, 2, "kestrel-design: --antisense: needs --fasta PATH or --bed PATH\n",
+                  before);
 }
 
 // A link named as /dev/stdout is (to this process's descriptor 1) writes to standard output; a
@@ -1064,6 +1065,135 @@ TEST_F(KestrelDesignTest, CommonProbesLieInEverySequenceOfTheirGroup) {
     EXPECT_GT(std::stoi(vA.back()), 200);  // most windows that reach into the skipped exon
     EXPECT_LE(std::stoi(vA.back()), 249);
     EXPECT_TRUE(vSummary[3].starts_with("GC\t500\t"));
+}
+
+// The genome and annotation test data (scripts/annotation_data.py), copied into the work folder.
+class AnnotationDesignTest : public KestrelDesignTest {
+protected:
+    void SetUp() override {
+        KestrelDesignTest::SetUp();
+        const fs::path data = fs::path(KESTREL_SOURCE_DIR) / "tests/data/annotation";
+        for (const char* pszName : {"mouse.fa", "mouse.gtf"}) fs::copy_file(data / pszName, m_dir / pszName);
+    }
+
+    // Name and sequence of each record of a FASTA file, upper case.
+    static std::map<std::string, std::string> FastaRecords(const fs::path& path) {
+        std::map<std::string, std::string> records;
+        std::string strName;
+        for (const std::string& strLine : SplitLines(ReadFile(path))) {
+            if (strLine.starts_with('>'))
+                strName = strLine.substr(1, strLine.find(' ') - 1);
+            else
+                for (char c : strLine)
+                    records[strName] += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        return records;
+    }
+
+    // What bedtools cuts from the FASTA file at the BED lines, on their strands and blocks, by name.
+    std::map<std::string, std::string> BedtoolsGetfasta(const fs::path& fasta, const fs::path& bed) const {
+        const fs::path copy = m_root / "getfasta.fa", out = m_root / "getfasta.tsv";
+        fs::copy_file(fasta, copy, fs::copy_options::overwrite_existing);  // bedtools indexes it in place
+        fs::remove(m_root / "getfasta.fa.fai");
+        const std::string strCommand = "bedtools getfasta -s -split -name -tab -fi " + copy.string() + " -bed " +
+                                       bed.string() + " > " + out.string() + " 2>/dev/null";
+        EXPECT_EQ(std::system(strCommand.c_str()), 0) << strCommand;
+        std::map<std::string, std::string> records;
+        for (const std::string& strLine : SplitLines(ReadFile(out))) {
+            const std::vector<std::string> vFields = SplitTabs(strLine);
+            std::string strSeq = vFields.at(1);
+            for (char& c : strSeq) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            records[vFields[0].substr(0, vFields[0].find("::"))] = strSeq;
+        }
+        return records;
+    }
+};
+
+// On the genome with an annotation, on the sequences (the gene file written) without: bedtools
+// gives back every probe of the FASTA, on either strand.
+TEST_F(AnnotationDesignTest, BedGivesBackEveryProbe) {
+    struct Case {
+        std::vector<std::string> vInput;
+        const char* pszFasta;  // what the BED lines are cut from
+    };
+    const Case aCases[] = {{{"--genome", "mouse.fa", "--annotation", "mouse.gtf"}, "mouse.fa"}, {{"genes.fa"}, "t.fa"}};
+    for (const Case& c : aCases)
+        for (const char* pszStrand : {"", "--antisense"}) {
+            std::vector<std::string> vArgs = {"--quiet", "--fasta",  "p.fa", "--bed", "p.bed", "--gene-file-output",
+                                              "t.fa",    "--output", "r.out"};
+            if (*pszStrand) vArgs.emplace_back(pszStrand);
+            vArgs.insert(vArgs.end(), c.vInput.begin(), c.vInput.end());
+            SCOPED_TRACE(::testing::PrintToString(vArgs));
+            const RunResult result = Run(vArgs);
+            ASSERT_EQ(result.iExit, 0) << result.strErr;
+            const std::map<std::string, std::string> probes = FastaRecords(m_dir / "p.fa");
+            EXPECT_GT(probes.size(), 20u);
+            EXPECT_EQ(BedtoolsGetfasta(m_dir / c.pszFasta, m_dir / "p.bed"), probes);
+        }
+    // Without an annotation the gene file written is the one read.
+    EXPECT_EQ(FastaRecords(m_dir / "t.fa"), FastaRecords(GenePath()));
+}
+
+TEST_F(AnnotationDesignTest, RefusalsNameTheirCauseAndWriteNothing) {
+    WriteFile(m_dir / "bad.gtf", "chr19_part\tt\texon\t1\t50\t.\t+\t.\tgene_id \"g\";\n");
+    const std::vector<std::string> vOutputs = {"--bed", "p.bed", "--gene-file-output", "t.fa", "--output", "r.out"};
+    const auto with = [&](std::vector<std::string> vArgs) {
+        vArgs.insert(vArgs.begin(), vOutputs.begin(), vOutputs.end());
+        return vArgs;
+    };
+    const Refusal cases[] = {
+        {with({"--genome", "mouse.fa", "--annotation", "bad.gtf"}), 1,
+         "kestrel-design: bad.gtf, line 1: an exon or CDS without transcript_id\n",
+         3},  // after the parser's own warning of two lines,
+        {with({"--genome", "nowhere.fa", "--annotation", "mouse.gtf"}), 1, "nowhere.fa"},
+        {with({"--genome", "mouse.fa"}), 2, "--genome: needs --annotation ANNOT.gff3|gtf\n"},
+        {with({"--annotation", "mouse.gtf"}), 2, "--annotation: needs --genome GENOME.fa\n"},
+        {with({"--feature", "CDS", "genes.fa"}), 2, "--feature: needs --annotation\n"},
+        {with({"--feature", "gene", "--genome", "mouse.fa", "--annotation", "mouse.gtf"}), 2,
+         "--feature gene: Please enter exon or CDS.\n"},
+        {with({"--genome", "mouse.fa", "--annotation", "mouse.gtf", "genes.fa"}), 2,
+         "expected no gene file with --genome and --annotation, got 1\n"},
+        {with({"--genome", "-", "--annotation", "mouse.gtf"}), 2, "--genome: reads a file; - (standard input)"},
+        {with({"--groups", "headers", "--genome", "mouse.fa", "--annotation", "mouse.gtf"}), 2,
+         "--groups: cannot be combined with --annotation, which groups the transcripts by gene\n"},
+        {{"--bed", "mouse.gtf", "--genome", "mouse.fa", "--annotation", "mouse.gtf"},
+         2,
+         "--bed mouse.gtf is the annotation mouse.gtf\n"},
+    };
+    const std::set<std::string> before = WorkFiles();
+    for (const Refusal& c : cases) ExpectRefusal(c.vArgs, c.iExit, c.strError, before, c.nErrorLines);
+}
+
+// Shards of an annotation record the SHA-256 of the genome's and the annotation's text; they merge
+// into the one run's probes and BED, and not with another annotation.
+TEST_F(AnnotationDesignTest, ShardsRecordTheGenomeAndTheAnnotation) {
+    const std::vector<std::string> vInput = {"--genome", "mouse.fa", "--annotation", "mouse.gtf"};
+    const auto with = [&](std::vector<std::string> vArgs) {
+        vArgs.insert(vArgs.end(), vInput.begin(), vInput.end());
+        return vArgs;
+    };
+    ASSERT_EQ(Run(with({"--quiet", "--fasta", "p.fa", "--bed", "p.bed", "--output", "r.out"})).iExit, 0);
+    const std::string strProbes = ReadFile(m_dir / "p.fa"), strBed = ReadFile(m_dir / "p.bed");
+    for (const char* pszK : {"1", "2"})
+        ASSERT_EQ(Run(with({"--shard", std::string(pszK) + "/2", "--shard-output", std::string("s") + pszK + ".shard"}))
+                      .iExit,
+                  0);
+    const std::string strShard = ReadFile(m_dir / "s1.shard");
+    for (const char* pszFile : {"mouse.fa", "mouse.gtf"})
+        EXPECT_NE(strShard.find(kestrel::Sha256OfFile(m_dir / pszFile).value()), std::string::npos) << pszFile;
+    fs::remove(m_dir / "p.fa");
+    fs::remove(m_dir / "p.bed");
+    const RunResult merge = Run(
+        with({"--quiet", "--merge", "--fasta", "p.fa", "--bed", "p.bed", "--output", "r.out", "s1.shard", "s2.shard"}));
+    ASSERT_EQ(merge.iExit, 0) << merge.strErr;
+    EXPECT_EQ(ReadFile(m_dir / "p.fa"), strProbes);
+    EXPECT_EQ(ReadFile(m_dir / "p.bed"), strBed);
+
+    WriteFile(m_dir / "other.gtf", ReadFile(m_dir / "mouse.gtf") + "# one more line\n");
+    const RunResult other = Run({"--quiet", "--merge", "--output", "r2.out", "--genome", "mouse.fa", "--annotation",
+                                 "other.gtf", "s1.shard", "s2.shard"});
+    EXPECT_EQ(other.iExit, 1);
+    EXPECT_NE(other.strErr.find("s1.shard: made from another annotation (SHA-256 "), std::string::npos) << other.strErr;
 }
 
 }  // namespace

@@ -95,6 +95,7 @@ std::vector<std::pair<std::string, std::string>> Gffread(const ScratchDir& dir, 
                                                          const std::string& strAnnotation, AnnotationFeature feature) {
     const std::string strCopy = dir.File("gffread-genome.fa");
     std::filesystem::copy_file(strGenome, strCopy, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(strCopy + ".fai");  // the index of an earlier genome
     const std::string strOut = dir.File("gffread.fa");
     const std::string strCommand = std::string("gffread ") + (feature == AnnotationFeature::Cds ? "-x " : "-w ") +
                                    strOut + " -g " + strCopy + " " + strAnnotation + " 2>/dev/null";
@@ -131,6 +132,38 @@ TEST(AnnotationReader, GroupsByGeneAndPlacesOnTheGenome) {
     ASSERT_EQ(genes.vPlacements.size(), 3u);
     EXPECT_EQ(genes.vPlacements[0], (GenomePlacement{"chrA", true, {{99, 150}, {199, 260}, {329, 400}}}));
     EXPECT_EQ(genes.vPlacements[2], (GenomePlacement{"chrB", false, {{9, 90}, {149, 290}}}));
+}
+
+// Real annotations: SGD's GFF3 of two yeast chromosomes (gzip, untidy) and mouse isoforms as GTF.
+TEST(AnnotationReader, BuildsWhatGffreadExtractsFromRealAnnotations) {
+    const std::filesystem::path data = std::filesystem::path(KESTREL_SOURCE_DIR) / "tests/data/annotation";
+    ScratchDir dir;
+    // gffread reads neither gzip genome nor gzip annotation.
+    const auto plain = [&](const std::string& strName) {
+        const std::string strPath = dir.File(strName);
+        EXPECT_EQ(std::system(("gzip -dc " + (data / (strName + ".gz")).string() + " > " + strPath).c_str()), 0);
+        return strPath;
+    };
+    struct Case {
+        std::string strGenome, strAnnotation, strGffreadGenome, strGffreadAnnotation;
+        AnnotationFeature feature;
+    };
+    const std::string strYeastFa = plain("yeast.fa"), strYeastGff = plain("yeast.gff3");
+    const std::string strMouseFa = (data / "mouse.fa").string(), strMouseGtf = (data / "mouse.gtf").string();
+    const Case aCases[] = {
+        {(data / "yeast.fa.gz").string(), (data / "yeast.gff3.gz").string(), strYeastFa, strYeastGff,
+         AnnotationFeature::Exon},
+        {(data / "yeast.fa.gz").string(), (data / "yeast.gff3.gz").string(), strYeastFa, strYeastGff,
+         AnnotationFeature::Cds},
+        {strMouseFa, strMouseGtf, strMouseFa, strMouseGtf, AnnotationFeature::Exon},
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.strAnnotation);
+        const AnnotatedGenes genes = ReadAnnotatedGenes(c.strGenome, c.strAnnotation, c.feature);
+        ASSERT_EQ(genes.strError, "");
+        EXPECT_EQ(Records(genes), Gffread(dir, c.strGffreadGenome, c.strGffreadAnnotation, c.feature));
+    }
+    EXPECT_FALSE(std::filesystem::exists(strMouseFa + ".fai"));
 }
 
 // Plain, gzip and bgzip genomes and a gzip annotation give the same sequences, and no index is
