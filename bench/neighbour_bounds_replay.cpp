@@ -4,8 +4,7 @@
 //
 // First, for every candidate of a target (the search's: filters, 3' limit, contiguous-match mask)
 // and every other gene, the exact distance and end columns with the bounds off. Then:
-// (a) today's screen: the search's CandidateScreen on the target's blocks (its pairs and columns)
-//     and a replay of its decisions on the exact distances, which must align the same pairs;
+// (a) today's screen: the search's CandidateScreen on the target's blocks, its pairs and columns;
 // (b) today's rounds and neighbour bounds (every 8th candidate and the last, each after the one
 //     before; then every 2nd between two screened ones; then the rest), with the gene-level
 //     carry-over: a candidate starts from the closest gene of a screened neighbour k bases away,
@@ -23,8 +22,9 @@
 //     column j its score, or less for an alignment that starts left of it and so spans at least
 //     j - a + 2 columns: the bound kept is the larger of the carried one and
 //     min(score, j - a + 2 - L). A gene skipped on its distance bound keeps only that bound.
-// (b) and (c) must give every candidate the closest non-target and distance of the exact
-// distances, or reject it as they do; the replay stops with an error otherwise.
+// (b) and (c) walk a target's candidates as one chain (today's screen starts afresh in each block
+// of 512 windows). All three must give every candidate the closest non-target and distance of the
+// exact distances, or reject it as they do; the replay stops with an error otherwise.
 //
 // Usage: neighbour_bounds_replay [--probe-length L] [--genes N] [--every K] [--strides S,..,1] GENES.fa
 // --genes N keeps the first N genes of the file; --every K screens every Kth of them as a target
@@ -38,6 +38,7 @@
 #include <ctime>
 #include <fstream>
 #include <numeric>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,9 +53,8 @@ namespace {
 
 using namespace kestrel;
 
-// The screen's rounds against one other gene and its neutral bound (see CandidateScreen).
+// Today's rounds against one other gene (see CandidateScreen).
 constexpr int kStrides[] = {8, 2, 1};
-constexpr int kNoBound = INT_MIN / 2;
 
 struct Tally {
     long long nPairs = 0;
@@ -106,62 +106,26 @@ void ExactEnds(const std::vector<Gene>& vGenes, Target& target, SimdPath path) {
     }
 }
 
-// Today's screen on the exact distances: CandidateScreen's rounds, bounds and stop at rejection,
-// one segment at a time (its decisions on a candidate depend on the candidate's segment only).
-std::vector<CandidateVerdict> ReplayToday(const std::vector<Gene>& vGenes, const Target& target, double dMinMismatches,
-                                          Tally& tally) {
-    const int nGenes = static_cast<int>(vGenes.size());
-    const std::vector<int>& vStarts = target.vStarts;
-    std::vector<CandidateVerdict> vVerdicts(vStarts.size());
-    std::vector<int> vBound(vStarts.size()), vTodo;
-    const auto pair = [nGenes](int k, int h) { return static_cast<std::size_t>(k) * nGenes + h; };
-    for (const CandidateSegment& segment : target.vSegments) {
-        const int iFirst = segment.iBegin;
-        const int iLast = segment.iEnd - 1;
-        int nAlive = segment.iEnd - segment.iBegin;
-        for (int h = 0; h < nGenes && nAlive > 0; ++h) {
-            if (h == target.g) continue;
-            std::fill(vBound.begin() + iFirst, vBound.begin() + segment.iEnd, kNoBound);
-            int iCoarser = 0;
-            for (const int iStride : kStrides) {
-                vTodo.clear();
-                if (iCoarser == 0) {
-                    for (int k = iFirst; k <= iLast; k += iStride)
-                        if (!vVerdicts[k].bRejected) vTodo.push_back(k);
-                    if (iLast > iFirst && (iLast - iFirst) % iStride != 0 && !vVerdicts[iLast].bRejected)
-                        vTodo.push_back(iLast);
-                }
-                for (int iLeft = iFirst; iCoarser > 0 && iLeft < iLast; iLeft += iCoarser) {
-                    const int iRight = std::min(iLeft + iCoarser, iLast);
-                    for (int k = iLeft + iStride; k < iRight; k += iStride) {
-                        if (vVerdicts[k].bRejected) continue;
-                        const int iBound = std::max(vBound[iLeft] - (vStarts[k] - vStarts[iLeft]),
-                                                    vBound[iRight] - (vStarts[iRight] - vStarts[k]));
-                        if (iBound >= dMinMismatches && iBound >= vVerdicts[k].iDistance)
-                            vBound[k] = iBound;
-                        else
-                            vTodo.push_back(k);
-                    }
-                }
-                iCoarser = iStride;
-                for (const int k : vTodo) {
-                    const int d = target.vEnds[pair(k, h)].iDistance;
-                    vBound[k] = d;
-                    if (d < vVerdicts[k].iDistance) {
-                        vVerdicts[k].iDistance = d;
-                        vVerdicts[k].iHitGene = h;
-                    }
-                    if (d < dMinMismatches) {
-                        vVerdicts[k].bRejected = true;
-                        --nAlive;
-                    }
-                    ++tally.nPairs;
-                    tally.nColumns += static_cast<long long>(vGenes[h].vSeq.size());
-                }
-            }
+// The verdict of the exact distances: the closest other gene (the lowest index among equally
+// close ones) and its distance, rejected below the threshold.
+CandidateVerdict ExactVerdict(const Target& target, int k, int nGenes, double dMinMismatches) {
+    CandidateVerdict verdict;
+    for (int h = 0; h < nGenes; ++h) {
+        const int d = target.vEnds[static_cast<std::size_t>(k) * nGenes + h].iDistance;
+        if (h != target.g && d < verdict.iDistance) {
+            verdict.iDistance = d;
+            verdict.iHitGene = h;
         }
     }
-    return vVerdicts;
+    verdict.bRejected = verdict.iDistance < dMinMismatches;
+    return verdict;
+}
+
+// Whether a screen's verdict is that of the exact distances: rejected alike, else the same
+// closest gene and distance.
+bool Exact(const CandidateVerdict& verdict, const CandidateVerdict& exact) {
+    return verdict.bRejected == exact.bRejected &&
+           (exact.bRejected || (verdict.iHitGene == exact.iHitGene && verdict.iDistance == exact.iDistance));
 }
 
 // What the carrying screen knows of a candidate it has screened: its closest gene so far and an
@@ -360,18 +324,9 @@ private:
         return m_vPieces;
     }
 
-    // The verdict must be that of the exact distances: rejected alike, else the same closest gene
-    // (the lowest index among equally close ones) and distance.
     void Check(int k, int U, int hU) const {
-        int iDistance = INT_MAX;
-        int hClosest = -1;
-        for (int h = 0; h < m_nGenes; ++h)
-            if (h != m_target.g && m_target.vEnds[Pair(k, h)].iDistance < iDistance) {
-                iDistance = m_target.vEnds[Pair(k, h)].iDistance;
-                hClosest = h;
-            }
-        const bool bRejected = iDistance < m_dMin;
-        if (bRejected != (U < m_dMin) || (!bRejected && hClosest >= 0 && (hU != hClosest || U != iDistance)))
+        const CandidateVerdict verdict{U, hU, U < m_dMin};
+        if (!Exact(verdict, ExactVerdict(m_target, k, m_nGenes, m_dMin)))
             Fail("the carried bounds change the verdict", m_target.g, m_target.vStarts[k]);
     }
 
@@ -475,11 +430,10 @@ int main(int argc, char** argv) {
         aCpu[1] += Cpu(t0);
         aTally[1].nPairs += screen.AlignedPairs();
         aTally[1].nColumns += screen.AlignedColumns();
-        Tally today;
-        const std::vector<CandidateVerdict> vToday = ReplayToday(vGenes, target, derived.dMinMismatches, today);
-        if (today.nPairs != screen.AlignedPairs() || today.nColumns != screen.AlignedColumns() ||
-            !bench::SameVerdicts(screen.Verdicts(), vToday))
-            Fail("the replay of today's screen differs from the search's", g, 0);
+        const std::span<const CandidateVerdict> vToday = screen.Verdicts();
+        for (int k = 0; k < static_cast<int>(K); ++k)
+            if (!Exact(vToday[k], ExactVerdict(target, k, nGenes, derived.dMinMismatches)))
+                Fail("the search's screen differs from the exact distances", g, target.vStarts[k]);
 
         for (int row = 2; row < kRows; ++row) {
             t0 = std::clock();
