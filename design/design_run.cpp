@@ -45,21 +45,6 @@ std::optional<SearchResult> Search(CKestrelDoc& doc, const DerivedValues& derive
     return search;
 }
 
-// Where each design gene lies on the genome: with common probes a group's target lies where the
-// sequence it was taken from does.
-std::vector<GenomePlacement> DesignPlacements(const CKestrelDoc& doc) {
-    if (!doc.grouping.bCommonProbes || doc.vPlacements.empty()) return doc.vPlacements;
-    const CommonProbeGenes& common = doc.result.common;
-    std::vector<GenomePlacement> vPlacements(common.vGenes.size());
-    for (int t = 0; t < common.Targets(); ++t)
-        for (int g = 0; g < doc.GeneCount(); ++g)
-            if (doc.vGenes[g].strName == common.vTakenFrom[t]) {
-                vPlacements[t] = doc.vPlacements[g];
-                break;
-            }
-    return vPlacements;
-}
-
 TmStep MeltingTemperatureStep(const CKestrelDoc& doc, std::vector<TmMark>& vMarks, IDesignObserver& progress) {
     if (doc.params.bTmBestInRange) return BestTmWindow(vMarks, DesignGenes(doc), doc.params.dTmRange, progress);
     return TmRangeStep(doc.params.dTmFrom, doc.params.dTmTo);
@@ -231,6 +216,19 @@ std::string DefaultReportPath(const std::string& strInputPath) { return strInput
 
 const std::vector<Gene>& DesignGenes(const CKestrelDoc& doc) {
     return doc.grouping.bCommonProbes ? doc.result.common.vGenes : doc.vGenes;
+}
+
+std::vector<GenomePlacement> DesignPlacements(const CKestrelDoc& doc) {
+    if (!doc.grouping.bCommonProbes || doc.vPlacements.empty()) return doc.vPlacements;
+    const CommonProbeGenes& common = doc.result.common;
+    std::vector<GenomePlacement> vPlacements(common.vGenes.size());
+    for (int t = 0; t < common.Targets(); ++t)
+        for (int g = 0; g < doc.GeneCount(); ++g)
+            if (doc.vGenes[g].strName == common.vTakenFrom[t]) {
+                vPlacements[t] = doc.vPlacements[g];
+                break;
+            }
+    return vPlacements;
 }
 
 GroupOutputs GroupOutputsOf(const CKestrelDoc& doc) {

@@ -26,6 +26,9 @@ const std::vector<Gene>& DesignGenes(const CKestrelDoc& doc);
 
 // The columns and names that the outputs add for the document's groups and strands.
 GroupOutputs GroupOutputsOf(const CKestrelDoc& doc);
+// Where each gene of DesignGenes lies on the genome (empty unless built from an annotation): with
+// common probes a group's target lies where the sequence it was taken from does.
+std::vector<GenomePlacement> DesignPlacements(const CKestrelDoc& doc);
 
 struct DesignRunOptions {
     // The run's outputs, opened here unless they are open already; none: the report alone, at

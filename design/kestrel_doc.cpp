@@ -42,6 +42,7 @@ bool CKestrelDoc::TakeGeneFile(const std::string& strPath, GeneFile file) {
 }
 
 std::optional<std::vector<std::string>> CKestrelDoc::TakeGroups() {
+    if (!strGenomePath.empty()) return std::vector<std::string>{};  // an annotation brings its groups
     groups = {};
     if (grouping.source == GroupSource::None) return std::vector<std::string>{};
     GroupMap map = GroupGenes();

@@ -40,8 +40,8 @@ public:
     LoadedGenes Input() const { return {strInputPath, vGenes, fileNotes, params}; }
     // The groups of vGenes that the grouping asks for, to be kept in groups.
     GroupMap GroupGenes() const { return GroupsOf(grouping, vGenes, fileNotes, strInputPath); }
-    // Keeps them in groups (empty without a grouping) and returns their warnings; on the group
-    // file's refusal shows it and returns none.
+    // Keeps them in groups (empty without a grouping; genes built from an annotation keep its
+    // groups) and returns their warnings; on the group file's refusal shows it and returns none.
     std::optional<std::vector<std::string>> TakeGroups();
 
     std::vector<Gene> vGenes;

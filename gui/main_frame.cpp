@@ -123,6 +123,9 @@ void CMainFrame::createActions() {
     m_openAct->setShortcut(QKeySequence::Open);
     m_openAct->setStatusTip("Open a gene file");
     connect(m_openAct, &QAction::triggered, this, &CMainFrame::OnFileOpen);
+    m_openAnnotationAct = make("openAnnotation", "Open &Genome and Annotation...");
+    m_openAnnotationAct->setStatusTip("Design on the transcripts of a GFF3 or GTF annotation, built from its genome");
+    connect(m_openAnnotationAct, &QAction::triggered, this, &CMainFrame::OnOpenGenomeAnnotation);
 
     m_saveAct = make("save", "&Save", style()->standardIcon(QStyle::SP_DialogSaveButton));
     m_saveAct->setShortcut(QKeySequence::Save);
@@ -156,6 +159,11 @@ void CMainFrame::createActions() {
     m_exportAct = make("exportFasta", "&Export Probes as FASTA...");
     m_exportAct->setStatusTip("Write the selected probes of the last design as FASTA");
     connect(m_exportAct, &QAction::triggered, this, &CMainFrame::OnExportFasta);
+    m_exportBedAct = make("exportBed", "Export Probes as &BED...");
+    m_exportBedAct->setStatusTip(
+        "Write the selected probes of the last design as BED12, on the genome when "
+        "designed from an annotation");
+    connect(m_exportBedAct, &QAction::triggered, this, &CMainFrame::OnExportBed);
 
     m_designAct = make("design", "Design", style()->standardIcon(QStyle::SP_MediaPlay));
     m_designAct->setShortcut(Qt::Key_F5);
@@ -191,11 +199,13 @@ void CMainFrame::createMenus() {
     QMenu* file = menuBar()->addMenu("&File");
     file->addAction(m_newAct);
     file->addAction(m_openAct);
+    file->addAction(m_openAnnotationAct);
     file->addSeparator();
     file->addAction(m_noRecentAct);
     for (QAction* act : m_recentFileActs) file->addAction(act);
     file->addSeparator();
     file->addAction(m_exportAct);
+    file->addAction(m_exportBedAct);
     file->addAction(m_saveHtmlAct);
     file->addSeparator();
     file->addAction(m_exitAct);
@@ -271,11 +281,13 @@ void CMainFrame::createStatusBar() {
 // undo have nothing to act on.
 void CMainFrame::updateActions() {
     const bool bIdle = !IsDesignRunning();
-    for (QAction* act : {m_newAct, m_openAct, m_designAct, m_parametersAct}) act->setEnabled(bIdle);
+    for (QAction* act : {m_newAct, m_openAct, m_openAnnotationAct, m_designAct, m_parametersAct})
+        act->setEnabled(bIdle);
     for (QAction* act : m_recentFileActs) act->setEnabled(bIdle);
     m_stopAct->setEnabled(!bIdle);
     m_exportAct->setEnabled(bIdle && m_results->Snapshot() != nullptr);
     m_saveHtmlAct->setEnabled(m_exportAct->isEnabled());
+    m_exportBedAct->setEnabled(m_exportAct->isEnabled());
     m_saveAct->setEnabled(m_exportAct->isEnabled());
     m_copyAct->setEnabled(m_results->HasSelectedRows());
     for (QAction* act : {m_cutAct, m_pasteAct, m_printAct, m_undoAct, m_noRecentAct}) act->setEnabled(false);
@@ -398,6 +410,25 @@ void CMainFrame::OnFileOpen() {
     if (!strPath.isEmpty()) OpenDocumentFile(strPath);
 }
 
+// Two paths, the genome first; the transcripts built replace the genes as a gene file would.
+void CMainFrame::OnOpenGenomeAnnotation() {
+    const QString strGenome = QFileDialog::getOpenFileName(this, "Open Genome", QString(),
+                                                           "FASTA genomes (*.fa *.fasta *.fna *.gz);;All Files (*)");
+    if (strGenome.isEmpty()) return;
+    const QString strAnnotation =
+        QFileDialog::getOpenFileName(this, "Open Annotation", QFileInfo(strGenome).absolutePath(),
+                                     "GFF3 and GTF annotations (*.gff *.gff3 *.gtf *.gz);;All Files (*)");
+    if (strAnnotation.isEmpty()) return;
+    const QFileInfo annotation(strAnnotation);
+    if (!m_doc.OnOpenAnnotation(QFile::encodeName(QFileInfo(strGenome).absoluteFilePath()).toStdString(),
+                                QFile::encodeName(annotation.absoluteFilePath()).toStdString(),
+                                AnnotationFeature::Exon))
+        return;
+    updateTitle(annotation.fileName());
+    updateInputWarnings();
+    clearResults();
+}
+
 void CMainFrame::OnDesign() {
     if (IsDesignRunning()) return;
     // The groups are read as the design starts: the grouping or its file may have changed since.
@@ -460,11 +491,15 @@ void CMainFrame::onDesignFinished() {
         case DesignOutcome::Designed: {
             // The result moves to the results area: a copy of a large design's records (1.8
             // million for 4 Mb) would hold the window for seconds and the memory twice.
-            // The genes are copied before the result they may belong to moves (a braced list is
-            // evaluated in order).
-            m_results->SetSnapshot(std::make_shared<CDesignSnapshot>(
-                CDesignSnapshot{DesignGenes(m_doc), m_doc.params, std::move(m_doc.result), m_doc.strInputPath,
-                                InputWarnings(m_doc.Input())}));
+            // The genes, placements and groups of the design are taken before the result they may
+            // belong to moves (common probes).
+            const GroupOutputs groups = GroupOutputsOf(m_doc);
+            std::vector<GenomePlacement> vPlacements = DesignPlacements(m_doc);
+            GeneGroups designGroups = groups.pGroups ? *groups.pGroups : GeneGroups{};
+            std::vector<Gene> vGenes = DesignGenes(m_doc);
+            m_results->SetSnapshot(std::make_shared<CDesignSnapshot>(CDesignSnapshot{
+                std::move(vGenes), m_doc.params, std::move(m_doc.result), m_doc.strInputPath,
+                InputWarnings(m_doc.Input()), m_doc.strGenomePath, std::move(vPlacements), std::move(designGroups)}));
             const QString strReport = QFile::decodeName(DefaultReportPath(m_doc.strInputPath).c_str());
             m_statusText->setText("Report: " + QDir::toNativeSeparators(strReport));
             break;
@@ -495,18 +530,28 @@ void CMainFrame::OnSaveHtml() {
                                "kestrel " KESTREL_VERSION,
                                std::to_string(ResolveThreadCount(0)),
                                ParameterOptions(snapshot->params),
-                               snapshot->vWarnings};
-        return HtmlReportText({run, snapshot->vGenes, snapshot->result, snapshot->params.iProbeLength});
+                               snapshot->vWarnings,
+                               snapshot->strGenomePath};
+        const GeneGroups* pGroups = snapshot->groups.vGroupOf.empty() ? nullptr : &snapshot->groups;
+        return HtmlReportText(
+            {run, snapshot->vGenes, snapshot->result, snapshot->params.iProbeLength, pGroups, &snapshot->vPlacements});
     };
-    // A path refused or not written is offered again, to pick another.
-    QString strPath = QFile::decodeName((snapshot->strInputPath + ".html").c_str());
+    const QString strPath = saveThroughDialog("Save Report as HTML", snapshot->strInputPath + ".html",
+                                              "HTML pages (*.html);;All files (*)", RunFile::Html, "--html", page);
+    if (!strPath.isEmpty()) m_statusText->setText("Report written to " + QDir::toNativeSeparators(strPath));
+}
+
+// A path refused or not written is offered again, to pick another; empty when the user cancels.
+QString CMainFrame::saveThroughDialog(const QString& strTitle, const std::string& strDefault, const QString& strFilter,
+                                      RunFile kind, const std::string& strOption,
+                                      const std::function<std::string()>& text) {
+    QString strPath = QFile::decodeName(strDefault.c_str());
     do {
-        strPath =
-            QFileDialog::getSaveFileName(this, "Save Report as HTML", strPath, "HTML pages (*.html);;All files (*)",
-                                         nullptr, QFileDialog::DontConfirmOverwrite);
-        if (strPath.isEmpty()) return;
-    } while (!writeExport(RunFile::Html, "--html", strPath, page));
-    m_statusText->setText("Report written to " + QDir::toNativeSeparators(strPath));
+        strPath = QFileDialog::getSaveFileName(this, strTitle, strPath, strFilter, nullptr,
+                                               QFileDialog::DontConfirmOverwrite);
+        if (strPath.isEmpty()) return {};
+    } while (!writeExport(kind, strOption, strPath, text));
+    return strPath;
 }
 
 void CMainFrame::OnExportFasta() {
@@ -521,6 +566,19 @@ void CMainFrame::OnExportFasta() {
     if (dialog.exec() != QDialog::Accepted) return;
     writeExportStrand(dialog.Strand());
     m_statusText->setText("Probes written to " + QDir::toNativeSeparators(dialog.Path()));
+}
+
+// On the strand of the last FASTA export, so that bedtools cuts the probes as that file holds them.
+void CMainFrame::OnExportBed() {
+    const SnapshotPtr& snapshot = m_results->Snapshot();
+    if (!snapshot || IsDesignRunning()) return;
+    const auto bed = [&] {
+        return SelectedProbesBed(snapshot->vGenes, snapshot->vPlacements, snapshot->result.vProbes,
+                                 snapshot->params.iProbeLength, readExportStrand());
+    };
+    const QString strPath = saveThroughDialog("Export Probes as BED", snapshot->strInputPath + ".probes.bed",
+                                              "BED files (*.bed);;All files (*)", RunFile::Bed, "--bed", bed);
+    if (!strPath.isEmpty()) m_statusText->setText("Probes written to " + QDir::toNativeSeparators(strPath));
 }
 
 // An export of the design on screen goes through the command line's check: never over the gene

@@ -55,10 +55,12 @@ public:
 public slots:
     void OnFileNew();
     void OnFileOpen();
+    void OnOpenGenomeAnnotation();
     void OnDesign();
     // Asks a running design to end at its next unit of work; it writes nothing then.
     void OnStop();
     void OnExportFasta();
+    void OnExportBed();
     void OnSaveHtml();
     void OnParameters();
     void OnAbout();
@@ -80,6 +82,8 @@ private:
     void updateActions();
     bool writeExport(RunFile kind, const std::string& strOption, const QString& strPath,
                      const std::function<std::string()>& text);
+    QString saveThroughDialog(const QString& strTitle, const std::string& strDefault, const QString& strFilter,
+                              RunFile kind, const std::string& strOption, const std::function<std::string()>& text);
     void updateRecentFileActions();
     void updateTitle(const QString& strDocumentName);
     void readSettings();
@@ -115,6 +119,8 @@ private:
     QAction* m_printAct = nullptr;
     QAction* m_undoAct = nullptr;
     QAction* m_exportAct = nullptr;
+    QAction* m_exportBedAct = nullptr;
+    QAction* m_openAnnotationAct = nullptr;
     QAction* m_saveHtmlAct = nullptr;
     QAction* m_designAct = nullptr;
     QAction* m_stopAct = nullptr;

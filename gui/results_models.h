@@ -8,6 +8,8 @@
 #include "model/design_parameters.h"
 #include "model/design_result.h"
 #include "model/gene.h"
+#include "model/gene_groups.h"
+#include "model/genome_placement.h"
 
 namespace kestrel {
 
@@ -18,7 +20,10 @@ struct CDesignSnapshot {
     DesignParameters params;
     DesignResult result;
     std::string strInputPath;
-    std::vector<std::string> vWarnings;  // the input warnings of the design
+    std::vector<std::string> vWarnings;        // the input warnings of the design
+    std::string strGenomePath;                 // genes built from an annotation: its genome,
+    std::vector<GenomePlacement> vPlacements;  // where each gene lies on it
+    GeneGroups groups;                         // and the gene of each transcript
 };
 using SnapshotPtr = std::shared_ptr<const CDesignSnapshot>;
 

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Unpacks the arm64 libraries that the ARM64 cross build links (zlib, Edlib, GoogleTest) from
-# Debian's arm64 packages into ROOT, without installing them: the amd64 system stays as it is.
+# Unpacks the arm64 libraries that the ARM64 cross build links (zlib, Edlib, GoogleTest, htslib,
+# libgff) from Debian's arm64 packages into ROOT, without installing them: the amd64 system stays
+# as it is.
 # Only their static archives are kept, so that the programs need no arm64 library at run time but
 # the cross toolchain's. --desktop adds Qt for the desktop program: its development packages and
 # shared libraries, but not the libraries that Qt itself loads (see docs/arm64.md).
@@ -8,7 +9,9 @@
 # usage: scripts/arm64-libraries.sh ROOT [--desktop]
 set -eu
 ROOT=$1
-PACKAGES="zlib1g-dev libedlib-dev libgtest-dev libgmock-dev"
+# htslib and libgff read genomes and annotations; htslib's own libraries come with it, as archives.
+PACKAGES="zlib1g-dev libedlib-dev libgtest-dev libgmock-dev libhts-dev libhtscodecs-dev libbz2-dev libdeflate-dev \
+liblzma-dev libgff-dev"
 QT_PACKAGES="qt6-base-dev qt6-charts-dev libqt6opengl6-dev qmake6 libgl-dev libglx-dev libopengl-dev \
 libgl1 libglx0 libopengl0 libglvnd0 libvulkan-dev libqt6core6 libqt6gui6 libqt6widgets6 libqt6charts6 \
 libqt6opengl6 libqt6openglwidgets6 libqt6test6 libqt6dbus6 libqt6network6 libqt6concurrent6 \
@@ -18,7 +21,8 @@ case "${2:-}" in
     *) echo "usage: scripts/arm64-libraries.sh ROOT [--desktop]" >&2 && exit 2 ;;
 esac
 
-[ -f "$STAMP" ] && exit 0
+# Unpacked already, from the same list of packages.
+[ -f "$STAMP" ] && [ "$(cat "$STAMP")" = "$PACKAGES" ] && exit 0
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 if ! dpkg --print-foreign-architectures | grep -qx arm64; then
@@ -45,4 +49,4 @@ ROOT=$(mkdir -p "$ROOT" && cd "$ROOT" && pwd)
 unpack debs $PACKAGES
 find "$ROOT" -name '*.so*' -delete
 [ "${2:-}" = --desktop ] && unpack qt-debs $QT_PACKAGES
-touch "$STAMP"
+echo "$PACKAGES" >"$STAMP"

@@ -304,6 +304,45 @@ private slots:
         QCOMPARE(strWindow, QString::fromUtf8(FileBytes(FilePath(m_filesDir, "cli.html"))).replace(runRows, "\\1"));
     }
 
+    // Opened from a genome and its annotation (two file dialogs), the design exports the BED
+    // that kestrel-design writes.
+    void exportBedWritesTheBedOfTheHeadlessProgram() {
+        const QString strData = QString(KESTREL_SOURCE_DIR) + "/tests/data/annotation/";
+        const QString strGenome = FilePath(m_filesDir, "mouse.fa"), strAnnotation = FilePath(m_filesDir, "mouse.gtf");
+        QVERIFY(QFile::copy(strData + "mouse.fa", strGenome) && QFile::copy(strData + "mouse.gtf", strAnnotation));
+        CMainFrame frame(m_messages);
+        QVERIFY(!frame.findChild<QAction*>("exportBed")->isEnabled());
+        WhenModal<QFileDialog>([&](QFileDialog& genome) {
+            WhenModal<QFileDialog>([&](QFileDialog& annotation) {
+                annotation.selectFile(strAnnotation);
+                static_cast<QDialog&>(annotation).accept();
+            });
+            genome.selectFile(strGenome);
+            static_cast<QDialog&>(genome).accept();
+        });
+        frame.OnOpenGenomeAnnotation();
+        QCOMPARE(frame.Document().GeneCount(), 17);
+        design(frame);
+        const QString strWindowBed = FilePath(m_filesDir, "window.bed");
+        WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+            dialog.selectFile(strWindowBed);
+            static_cast<QDialog&>(dialog).accept();
+        });
+        frame.OnExportBed();
+        const QStringList args{"--quiet",
+                               "--bed",
+                               FilePath(m_filesDir, "cli.bed"),
+                               "--output",
+                               FilePath(m_filesDir, "cli.out"),
+                               "--genome",
+                               strGenome,
+                               "--annotation",
+                               strAnnotation};
+        QCOMPARE(QProcess::execute(KESTREL_DESIGN_BIN, args), 0);
+        QVERIFY(FileBytes(strWindowBed).startsWith("chr19_part\t"));
+        QCOMPARE(FileBytes(strWindowBed), FileBytes(FilePath(m_filesDir, "cli.bed")));
+    }
+
     // The gene file refused, the file dialog comes again for another path.
     void saveHtmlOffersTheDialogAgainForARefusedPath() {
         const QString strGenes = CopyExample(m_filesDir);
@@ -373,8 +412,8 @@ private slots:
             frame.OnExportFasta();
             QVERIFY(bStayedOpen);
             QCOMPARE(FileBytes(c.strPath), c.after);
-            QCOMPARE(m_messages.vMessages, c.strMessage.empty() ? std::vector<std::string>{}
-                                                                : std::vector<std::string>{c.strMessage});
+            QCOMPARE(m_messages.vMessages,
+                     c.strMessage.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.strMessage});
             QCOMPARE(m_messages.vQuestions.size(), c.strMessage.empty() ? 1u : 0u);
         }
         m_messages.bYes = true;
