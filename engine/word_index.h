@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct WordOccurrence {
 
 // The code of the N-free 10-base word starting at each position of the gene, or -1.
 std::vector<std::int32_t> WordCodes(const Gene& gene);
+std::vector<std::int32_t> WordCodes(std::span<const std::uint8_t> vSeq);
 
 // Every N-free 10-base word of every gene, bucketed by word code. The buckets lie end to
 // end in one array; a bucket lists its occurrences in gene order, then ascending start.
@@ -33,8 +35,19 @@ public:
     // The longest stretch starting at each position of gene g, up to iCap (<= 255) bases, that
     // also occurs in another gene: 0 where not even its 10-base word does, else 10 .. iCap.
     std::vector<std::uint8_t> SharedRuns(int g, int iCap) const;
+    // The same for a sequence from outside, its stretches counted where they occur in a gene that
+    // isOther accepts.
+    std::vector<std::uint8_t> SharedRuns(std::span<const std::uint8_t> vSeq, int iCap,
+                                         const std::function<bool(int)>& isOther) const;
+
+    // The genes of vGenes, the genes the index was built over, that hold the whole sequence
+    // exactly (N matching N only), ascending.
+    std::vector<int> GenesHolding(const std::vector<Gene>& vGenes, std::span<const std::uint8_t> vSeq) const;
 
 private:
+    template <class IsOther>
+    std::vector<std::uint8_t> Runs(const std::vector<std::int32_t>& vCode, int iCap, const IsOther& isOther) const;
+
     std::vector<std::uint32_t> m_vOffsets;  // kWordCodeCount + 1 bucket bounds
     std::vector<WordOccurrence> m_vOccurrences;
     std::vector<std::vector<std::int32_t>> m_vWordCodes;  // per gene and start, -1 where no word starts
