@@ -121,6 +121,16 @@ std::optional<SearchResult> SearchTargets(CKestrelDoc& doc, TargetRange targets,
     return Search(doc, derived, observer, iThreads);
 }
 
+std::optional<CheckResult> CheckGivenProbes(CKestrelDoc& doc, const std::vector<GivenProbe>& vProbes,
+                                            IDesignObserver& observer, int iThreads) {
+    observer.OnProgress({DesignPhase::BuildingIndex});
+    WordIndex index;
+    index.Build(doc.vGenes);
+    CheckResult result = CheckProbes(doc.vGenes, index, vProbes, doc.params, observer, doc.Messages(), iThreads);
+    if (observer.StopRequested()) return std::nullopt;
+    return result;
+}
+
 DesignOutcome RunDesign(CKestrelDoc& doc, IDesignObserver& observer, const DesignRunOptions& options) {
     DesignResult& result = doc.result;
     result = DesignResult{};

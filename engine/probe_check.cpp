@@ -65,7 +65,7 @@ WindowStep Verdict(const CheckedProbe& checked, std::span<const std::uint8_t> pr
 struct CheckInputs {
     const std::vector<Gene>& vGenes;
     const WordIndex& index;
-    std::span<const std::vector<std::uint8_t>> vProbes;
+    std::span<const GivenProbe> vProbes;
     std::span<const ScreeningProbe> vScreening;
     const DesignParameters& params;
     const std::vector<LengthCutoffs>& vCutoffs;
@@ -88,13 +88,14 @@ public:
     // Checks the probes [iFirst, iEnd) into out, one entry each.
     GroupWork Run(int iFirst, int iEnd, std::span<CheckedProbe> out) {
         const int n = iEnd - iFirst;
-        for (int i = 0; i < n; ++i) out[i].vTargets = m_in.index.GenesHolding(m_in.vGenes, m_in.vProbes[iFirst + i]);
+        for (int i = 0; i < n; ++i)
+            out[i].vTargets = m_in.index.GenesHolding(m_in.vGenes, m_in.vProbes[iFirst + i].vSeq);
         const std::span<const ScreeningProbe> probes = m_in.vScreening.subspan(iFirst, n);
         const GroupWork work = ScreenClosest(probes, out);
         m_vClosest.resize(n);
         for (int i = 0; i < n; ++i) m_vClosest[i] = out[i].iHitGene;
         m_duplexes.FindEnds(m_in.vGenes, probes, m_vClosest, m_in.path);
-        for (int i = 0; i < n; ++i) Judge(m_in.vProbes[iFirst + i], i, out[i]);
+        for (int i = 0; i < n; ++i) Judge(m_in.vProbes[iFirst + i].vSeq, i, out[i]);
         return work;
     }
 
@@ -166,13 +167,13 @@ private:
 
 }  // namespace
 
-CheckResult CheckProbes(const std::vector<Gene>& vGenes, const WordIndex& index,
-                        std::span<const std::vector<std::uint8_t>> vProbes, const DesignParameters& params,
-                        IDesignObserver& observer, IMessageSink& messages, int iThreads, SimdPath path) {
+CheckResult CheckProbes(const std::vector<Gene>& vGenes, const WordIndex& index, std::span<const GivenProbe> vProbes,
+                        const DesignParameters& params, IDesignObserver& observer, IMessageSink& messages, int iThreads,
+                        SimdPath path) {
     std::vector<ScreeningProbe> vScreening;
     vScreening.reserve(vProbes.size());
-    for (const std::vector<std::uint8_t>& vProbe : vProbes)
-        vScreening.emplace_back(vProbe.data(), static_cast<int>(vProbe.size()));
+    for (const GivenProbe& probe : vProbes)
+        vScreening.emplace_back(probe.vSeq.data(), static_cast<int>(probe.vSeq.size()));
     const std::vector<LengthCutoffs> vCutoffs = CutoffsByLength(params, static_cast<int>(vGenes.size()));
     std::mutex mutex;
     SerialMessages serialMessages(messages, mutex);

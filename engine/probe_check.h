@@ -20,7 +20,7 @@ struct CheckResult {
     long long nWideColumns = 0;          // of those, the columns of probes longer than 64 bases
 };
 
-// Checks probes (coded 5'->3' on the genes' strand, 1..128 bases each) against the genes as a
+// Checks probes (their vSeq, 1..128 bases each) against the genes as a
 // design checks its windows: the non-targets of a probe are the genes that do not hold it (all
 // genes for a probe that none holds); its closest one, the distance, free energy, deviation and
 // longest shared stretch are the ones the design would record for a window of the same bases
@@ -29,9 +29,8 @@ struct CheckResult {
 // pass over each gene, spread over iThreads workers (see ResolveThreadCount); the observer hears
 // of each group done and may stop the check, whose result is then incomplete. The result
 // depends on neither the thread count nor the SIMD path.
-CheckResult CheckProbes(const std::vector<Gene>& vGenes, const WordIndex& index,
-                        std::span<const std::vector<std::uint8_t>> vProbes, const DesignParameters& params,
-                        IDesignObserver& observer, IMessageSink& messages, int iThreads = 0,
-                        SimdPath path = DefaultSimdPath());
+CheckResult CheckProbes(const std::vector<Gene>& vGenes, const WordIndex& index, std::span<const GivenProbe> vProbes,
+                        const DesignParameters& params, IDesignObserver& observer, IMessageSink& messages,
+                        int iThreads = 0, SimdPath path = DefaultSimdPath());
 
 }  // namespace kestrel

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "model/checked_probe.h"
 #include "model/design_result.h"
 #include "model/gene.h"
 #include "model/probe_record.h"
@@ -26,5 +27,17 @@ std::string GeneSummaryTable(const std::vector<Gene>& vGenes, const std::vector<
 // Every record of vProbes as a tab-separated table with a header line; reals are written in
 // their shortest round-trip form, whatever the locale.
 std::string ProbeRecordTable(const std::vector<Gene>& vGenes, const std::vector<ProbeRecord>& vProbes, int L);
+
+// The check of every probe as a tab-separated table with a header line: probe, length, the number
+// and the names (comma-separated) of its targets, then the columns it shares with the record
+// table, by the same names and written alike, the verdict ("passes" or the column of the gene
+// summary table for the step it fails) and the sequence as given.
+std::string ProbeCheckTable(const std::vector<Gene>& vGenes, const std::vector<GivenProbe>& vProbes,
+                            const std::vector<CheckedProbe>& vChecked);
+
+// The dataset that fitting reads: a header line, then per signal the probe, selector, signal,
+// similarity as a fraction, longest contiguous match and free energy of its probe.
+std::string FittingDataset(const std::vector<GivenProbe>& vProbes, const std::vector<CheckedProbe>& vChecked,
+                           const std::vector<ProbeSignal>& vSignals);
 
 }  // namespace kestrel

@@ -20,8 +20,10 @@ using testing::RecordingObserver;
 
 class ProbeCheck : public ::testing::Test {
 protected:
-    CheckResult Check(const std::vector<std::vector<std::uint8_t>>& vProbes, int iThreads = 1,
+    CheckResult Check(const std::vector<std::vector<std::uint8_t>>& vCodes, int iThreads = 1,
                       SimdPath path = DefaultSimdPath()) {
+        std::vector<GivenProbe> vProbes;
+        for (const std::vector<std::uint8_t>& vSeq : vCodes) vProbes.push_back({"", "", vSeq});
         index.Build(vGenes);
         return CheckProbes(vGenes, index, vProbes, params, observer, messages, iThreads, path);
     }
