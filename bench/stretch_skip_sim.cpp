@@ -166,7 +166,7 @@ private:
                 CandidateVerdict& verdict = m_vVerdicts[k];
                 if (d < verdict.iDistance) {
                     verdict.iDistance = d;
-                    verdict.iHitGene = h;
+                    verdict.iHitSequence = h;
                 }
                 if (d < settings.dMinMismatches) verdict.bRejected = true;
             }
@@ -340,7 +340,7 @@ std::vector<Group> Groups(const std::vector<Gene>& vGenes, const WordIndex& inde
         if (nWindows <= 0) continue;
         const std::vector<WindowStep> vVerdicts = FilterVerdicts(gene, limits);
         const std::vector<bool> vbContig =
-            ContigMask(index.SharedRuns(g, params.iMaxContigMatch), params.iMaxContigMatch, L);
+            ContigMask(index.SharedRuns(vGenes, g, params.iMaxContigMatch), params.iMaxContigMatch, L);
         const int s0 = FirstCandidateStart(t, params);
         for (int b = 0; b < nWindows; b += kBlockWindows) {
             if (vGroups.back().nWindows >= iGroupWindows) vGroups.emplace_back();
@@ -358,7 +358,7 @@ std::vector<Group> Groups(const std::vector<Gene>& vGenes, const WordIndex& inde
 
 bool SameVerdicts(std::span<const CandidateVerdict> a, const std::vector<CandidateVerdict>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const CandidateVerdict& x, const CandidateVerdict& y) {
-        return x.iDistance == y.iDistance && x.iHitGene == y.iHitGene && x.bRejected == y.bRejected;
+        return x.iDistance == y.iDistance && x.iHitSequence == y.iHitSequence && x.bRejected == y.bRejected;
     });
 }
 

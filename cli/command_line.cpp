@@ -206,6 +206,8 @@ std::optional<std::string> SetToolOption(const ToolOption& option, const std::st
             return Refused(option.pszName, strValue,
                            "Please enter an integer between 0 and " + std::to_string(kMaxThreads) + ".");
         cmd.options.** pNumber = *value;
+    } else if (const auto* pSetter = std::get_if<GroupingSetter>(&option.target)) {
+        return (*pSetter)(strValue, cmd.options.grouping);
     } else {
         cmd.kind = std::get<CommandLine::Kind>(option.target);
     }

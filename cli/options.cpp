@@ -3,6 +3,18 @@
 namespace kestrel {
 namespace {
 
+std::optional<std::string> SetGroups(const std::string& strValue, GroupingChoice& grouping) {
+    if (strValue.empty()) return "--groups: Please enter headers or the path of a group file.";
+    grouping.source = strValue == "headers" ? GroupSource::Headers : GroupSource::File;
+    grouping.strGroupFile = grouping.source == GroupSource::File ? strValue : std::string();
+    return std::nullopt;
+}
+
+std::optional<std::string> SetBothStrands(const std::string&, GroupingChoice& grouping) {
+    grouping.bBothStrands = true;
+    return std::nullopt;
+}
+
 const ToolOption kToolOptions[] = {
     {"threads", "N", &ToolOptions::iThreads, "search workers (default 0: one per core; 0..1024)"},
     {"output", "PATH", &ToolOptions::strOutputPath, "the report file (default GENES.out; needed when GENES is -)"},
@@ -15,6 +27,11 @@ const ToolOption kToolOptions[] = {
      "also write per target gene the windows each step removed and the probes selected, as a table "
      "(- for standard output)"},
     {"html", "PATH", &ToolOptions::strHtmlPath, "also write the design as one HTML page to view in a browser"},
+    {"groups", "headers|FILE", &SetGroups,
+     "sequences of one group are no non-targets of each other: groups named in the headers (gene:ID, "
+     "gene=ID, [gene=ID] or the name's second | field) or in FILE, lines of sequence name<TAB>group"},
+    {"both-strands", "", &SetBothStrands,
+     "probes must also be unique against the reverse complement of every non-target (double-stranded targets)"},
     {"stats", "", &ToolOptions::bStats, "print search statistics to standard error"},
     {"shard", "K/N", &ToolOptions::shard, "search only share K of N of the target genes (see --shard-output)"},
     {"shard-output", "PART", &ToolOptions::strShardOutputPath, "the shard file that --shard writes"},

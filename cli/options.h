@@ -3,6 +3,7 @@
 // each option is the key of the fields it types (see FieldSpec), so the option table is the
 // dialogs' field table; only --sort-order, which types the sorting-order list, is not a field.
 // The run options are a table of their own.
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,8 +26,11 @@ std::string OptionName(std::string_view strKey);
 template <class Form>
 std::string TermName(const RuleTerm<typename Form::ControlId>& term);
 
+// Sets a part of the grouping from an option's value; the refusal names what the option takes.
+using GroupingSetter = std::optional<std::string> (*)(const std::string& strValue, GroupingChoice& grouping);
+
 using ToolTarget = std::variant<std::string ToolOptions::*, bool ToolOptions::*, int ToolOptions::*,
-                                ShardNumber ToolOptions::*, CommandLine::Kind>;
+                                ShardNumber ToolOptions::*, GroupingSetter, CommandLine::Kind>;
 
 struct ToolOption {
     const char* pszName;

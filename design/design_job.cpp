@@ -98,10 +98,12 @@ public:
     bool Load(CKestrelDoc& doc) {
         if (!(ReadsStandardInput(m_request) ? LoadStandardInput(doc) : LoadFile(doc))) return false;
         for (const std::string& strWarning : InputWarnings(doc.Input())) m_host.Warn(strWarning);
-        if (doc.GeneCount() > 0) return true;
-        m_host.ShowMessage(m_request.strGenePath + ": No Valid Gene File Loaded.");
-        m_host.ShowMessage(NoGenesReason(doc.Input()));
-        return false;
+        if (doc.GeneCount() == 0) {
+            m_host.ShowMessage(m_request.strGenePath + ": No Valid Gene File Loaded.");
+            m_host.ShowMessage(NoGenesReason(doc.Input()));
+            return false;
+        }
+        return Group(doc);
     }
 
     // Of the bytes as they lie, as the HTML page shows it.
@@ -131,6 +133,19 @@ public:
     }
 
 private:
+    // The groups of the request's grouping, if it asks for one.
+    bool Group(CKestrelDoc& doc) {
+        if (doc.grouping.source == GroupSource::None) return true;
+        GroupMap map = doc.GroupGenes();
+        if (map.error) {
+            m_host.ShowMessage(*map.error);
+            return false;
+        }
+        for (const std::string& strWarning : map.vWarnings) m_host.Warn(strWarning);
+        doc.groups = std::move(map.groups);
+        return true;
+    }
+
     bool LoadFile(CKestrelDoc& doc) {
         const std::string& strPath = m_request.strGenePath;
         struct stat st {};
@@ -170,12 +185,14 @@ std::string SummaryText(const DesignRequest& request, const DesignResult& result
 std::optional<HtmlRunFacts> HtmlFacts(const DesignRequest& request, const CKestrelDoc& doc, const GeneInput& genes) {
     std::optional<std::string> strSha256 = genes.Sha256();
     if (!strSha256) return std::nullopt;
+    std::vector<std::pair<std::string, std::string>> vOptions = ParameterOptions(doc.params);
+    for (auto& option : GroupingOptions(doc.grouping)) vOptions.push_back(std::move(option));
     return HtmlRunFacts{request.strGenePath,
                         std::move(*strSha256),
                         "kestrel-design " KESTREL_VERSION,
                         request.bMerge ? std::to_string(request.vShardPaths.size()) + " shards"
                                        : std::to_string(ResolveThreadCount(request.iThreads)),
-                        ParameterOptions(doc.params),
+                        std::move(vOptions),
                         InputWarnings(doc.Input())};
 }
 
@@ -276,7 +293,7 @@ JobOutcome Check(const DesignRequest& request, IJobHost& host, CKestrelDoc& doc)
         host.Warn(request.strCheckPath + ": " + std::to_string(nUntargeted) + " of " + strProbes +
                   " are held by no gene; each was checked against every gene");
     files.Put(RunFile::CheckTable, signals.vEntries.empty()
-                                       ? ProbeCheckTable(doc.vGenes, probes.vEntries, vChecked)
+                                       ? ProbeCheckTable(doc.vGenes, probes.vEntries, vChecked, GroupOutputsOf(doc))
                                        : FittingDataset(probes.vEntries, vChecked, signals.vEntries));
     if (!files.Commit()) {
         host.ShowMessage(files.Error());
@@ -317,6 +334,7 @@ std::optional<std::string> RequestError(const DesignRequest& request) {
 JobOutcome RunJob(const DesignRequest& request, IJobHost& host) {
     CKestrelDoc doc(host);
     if (!request.bMerge) doc.params = request.params;
+    doc.grouping = request.grouping;
     GeneInput genes(request, host);
     if (!genes.Load(doc)) return {};
     if (IsCheck(request)) return Check(request, host, doc);

@@ -9,6 +9,7 @@
 #include "host/design_observer.h"
 #include "host/messages.h"
 #include "model/design_parameters.h"
+#include "model/gene_groups.h"
 
 namespace kestrel {
 
@@ -21,6 +22,7 @@ struct ShardNumber {
 // One headless design: a whole run, one shard of it, or the merge of the shards.
 struct DesignRequest {
     DesignParameters params;
+    GroupingChoice grouping;
     std::string strGenePath;    // "-": standard input
     std::string strOutputPath;  // the report; empty: the gene path + ".out"
     std::string strFastaPath;   // this and the next two: "-" is standard output

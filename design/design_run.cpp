@@ -41,16 +41,17 @@ void SelectPerTarget(const CKestrelDoc& doc, DesignResult& result, IDesignObserv
     }
 }
 
-// The screening index over every gene, then the search of the targets [derived.iFirstGene,
-// derived.iEndGene). Nothing when the observer asked to stop.
+// The screening index over every gene (on both strands when the grouping asks for them), then the
+// search of the targets [derived.iFirstGene, derived.iEndGene) against the genes of the other
+// groups. Nothing when the observer asked to stop.
 std::optional<SearchResult> Search(CKestrelDoc& doc, const DerivedValues& derived, IDesignObserver& observer,
                                    int iThreads) {
     observer.OnProgress({DesignPhase::BuildingIndex});
+    const NonTargets sequences(doc.vGenes, doc.groups.vGroupOf, doc.grouping.bBothStrands);
     WordIndex index;
-    index.Build(doc.vGenes);
+    index.Build(sequences);
     if (observer.StopRequested()) return std::nullopt;
-    SearchResult search =
-        SearchUniqueProbes(doc.vGenes, index, doc.params, derived, observer, doc.Messages(), iThreads);
+    SearchResult search = SearchUniqueProbes(sequences, index, doc.params, derived, observer, doc.Messages(), iThreads);
     if (observer.StopRequested()) return std::nullopt;
     return search;
 }
@@ -74,7 +75,8 @@ bool Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, R
     for (const ProbeRecord& probe : result.vProbes) result.vbyProbeFlags[probe.iGene] |= 1;
     progress.OnProgress({DesignPhase::Selecting});
     if (files.Has(RunFile::Candidates))
-        files.Put(RunFile::Candidates, ProbeRecordTable(doc.vGenes, result.vProbes, doc.params.iProbeLength));
+        files.Put(RunFile::Candidates,
+                  ProbeRecordTable(doc.vGenes, result.vProbes, doc.params.iProbeLength, GroupOutputsOf(doc)));
 
     if (doc.params.bTmBestInRange) {
         const TmInterval window =
@@ -97,10 +99,13 @@ void PutOutputs(RunFiles& files, const CKestrelDoc& doc, const DesignResult& res
     if (files.Has(RunFile::Report))
         files.Put(RunFile::Report, ReportText({doc.params, doc.strInputPath, doc.vGenes, result}));
     if (files.Has(RunFile::Fasta))
-        files.Put(RunFile::Fasta, SelectedProbesFasta(doc.vGenes, result.vProbes, L, options.strand));
+        files.Put(RunFile::Fasta,
+                  SelectedProbesFasta(doc.vGenes, result.vProbes, L, options.strand, GroupOutputsOf(doc)));
     if (files.Has(RunFile::GeneSummary))
-        files.Put(RunFile::GeneSummary, GeneSummaryTable(doc.vGenes, result.vGeneCounts, L));
-    if (files.Has(RunFile::Html)) files.Put(RunFile::Html, HtmlReportText({*options.pHtmlRun, doc.vGenes, result, L}));
+        files.Put(RunFile::GeneSummary, GeneSummaryTable(doc.vGenes, result.vGeneCounts, L, GroupOutputsOf(doc)));
+    if (files.Has(RunFile::Html))
+        files.Put(RunFile::Html,
+                  HtmlReportText({*options.pHtmlRun, doc.vGenes, result, L, GroupOutputsOf(doc).pGroups}));
 }
 
 DesignOutcome OutputFailed(CKestrelDoc& doc, const RunFiles& files, std::vector<std::string> vMessages) {
@@ -113,6 +118,10 @@ DesignOutcome OutputFailed(CKestrelDoc& doc, const RunFiles& files, std::vector<
 
 std::string DefaultReportPath(const std::string& strInputPath) { return strInputPath + ".out"; }
 
+GroupOutputs GroupOutputsOf(const CKestrelDoc& doc) {
+    return {doc.groups.vGroupOf.empty() ? nullptr : &doc.groups, doc.grouping.bBothStrands};
+}
+
 std::optional<SearchResult> SearchTargets(CKestrelDoc& doc, TargetRange targets, IDesignObserver& observer,
                                           int iThreads) {
     DerivedValues derived = DeriveValues(doc.params, doc.GeneCount());
@@ -124,9 +133,10 @@ std::optional<SearchResult> SearchTargets(CKestrelDoc& doc, TargetRange targets,
 std::optional<CheckResult> CheckGivenProbes(CKestrelDoc& doc, const std::vector<GivenProbe>& vProbes,
                                             IDesignObserver& observer, int iThreads) {
     observer.OnProgress({DesignPhase::BuildingIndex});
+    const NonTargets sequences(doc.vGenes, doc.groups.vGroupOf, doc.grouping.bBothStrands);
     WordIndex index;
-    index.Build(doc.vGenes);
-    CheckResult result = CheckProbes(doc.vGenes, index, vProbes, doc.params, observer, doc.Messages(), iThreads);
+    index.Build(sequences);
+    CheckResult result = CheckProbes(sequences, index, vProbes, doc.params, observer, doc.Messages(), iThreads);
     if (observer.StopRequested()) return std::nullopt;
     return result;
 }

@@ -21,6 +21,9 @@ inline constexpr char kDesignedMessage[] = "Probes designed.";
 // Where the report of a gene file goes unless another path is given.
 std::string DefaultReportPath(const std::string& strInputPath);
 
+// The columns and names that the outputs add for the document's groups and strands.
+GroupOutputs GroupOutputsOf(const CKestrelDoc& doc);
+
 struct DesignRunOptions {
     // The run's outputs, opened here unless they are open already; none: the report alone, at
     // DefaultReportPath of the input.
@@ -42,8 +45,8 @@ struct DesignRunOptions {
 std::optional<SearchResult> SearchTargets(CKestrelDoc& doc, TargetRange targets, IDesignObserver& observer,
                                           int iThreads);
 
-// The check of given probes against the loaded genes under the document's parameters: the
-// screening index over every gene, then CheckProbes. Nothing when the observer asked to stop.
+// The check of given probes against the loaded genes under the document's parameters and
+// grouping: the screening index as for a design, then CheckProbes. Nothing when the observer asked to stop.
 std::optional<CheckResult> CheckGivenProbes(CKestrelDoc& doc, const std::vector<GivenProbe>& vProbes,
                                             IDesignObserver& observer, int iThreads);
 

@@ -6,10 +6,12 @@
 #include "host/messages.h"
 #include "input/gene_file.h"
 #include "input/gene_reader.h"
+#include "input/group_map.h"
 #include "input/input_warnings.h"
 #include "model/design_parameters.h"
 #include "model/design_result.h"
 #include "model/gene.h"
+#include "model/gene_groups.h"
 
 namespace kestrel {
 
@@ -30,11 +32,17 @@ public:
     int GeneCount() const { return static_cast<int>(vGenes.size()); }
     IMessageSink& Messages() { return m_messages; }
     LoadedGenes Input() const { return {strInputPath, vGenes, fileNotes, params}; }
+    // The groups of vGenes that the grouping asks for, to be kept in groups.
+    GroupMap GroupGenes() const { return GroupsOf(grouping, vGenes, fileNotes, strInputPath); }
 
     std::vector<Gene> vGenes;
     GeneFileNotes fileNotes;  // what the reader met in the file of vGenes
     std::string strInputPath;
     DesignParameters params;
+    GroupingChoice grouping;
+    // The group of each gene of vGenes; empty: each gene a group of its own, and no output names
+    // groups. The search and the outputs read it from here.
+    GeneGroups groups;
     DesignResult result;
 
 private:

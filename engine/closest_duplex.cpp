@@ -4,7 +4,7 @@
 
 namespace kestrel {
 
-void ClosestDuplexes::FindEnds(const std::vector<Gene>& vGenes, std::span<const ScreeningProbe> probes,
+void ClosestDuplexes::FindEnds(const NonTargets& sequences, std::span<const ScreeningProbe> probes,
                                std::span<const int> vClosest, SimdPath path) {
     m_vByClosest.clear();
     for (std::size_t k = 0; k < vClosest.size(); ++k)
@@ -17,16 +17,16 @@ void ClosestDuplexes::FindEnds(const std::vector<Gene>& vGenes, std::span<const 
         for (end = first; end < m_vByClosest.size() && m_vByClosest[end].first == h; ++end)
             m_vWhich.push_back(m_vByClosest[end].second);
         m_vGroupEnds.resize(m_vWhich.size());
-        const std::vector<std::uint8_t>& vOther = vGenes[h].vSeq;
+        const std::vector<std::uint8_t>& vOther = sequences.Sequence(h);
         ScreenEnds(probes, m_vWhich, vOther.data(), static_cast<int>(vOther.size()), m_vGroupEnds.data(), path);
         for (std::size_t i = 0; i < m_vWhich.size(); ++i) m_vEnds[m_vWhich[i]] = m_vGroupEnds[i];
     }
 }
 
-AlignmentEnergy ClosestDuplexes::Evaluate(const std::vector<Gene>& vGenes, const std::uint8_t* pProbe, int m, int h,
+AlignmentEnergy ClosestDuplexes::Evaluate(const NonTargets& sequences, const std::uint8_t* pProbe, int m, int j,
                                           std::size_t k, bool bNear, IMessageSink& messages) {
-    if (h < 0 || vGenes[h].vSeq.empty()) return {0.0, 0.0};
-    const std::vector<std::uint8_t>& vOther = vGenes[h].vSeq;
+    if (j < 0 || sequences.Sequence(j).empty()) return {0.0, 0.0};
+    const std::vector<std::uint8_t>& vOther = sequences.Sequence(j);
     const int n = static_cast<int>(vOther.size());
     if (bNear) {
         const ProbeEnds& ends = m_vEnds[k];

@@ -63,7 +63,7 @@ WindowStep Verdict(const CheckedProbe& checked, std::span<const std::uint8_t> pr
 }
 
 struct CheckInputs {
-    const std::vector<Gene>& vGenes;
+    const NonTargets& sequences;
     const WordIndex& index;
     std::span<const GivenProbe> vProbes;
     std::span<const ScreeningProbe> vScreening;
@@ -89,55 +89,69 @@ public:
     GroupWork Run(int iFirst, int iEnd, std::span<CheckedProbe> out) {
         const int n = iEnd - iFirst;
         for (int i = 0; i < n; ++i)
-            out[i].vTargets = m_in.index.GenesHolding(m_in.vGenes, m_in.vProbes[iFirst + i].vSeq);
+            out[i].vTargets = m_in.index.GenesHolding(m_in.sequences, m_in.vProbes[iFirst + i].vSeq);
         const std::span<const ScreeningProbe> probes = m_in.vScreening.subspan(iFirst, n);
         const GroupWork work = ScreenClosest(probes, out);
-        m_vClosest.resize(n);
-        for (int i = 0; i < n; ++i) m_vClosest[i] = out[i].iHitGene;
-        m_duplexes.FindEnds(m_in.vGenes, probes, m_vClosest, m_in.path);
+        m_duplexes.FindEnds(m_in.sequences, probes, m_vClosest, m_in.path);
         for (int i = 0; i < n; ++i) Judge(m_in.vProbes[iFirst + i].vSeq, i, out[i]);
         return work;
     }
 
 private:
-    // The closest non-target of every probe of the group and its distance: the genes in
-    // ascending order, each aligned with every probe that it does not hold in one pass.
+    // The screened sequences that are no non-targets of target gene g (its group's, on both
+    // strands when those are screened), listed once per worker.
+    const std::vector<int>& NotNonTargets(int g) {
+        if (m_vNotNonTargets.empty()) m_vNotNonTargets.resize(m_in.sequences.Genes().size());
+        std::vector<int>& vList = m_vNotNonTargets[g];
+        if (vList.empty())
+            for (int j = 0; j < m_in.sequences.Count(); ++j)
+                if (!m_in.sequences.IsNonTargetOf(g, j)) vList.push_back(j);
+        return vList;
+    }
+
+    // The closest non-target of every probe of the group and its distance: the screened
+    // sequences in ascending order, each aligned with every probe whose non-target it is in one
+    // pass. The closest sequences go to m_vClosest.
     GroupWork ScreenClosest(std::span<const ScreeningProbe> probes, std::span<CheckedProbe> out) {
         m_vHeld.clear();
         for (std::size_t i = 0; i < out.size(); ++i)
-            for (const int h : out[i].vTargets) m_vHeld.push_back({h, static_cast<int>(i)});
+            for (const int g : out[i].vTargets)
+                for (const int j : NotNonTargets(g)) m_vHeld.push_back({j, static_cast<int>(i)});
         std::sort(m_vHeld.begin(), m_vHeld.end());
         m_vbHeld.assign(out.size(), false);
         m_vDistance.resize(out.size());
-        std::vector<int> vClosest(out.size(), INT_MAX);
+        m_vClosest.assign(out.size(), -1);
+        std::vector<int> vClosestDistance(out.size(), INT_MAX);
         GroupWork work;
         auto itHeld = m_vHeld.begin();
-        const int nGenes = static_cast<int>(m_in.vGenes.size());
-        for (int h = 0; h < nGenes && !m_in.observer.StopRequested(); ++h) {
+        for (int j = 0; j < m_in.sequences.Count() && !m_in.observer.StopRequested(); ++j) {
             const auto itFirst = itHeld;
-            for (; itHeld != m_vHeld.end() && itHeld->first == h; ++itHeld) m_vbHeld[itHeld->second] = true;
+            for (; itHeld != m_vHeld.end() && itHeld->first == j; ++itHeld) m_vbHeld[itHeld->second] = true;
             m_vWhich.clear();
             for (std::size_t i = 0; i < out.size(); ++i)
                 if (!m_vbHeld[i]) m_vWhich.push_back(static_cast<int>(i));
             for (auto it = itFirst; it != itHeld; ++it) m_vbHeld[it->second] = false;
             if (m_vWhich.empty()) continue;
-            const std::vector<std::uint8_t>& vOther = m_in.vGenes[h].vSeq;
+            const std::vector<std::uint8_t>& vOther = m_in.sequences.Sequence(j);
             ScreenDistances(probes, m_vWhich, vOther.data(), static_cast<int>(vOther.size()), m_vDistance.data(),
                             m_in.path);
             work.nAlignedPairs += static_cast<long long>(m_vWhich.size());
-            for (const int k : m_vWhich)
-                (probes[k].Length() > bit_parallel::kWordBits ? work.nWideColumns : work.nAlignedColumns) +=
-                    static_cast<long long>(vOther.size());
             for (std::size_t i = 0; i < m_vWhich.size(); ++i) {
                 const int k = m_vWhich[i];
-                if (m_vDistance[i] < vClosest[k]) {
-                    vClosest[k] = m_vDistance[i];
-                    out[k].iHitGene = h;
+                (probes[k].Length() > bit_parallel::kWordBits ? work.nWideColumns : work.nAlignedColumns) +=
+                    static_cast<long long>(vOther.size());
+                if (m_vDistance[i] < vClosestDistance[k]) {
+                    vClosestDistance[k] = m_vDistance[i];
+                    m_vClosest[k] = j;
                 }
             }
         }
-        for (std::size_t k = 0; k < out.size(); ++k)
-            out[k].iMisMatch = out[k].iHitGene < 0 ? probes[k].Length() : vClosest[k];
+        for (std::size_t k = 0; k < out.size(); ++k) {
+            const int j = m_vClosest[k];
+            out[k].iHitGene = j < 0 ? -1 : m_in.sequences.GeneOf(j);
+            out[k].byHitStrand = static_cast<std::uint8_t>(j < 0 ? 0 : m_in.sequences.StrandOf(j));
+            out[k].iMisMatch = j < 0 ? probes[k].Length() : vClosestDistance[k];
+        }
         return work;
     }
 
@@ -145,11 +159,14 @@ private:
     void Judge(const std::vector<std::uint8_t>& vProbe, std::size_t k, CheckedProbe& checked) {
         const int m = static_cast<int>(vProbe.size());
         const AlignmentEnergy energy =
-            m_duplexes.Evaluate(m_in.vGenes, vProbe.data(), m, checked.iHitGene, k, true, m_in.messages);
+            m_duplexes.Evaluate(m_in.sequences, vProbe.data(), m, m_vClosest[k], k, true, m_in.messages);
         checked.dFreeEnergy = energy.dFreeEnergy;
         checked.iAvgDev = static_cast<int>(std::floor(energy.dDeviation + 0.5));
         const std::vector<int>& vTargets = checked.vTargets;
-        const auto isOther = [&vTargets](int h) { return !std::binary_search(vTargets.begin(), vTargets.end(), h); };
+        const NonTargets& sequences = m_in.sequences;
+        const auto isOther = [&](int j) {
+            return std::all_of(vTargets.begin(), vTargets.end(), [&](int g) { return sequences.IsNonTargetOf(g, j); });
+        };
         const int iCap = std::max(m, kWordLength);  // every stretch the probe can hold
         checked.iContigMatch = LongestContigMatch(m_in.index.SharedRuns(vProbe, iCap, isOther), 0, m, iCap + 1);
         checked.dTm = OligoTm(DecodeBases(vProbe.data(), vProbe.size()));
@@ -158,8 +175,9 @@ private:
 
     const CheckInputs& m_in;
     ClosestDuplexes m_duplexes;
-    std::vector<std::pair<int, int>> m_vHeld;  // (gene, probe) for every target of the group's probes
-    std::vector<bool> m_vbHeld;                // per probe: the gene at hand holds it
+    std::vector<std::vector<int>> m_vNotNonTargets;  // per gene, filled when first asked
+    std::vector<std::pair<int, int>> m_vHeld;        // (sequence, probe) of the pairs never aligned
+    std::vector<bool> m_vbHeld;                      // per probe: the sequence at hand is no non-target
     std::vector<int> m_vWhich;
     std::vector<int> m_vDistance;
     std::vector<int> m_vClosest;
@@ -167,17 +185,17 @@ private:
 
 }  // namespace
 
-CheckResult CheckProbes(const std::vector<Gene>& vGenes, const WordIndex& index, std::span<const GivenProbe> vProbes,
+CheckResult CheckProbes(const NonTargets& sequences, const WordIndex& index, std::span<const GivenProbe> vProbes,
                         const DesignParameters& params, IDesignObserver& observer, IMessageSink& messages, int iThreads,
                         SimdPath path) {
     std::vector<ScreeningProbe> vScreening;
     vScreening.reserve(vProbes.size());
     for (const GivenProbe& probe : vProbes)
         vScreening.emplace_back(probe.vSeq.data(), static_cast<int>(probe.vSeq.size()));
-    const std::vector<LengthCutoffs> vCutoffs = CutoffsByLength(params, static_cast<int>(vGenes.size()));
+    const std::vector<LengthCutoffs> vCutoffs = CutoffsByLength(params, static_cast<int>(sequences.Genes().size()));
     std::mutex mutex;
     SerialMessages serialMessages(messages, mutex);
-    const CheckInputs in{vGenes, index, vProbes, vScreening, params, vCutoffs, observer, serialMessages, path};
+    const CheckInputs in{sequences, index, vProbes, vScreening, params, vCutoffs, observer, serialMessages, path};
 
     const int nProbes = static_cast<int>(vProbes.size());
     const int nGroups = (nProbes + kGroupProbes - 1) / kGroupProbes;

@@ -103,6 +103,7 @@ private:
 };
 
 struct SearchInputs {
+    const NonTargets& sequences;
     const std::vector<Gene>& vGenes;
     const WordIndex& index;
     const DesignParameters& params;
@@ -116,7 +117,7 @@ struct SearchInputs {
 struct BlockResult {
     std::vector<ProbeRecord> vRecords;
     GeneWindowCounts counts;
-    long long nAligned = 0;         // pairs of candidate and other gene aligned
+    long long nAligned = 0;         // pairs of candidate and non-target aligned
     long long nAlignedColumns = 0;  // their probe-columns
     long long nCandidates = 0;      // candidates screened
 };
@@ -137,7 +138,7 @@ public:
             if (vBlocks[i].iBegin < vBlocks[i].iEnd) CollectCandidates(vBlocks[i], vOut[i].counts);
             m_vSegments.push_back({vBlocks[i].g, iBegin, static_cast<int>(m_vStarts.size())});
         }
-        m_screen.Run(m_in.vGenes, m_vSegments, m_vStarts, m_in.settings,
+        m_screen.Run(m_in.sequences, m_vSegments, m_vStarts, m_in.settings,
                      [this] { return m_in.observer.StopRequested(); });
         vOut.front().nAligned = m_screen.AlignedPairs();
         vOut.front().nAlignedColumns = m_screen.AlignedColumns();
@@ -145,15 +146,15 @@ public:
         if (m_in.settings.bSkipBounded) {
             m_vClosest.resize(vVerdicts.size());
             for (std::size_t k = 0; k < vVerdicts.size(); ++k)
-                m_vClosest[k] = vVerdicts[k].bRejected ? -1 : vVerdicts[k].iHitGene;
-            m_duplexes.FindEnds(m_in.vGenes, m_screen.Probes(), m_vClosest, m_in.settings.path);
+                m_vClosest[k] = vVerdicts[k].bRejected ? -1 : vVerdicts[k].iHitSequence;
+            m_duplexes.FindEnds(m_in.sequences, m_screen.Probes(), m_vClosest, m_in.settings.path);
         }
         for (std::size_t i = 0; i < vBlocks.size(); ++i) Judge(m_vSegments[i], vVerdicts, vOut[i]);
     }
 
 private:
     // Makes the records of the segment's candidates that the screen kept and whose duplex with
-    // the closest gene is stable enough, and counts the others.
+    // the closest non-target is stable enough, and counts the others.
     void Judge(const CandidateSegment& segment, std::span<const CandidateVerdict> vVerdicts, BlockResult& out) {
         const int g = segment.g;
         const Gene& target = m_in.vGenes[g];
@@ -165,8 +166,8 @@ private:
                 continue;
             }
             const AlignmentEnergy energy =
-                m_duplexes.Evaluate(m_in.vGenes, target.vSeq.data() + m_vStarts[k], m_in.params.iProbeLength,
-                                    verdict.iHitGene, k, m_in.settings.bSkipBounded, m_in.messages);
+                m_duplexes.Evaluate(m_in.sequences, target.vSeq.data() + m_vStarts[k], m_in.params.iProbeLength,
+                                    verdict.iHitSequence, k, m_in.settings.bSkipBounded, m_in.messages);
             if (energy.dFreeEnergy < m_in.params.dMinFreeEnergy) {
                 ++out.counts[WindowStep::FreeEnergy];
                 continue;
@@ -184,7 +185,7 @@ private:
         const int t = static_cast<int>(target.vSeq.size());
         if (m_iMaskGene != block.g) {
             m_vFilterVerdicts = FilterVerdicts(target, m_in.limits);
-            m_vSharedRuns = m_in.index.SharedRuns(block.g, m_in.params.iMaxContigMatch);
+            m_vSharedRuns = m_in.index.SharedRuns(m_in.sequences, block.g, m_in.params.iMaxContigMatch);
             m_vbContigPass = ContigMask(m_vSharedRuns, m_in.params.iMaxContigMatch, L);
             m_iMaskGene = block.g;
         }
@@ -207,10 +208,12 @@ private:
                            const AlignmentEnergy& energy) const {
         const int L = m_in.params.iProbeLength;
         ProbeRecord r;
-        r.iMisMatch = verdict.iHitGene < 0 ? L : verdict.iDistance;
+        const bool bHit = verdict.iHitSequence >= 0;
+        r.iMisMatch = bHit ? verdict.iDistance : L;
         r.iScreenScore = r.iMisMatch;
         r.iHitPos = -1;
-        r.iHitGene = verdict.iHitGene;
+        r.iHitGene = bHit ? m_in.sequences.GeneOf(verdict.iHitSequence) : -1;
+        r.byHitStrand = static_cast<std::uint8_t>(bHit ? m_in.sequences.StrandOf(verdict.iHitSequence) : 0);
         r.iStart = s;
         r.iGene = g;
         r.dFreeEnergy = energy.dFreeEnergy;
@@ -225,9 +228,9 @@ private:
     CandidateScreen m_screen;
     ClosestDuplexes m_duplexes;
     std::vector<int> m_vStarts;                 // the candidates of the blocks at hand
-    std::vector<int> m_vContigMatches;          // their longest stretches shared with another gene
+    std::vector<int> m_vContigMatches;          // their longest stretches shared with a non-target
     std::vector<CandidateSegment> m_vSegments;  // one per block
-    std::vector<int> m_vClosest;                // per candidate kept, its closest gene; -1 for the others
+    std::vector<int> m_vClosest;                // per candidate kept, its closest screened sequence; -1 for the others
     int m_iMaskGene = -1;                       // the gene whose masks follow
     std::vector<WindowStep> m_vFilterVerdicts;
     std::vector<std::uint8_t> m_vSharedRuns;
@@ -278,14 +281,15 @@ int ResolveThreadCount(int iThreads) {
     return iThreads > 0 ? iThreads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-SearchResult SearchUniqueProbes(const std::vector<Gene>& vGenes, const WordIndex& index, const DesignParameters& params,
+SearchResult SearchUniqueProbes(const NonTargets& sequences, const WordIndex& index, const DesignParameters& params,
                                 const DerivedValues& derived, IDesignObserver& observer, IMessageSink& messages,
                                 int iThreads, SimdPath path, bool bSkipBounded) {
     std::mutex mutex;
     SerialMessages serialMessages(messages, mutex);
     const ScreenSettings settings{params.iProbeLength, derived.dMinMismatches, path, bSkipBounded};
     const FilterLimits limits = MakeFilterLimits(params, derived);
-    const SearchInputs in{vGenes, index, params, derived, limits, serialMessages, observer, settings};
+    const std::vector<Gene>& vGenes = sequences.Genes();
+    const SearchInputs in{sequences, vGenes, index, params, derived, limits, serialMessages, observer, settings};
     const int iFirst = derived.iFirstGene;
     const int iEnd = std::max(derived.iEndGene, iFirst);
     const std::vector<WindowBlock> vBlocks = MakeBlocks(vGenes, iFirst, iEnd, params.iProbeLength);
@@ -322,7 +326,7 @@ SearchResult SearchUniqueProbes(const std::vector<Gene>& vGenes, const WordIndex
         std::vector<ProbeRecord>().swap(block.vRecords);  // the records are held once, not twice
         result.nAlignedPairs += block.nAligned;
         result.nAlignedColumns += block.nAlignedColumns;
-        result.nCandidatePairs += block.nCandidates * (static_cast<long long>(vGenes.size()) - 1);
+        result.nCandidatePairs += block.nCandidates * sequences.CountOf(block.counts.iGene);
     }
     return result;
 }

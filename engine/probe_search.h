@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/non_targets.h"
 #include "engine/simd_path.h"
 #include "engine/word_index.h"
 #include "host/design_observer.h"
@@ -17,15 +18,16 @@ struct SearchResult {
     // One entry per target gene, in gene order: the windows each search step removed; Kept
     // counts the records.
     std::vector<GeneWindowCounts> vCounts;
-    long long nAlignedPairs = 0;    // pairs of candidate and other gene that the screen aligned
-    long long nCandidatePairs = 0;  // candidates times other genes
-    long long nAlignedColumns = 0;  // the probe-columns of the aligned pairs: the other genes' bases
+    long long nAlignedPairs = 0;    // pairs of candidate and non-target that the screen aligned
+    long long nCandidatePairs = 0;  // candidates times the non-targets of their gene
+    long long nAlignedColumns = 0;  // the probe-columns of the aligned pairs: the non-targets' bases
 };
 
-// Finds, for every target gene in [derived.iFirstGene, derived.iEndGene), the windows that pass
-// the composition and contiguous-match masks, lie at least dMinMismatches edits from every other
-// gene and form no duplex below dMinFreeEnergy with the closest one. Returns their records, genes
-// ascending and starts ascending within a gene; the index must be built over vGenes.
+// Finds, for every target gene in [derived.iFirstGene, derived.iEndGene) of sequences.Genes(), the
+// windows that pass the composition and contiguous-match masks, lie at least dMinMismatches edits
+// from every non-target and form no duplex below dMinFreeEnergy with the closest one. Returns their
+// records, genes ascending and starts ascending within a gene, each naming its closest non-target's
+// gene and strand; the index must be built over the sequences.
 // It reports its work before the first target; before each target it traces "G1=<g>" and
 // reports Searching g; after each block of windows, the windows searched. Once the observer asks to stop,
 // the search ends after the non-target at hand and takes no further block of windows; its result
@@ -33,7 +35,7 @@ struct SearchResult {
 // ResolveThreadCount); the distance screen runs on the given SIMD path and, unless bSkipBounded
 // is false, skips the pairs that its bounds settle (see CandidateScreen). The result depends on
 // none of these.
-SearchResult SearchUniqueProbes(const std::vector<Gene>& vGenes, const WordIndex& index, const DesignParameters& params,
+SearchResult SearchUniqueProbes(const NonTargets& sequences, const WordIndex& index, const DesignParameters& params,
                                 const DerivedValues& derived, IDesignObserver& observer, IMessageSink& messages,
                                 int iThreads = 0, SimdPath path = DefaultSimdPath(), bool bSkipBounded = true);
 

@@ -6,7 +6,7 @@ namespace kestrel {
 
 namespace {
 
-// Rounds of the bounded screen against one other gene, coarsest first; measured on real genes,
+// Rounds of the bounded screen against one non-target, coarsest first; measured on real genes,
 // finer schedules align hardly fewer pairs but fill fewer vector lanes per round.
 constexpr int kBoundedStrides[] = {8, 2, 1};
 constexpr int kPlainStrides[] = {1};
@@ -16,7 +16,7 @@ constexpr int kNoBound = INT_MIN / 2;
 
 }  // namespace
 
-void CandidateScreen::Run(const std::vector<Gene>& vGenes, std::span<const CandidateSegment> vSegments,
+void CandidateScreen::Run(const NonTargets& sequences, std::span<const CandidateSegment> vSegments,
                           std::span<const int> vStarts, const ScreenSettings& settings,
                           const std::function<bool()>& stopRequested) {
     m_vProbes.clear();
@@ -25,7 +25,7 @@ void CandidateScreen::Run(const std::vector<Gene>& vGenes, std::span<const Candi
     for (std::size_t i = 0; i < vSegments.size(); ++i) {
         const CandidateSegment& segment = vSegments[i];
         for (int k = segment.iBegin; k < segment.iEnd; ++k) {
-            m_vProbes.emplace_back(vGenes[segment.g].vSeq.data() + vStarts[k], settings.iProbeLength);
+            m_vProbes.emplace_back(sequences.Genes()[segment.g].vSeq.data() + vStarts[k], settings.iProbeLength);
             m_vSegmentOf[k] = static_cast<int>(i);
         }
         m_vSegmentAlive.push_back(segment.iEnd - segment.iBegin);
@@ -36,13 +36,13 @@ void CandidateScreen::Run(const std::vector<Gene>& vGenes, std::span<const Candi
     m_nAligned = 0;
     m_nAlignedColumns = 0;
     m_nAlive = vStarts.size();
-    const int n = static_cast<int>(vGenes.size());
-    for (int h = 0; h < n && m_nAlive > 0 && !stopRequested(); ++h)
-        ScreenAgainst(vGenes[h], h, vSegments, vStarts, settings);
+    for (int j = 0; j < sequences.Count() && m_nAlive > 0 && !stopRequested(); ++j)
+        ScreenAgainst(sequences, j, vSegments, vStarts, settings);
 }
 
-void CandidateScreen::ScreenAgainst(const Gene& other, int h, std::span<const CandidateSegment> vSegments,
+void CandidateScreen::ScreenAgainst(const NonTargets& sequences, int j, std::span<const CandidateSegment> vSegments,
                                     std::span<const int> vStarts, const ScreenSettings& settings) {
+    const std::vector<std::uint8_t>& vOther = sequences.Sequence(j);
     std::fill(m_vBound.begin(), m_vBound.end(), kNoBound);
     const std::span<const int> strides =
         settings.bSkipBounded ? std::span<const int>(kBoundedStrides) : std::span<const int>(kPlainStrides);
@@ -50,14 +50,14 @@ void CandidateScreen::ScreenAgainst(const Gene& other, int h, std::span<const Ca
     for (const int iStride : strides) {
         m_vTodo.clear();
         for (std::size_t i = 0; i < vSegments.size(); ++i)
-            if (vSegments[i].g != h && m_vSegmentAlive[i] > 0)
+            if (m_vSegmentAlive[i] > 0 && sequences.IsNonTargetOf(vSegments[i].g, j))
                 ListRound(vSegments[i], vStarts, iStride, iCoarser, settings.dMinMismatches);
         iCoarser = iStride;
         if (m_vTodo.empty()) continue;
-        ScreenDistances(m_vProbes, m_vTodo, other.vSeq.data(), static_cast<int>(other.vSeq.size()), m_vDistance.data(),
+        ScreenDistances(m_vProbes, m_vTodo, vOther.data(), static_cast<int>(vOther.size()), m_vDistance.data(),
                         settings.path);
         m_nAligned += static_cast<long long>(m_vTodo.size());
-        m_nAlignedColumns += static_cast<long long>(m_vTodo.size()) * static_cast<long long>(other.vSeq.size());
+        m_nAlignedColumns += static_cast<long long>(m_vTodo.size()) * static_cast<long long>(vOther.size());
         for (std::size_t i = 0; i < m_vTodo.size(); ++i) {
             const int k = m_vTodo[i];
             const int d = m_vDistance[i];
@@ -65,7 +65,7 @@ void CandidateScreen::ScreenAgainst(const Gene& other, int h, std::span<const Ca
             m_vBound[k] = d;
             if (d < verdict.iDistance) {
                 verdict.iDistance = d;
-                verdict.iHitGene = h;
+                verdict.iHitSequence = j;
             }
             if (d < settings.dMinMismatches) {
                 verdict.bRejected = true;
@@ -106,8 +106,8 @@ void CandidateScreen::ListRound(const CandidateSegment& segment, std::span<const
     }
 }
 
-// The pair cannot reject the candidate, nor come closer than its closest gene so far; that gene
-// has a lower index, so an equal distance does not replace it either.
+// The pair cannot reject the candidate, nor come closer than its closest non-target so far; that
+// one has a lower index, so an equal distance does not replace it either.
 bool CandidateScreen::Settled(std::size_t k, int iBound, double dMinMismatches) const {
     return iBound >= dMinMismatches && iBound >= m_vVerdicts[k].iDistance;
 }

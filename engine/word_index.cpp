@@ -7,8 +7,6 @@
 
 namespace kestrel {
 
-std::vector<std::int32_t> WordCodes(const Gene& gene) { return WordCodes(gene.vSeq); }
-
 std::vector<std::int32_t> WordCodes(std::span<const std::uint8_t> vSeq) {
     const std::size_t n = vSeq.size();
     std::vector<std::int32_t> vWordCode(n, -1);
@@ -42,11 +40,11 @@ int SharedLength(const std::vector<std::int32_t>& vCodeA, int i, const std::vect
 
 }  // namespace
 
-int WordIndex::Build(const std::vector<Gene>& vGenes) {
+int WordIndex::Build(const NonTargets& sequences) {
     m_vOffsets.assign(kWordCodeCount + 1, 0);
     m_vWordCodes.clear();
-    for (const Gene& gene : vGenes) {
-        m_vWordCodes.push_back(WordCodes(gene));
+    for (int j = 0; j < sequences.Count(); ++j) {
+        m_vWordCodes.push_back(WordCodes(sequences.Sequence(j)));
         for (std::int32_t c : m_vWordCodes.back())
             if (c >= 0) ++m_vOffsets[c + 1];
     }
@@ -54,13 +52,13 @@ int WordIndex::Build(const std::vector<Gene>& vGenes) {
 
     m_vOccurrences.resize(m_vOffsets.back());
     std::vector<std::uint32_t> vNext(m_vOffsets.begin(), m_vOffsets.end() - 1);
-    for (std::size_t g = 0; g < vGenes.size(); ++g) {
-        const std::vector<std::int32_t>& vCode = m_vWordCodes[g];
+    for (std::size_t j = 0; j < m_vWordCodes.size(); ++j) {
+        const std::vector<std::int32_t>& vCode = m_vWordCodes[j];
         for (std::size_t p = 0; p < vCode.size(); ++p)
             if (vCode[p] >= 0)
-                m_vOccurrences[vNext[vCode[p]]++] = {static_cast<std::int32_t>(g), static_cast<std::int32_t>(p)};
+                m_vOccurrences[vNext[vCode[p]]++] = {static_cast<std::int32_t>(j), static_cast<std::int32_t>(p)};
     }
-    return TotalLength(vGenes);
+    return TotalLength(sequences.Genes());
 }
 
 template <class IsOther>
@@ -82,8 +80,8 @@ std::vector<std::uint8_t> WordIndex::Runs(const std::vector<std::int32_t>& vCode
     return vRuns;
 }
 
-std::vector<std::uint8_t> WordIndex::SharedRuns(int g, int iCap) const {
-    return Runs(m_vWordCodes[g], iCap, [g](int h) { return h != g; });
+std::vector<std::uint8_t> WordIndex::SharedRuns(const NonTargets& sequences, int g, int iCap) const {
+    return Runs(m_vWordCodes[sequences.SenseOf(g)], iCap, [&](int j) { return sequences.IsNonTargetOf(g, j); });
 }
 
 std::vector<std::uint8_t> WordIndex::SharedRuns(std::span<const std::uint8_t> vSeq, int iCap,
@@ -91,7 +89,8 @@ std::vector<std::uint8_t> WordIndex::SharedRuns(std::span<const std::uint8_t> vS
     return Runs(WordCodes(vSeq), iCap, isOther);
 }
 
-std::vector<int> WordIndex::GenesHolding(const std::vector<Gene>& vGenes, std::span<const std::uint8_t> vSeq) const {
+std::vector<int> WordIndex::GenesHolding(const NonTargets& sequences, std::span<const std::uint8_t> vSeq) const {
+    const std::vector<Gene>& vGenes = sequences.Genes();
     const auto holds = [&vSeq](const std::vector<std::uint8_t>& vGene, std::size_t p) {
         return p + vSeq.size() <= vGene.size() && std::equal(vSeq.begin(), vSeq.end(), vGene.begin() + p);
     };
@@ -101,10 +100,13 @@ std::vector<int> WordIndex::GenesHolding(const std::vector<Gene>& vGenes, std::s
     if (itWord != vCode.end()) {
         // Every exact occurrence holds the first word at its offset.
         const int iOffset = static_cast<int>(itWord - vCode.begin());
-        for (const WordOccurrence& occ : Bucket(*itWord))
-            if (occ.iStart >= iOffset && (vHolders.empty() || vHolders.back() != occ.iGene) &&
-                holds(vGenes[occ.iGene].vSeq, static_cast<std::size_t>(occ.iStart - iOffset)))
-                vHolders.push_back(occ.iGene);
+        for (const WordOccurrence& occ : Bucket(*itWord)) {
+            const int g = sequences.GeneOf(occ.iGene);
+            if (sequences.StrandOf(occ.iGene) == 0 && occ.iStart >= iOffset &&
+                (vHolders.empty() || vHolders.back() != g) &&
+                holds(vGenes[g].vSeq, static_cast<std::size_t>(occ.iStart - iOffset)))
+                vHolders.push_back(g);
+        }
         return vHolders;
     }
     // Without a word to look up (fewer than 10 bases, or an N in every 10): a plain search.

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "input/group_map.h"
 #include "model/nucleotide.h"
 
 namespace kestrel {
@@ -45,6 +46,7 @@ public:
             switch (m_state) {
                 case State::LineStart: p = StartLine(p, pEnd); break;
                 case State::HeaderName: p = ReadName(p, pEnd); break;
+                case State::HeaderRest: p = ReadDescription(p, pEnd); break;
                 case State::Sequence: p = ReadResidues(p, pEnd); break;
                 case State::SkipLine: p = SkipLine(p, pEnd); break;
             }
@@ -52,8 +54,14 @@ public:
         return pNul == nullptr;
     }
 
+    // At the end of the text: a header on the last line is complete.
+    void Finish() {
+        if (m_state == State::HeaderName || m_state == State::HeaderRest) EndHeader();
+        if (!m_notes.vHeaderGroup.empty()) m_notes.vHeaderGroup.resize(m_vGenes.size());
+    }
+
 private:
-    enum class State { LineStart, HeaderName, Sequence, SkipLine };
+    enum class State { LineStart, HeaderName, HeaderRest, Sequence, SkipLine };
 
     const char* StartLine(const char* p, const char* pEnd) {
         for (; p < pEnd && IsBlank(*p); ++p) m_iLine += *p == '\n';
@@ -73,8 +81,27 @@ private:
         const char* q = p;
         while (q < pEnd && !IsBlank(*q)) ++q;
         m_vGenes.back().strName.append(p, q);
-        if (q < pEnd) m_state = State::SkipLine;  // the description is ignored
+        if (q < pEnd) m_state = State::HeaderRest;
         return q;
+    }
+
+    // Of the description only the group that it names is kept.
+    const char* ReadDescription(const char* p, const char* pEnd) {
+        const char* pNewline = static_cast<const char*>(std::memchr(p, '\n', pEnd - p));
+        m_strDescription.append(p, pNewline ? pNewline : pEnd);
+        if (!pNewline) return pEnd;
+        EndHeader();
+        m_state = State::LineStart;
+        ++m_iLine;
+        return pNewline + 1;
+    }
+
+    void EndHeader() {
+        std::string strGroup = HeaderGroup(m_vGenes.back().strName, m_strDescription);
+        m_strDescription.clear();
+        if (strGroup.empty()) return;
+        m_notes.vHeaderGroup.resize(m_vGenes.size());
+        m_notes.vHeaderGroup.back() = std::move(strGroup);
     }
 
     // Appends every non-blank character up to the end of the line, all runs of it.
@@ -121,6 +148,7 @@ private:
     GeneFileNotes& m_notes;
     State m_state = State::LineStart;
     int m_iLine = 1;
+    std::string m_strDescription;  // of the header at hand
 };
 
 }  // namespace
@@ -135,6 +163,7 @@ GeneText ReadGenes(std::istream& in, std::size_t nBufferBytes) {
         const std::streamsize n = in.gcount();
         if (n <= 0 || !parser.Feed(vBuffer.data(), vBuffer.data() + n)) break;
     }
+    parser.Finish();
     return text;
 }
 

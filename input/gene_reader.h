@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <istream>
+#include <string>
 #include <vector>
 
 #include "model/gene.h"
@@ -20,6 +21,8 @@ struct GeneFileNotes {
     long long nBytes = 0;   // bytes of text read
     bool bCarriageReturn = false;
     bool bLineFeed = false;
+    // Per gene, the group its header names (see HeaderGroup); empty when no header names one.
+    std::vector<std::string> vHeaderGroup;
 
     bool operator==(const GeneFileNotes&) const = default;
 };
@@ -30,7 +33,8 @@ struct GeneText {
 };
 
 // Reads the genes of a FASTA-like stream in file order. A line whose first non-blank
-// character is '>' starts a gene named by the word right after the '>'; every other
+// character is '>' starts a gene named by the word right after the '>' (of the rest of the line
+// only the group it names is kept); every other
 // non-blank character after the first header is a residue of the last gene. Lines of any
 // length are read whole. Reading stops quietly at the end of the stream or at a read
 // error, keeping the genes read so far, and at the first NUL byte, which no text holds.

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,10 @@ struct GivenProbe {
 // What a check finds for one given probe: the values a design records for its windows, taken
 // against the probe's closest non-target.
 struct CheckedProbe {
-    std::vector<int> vTargets;  // the genes that hold the probe exactly, ascending; empty: none does
-    int iHitGene = -1;          // the closest non-target, the lowest index among equally close ones
-    int iMisMatch = 0;          // its distance; the probe's length without a non-target
+    std::vector<int> vTargets;     // the genes that hold the probe exactly, ascending; empty: none does
+    int iHitGene = -1;             // the closest non-target, the lowest index among equally close ones
+    std::uint8_t byHitStrand = 0;  // 1: its reverse complement, in a check of both strands
+    int iMisMatch = 0;             // its distance; the probe's length without a non-target
     double dFreeEnergy = 0.0;
     int iAvgDev = 0;
     int iContigMatch = 0;  // the longest stretch shared with a non-target, 0 when none of 10 bases

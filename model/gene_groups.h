@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "model/gene.h"
+
 namespace kestrel {
 
 // Where the groups of a gene file's sequences come from: none (each sequence a group of its
@@ -29,5 +31,15 @@ struct GeneGroups {
     bool SameGroup(int g, int h) const { return vGroupOf[g] == vGroupOf[h]; }
     bool operator==(const GeneGroups&) const = default;
 };
+
+// Each sequence a group of its own, named like it: the grouping of a design without groups.
+inline GeneGroups OwnGroups(const std::vector<Gene>& vGenes) {
+    GeneGroups groups;
+    for (const Gene& gene : vGenes) {
+        groups.vGroupOf.push_back(groups.GroupCount());
+        groups.vGroupNames.push_back(gene.strName);
+    }
+    return groups;
+}
 
 }  // namespace kestrel

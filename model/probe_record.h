@@ -15,6 +15,7 @@ struct ProbeRecord {
     std::int32_t iContigMatch = 0;
     std::int32_t iAvgDev = 0;
     std::uint8_t bSelected = 1;
+    std::uint8_t byHitStrand = 0;  // of the closest non-target (iHitGene): 1 its reverse complement
     double dTm = 0.0;
     double dCombinedScore = 0.0;
     double dScore = 0.0;

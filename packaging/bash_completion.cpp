@@ -14,9 +14,9 @@ namespace {
 
 struct OptionKinds {
     std::vector<std::string> vAll;
-    std::vector<std::string> vFiles;                                 // the value is a path
-    std::vector<std::pair<std::string, std::string>> vWords;         // the value is one of these words
-    std::vector<std::string> vNumbers;                               // a number, a range or K/N
+    std::vector<std::string> vFiles;                          // the value is a path
+    std::vector<std::pair<std::string, std::string>> vWords;  // the value is one of these words
+    std::vector<std::string> vNumbers;                        // a number, a range or K/N
 };
 
 std::string Joined(const std::vector<std::string>& vWords, const char* pszSeparator) {
@@ -58,7 +58,9 @@ OptionKinds KindsOfOptions() {
     for (const ToolOption& option : ToolOptionTable()) {
         const std::string strName = OptionName(option.pszName);
         kinds.vAll.push_back(strName);
-        if (std::holds_alternative<std::string ToolOptions::*>(option.target))
+        // --groups takes a file as well as the word headers
+        if (std::holds_alternative<std::string ToolOptions::*>(option.target) ||
+            (std::holds_alternative<GroupingSetter>(option.target) && *option.pszMetavar != '\0'))
             kinds.vFiles.push_back(strName);
         else if (*option.pszMetavar != '\0')
             kinds.vNumbers.push_back(strName);
@@ -67,30 +69,32 @@ OptionKinds KindsOfOptions() {
 }
 
 void PrintCompletion(const OptionKinds& kinds) {
-    std::printf("# bash completion of kestrel-design, made from its option table\n"
-                "_kestrel_design() {\n"
-                "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
-                "    case $prev in\n"
-                "        %s)\n"
-                "            compopt -o filenames\n"
-                "            COMPREPLY=($(compgen -f -- \"$cur\"))\n"
-                "            return ;;\n",
-                Joined(kinds.vFiles, "|").c_str());
+    std::printf(
+        "# bash completion of kestrel-design, made from its option table\n"
+        "_kestrel_design() {\n"
+        "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
+        "    case $prev in\n"
+        "        %s)\n"
+        "            compopt -o filenames\n"
+        "            COMPREPLY=($(compgen -f -- \"$cur\"))\n"
+        "            return ;;\n",
+        Joined(kinds.vFiles, "|").c_str());
     for (const auto& [strName, strWords] : kinds.vWords)
         std::printf("        %s)\n            COMPREPLY=($(compgen -W '%s' -- \"$cur\"))\n            return ;;\n",
                     strName.c_str(), strWords.c_str());
-    std::printf("        %s)\n"
-                "            return ;;\n"
-                "    esac\n"
-                "    if [[ $cur == -* ]]; then\n"
-                "        COMPREPLY=($(compgen -W '%s' -- \"$cur\"))\n"
-                "    else\n"
-                "        compopt -o filenames\n"
-                "        COMPREPLY=($(compgen -f -- \"$cur\"))\n"
-                "    fi\n"
-                "}\n"
-                "complete -F _kestrel_design kestrel-design\n",
-                Joined(kinds.vNumbers, "|").c_str(), Joined(kinds.vAll, " ").c_str());
+    std::printf(
+        "        %s)\n"
+        "            return ;;\n"
+        "    esac\n"
+        "    if [[ $cur == -* ]]; then\n"
+        "        COMPREPLY=($(compgen -W '%s' -- \"$cur\"))\n"
+        "    else\n"
+        "        compopt -o filenames\n"
+        "        COMPREPLY=($(compgen -f -- \"$cur\"))\n"
+        "    fi\n"
+        "}\n"
+        "complete -F _kestrel_design kestrel-design\n",
+        Joined(kinds.vNumbers, "|").c_str(), Joined(kinds.vAll, " ").c_str());
 }
 
 }  // namespace

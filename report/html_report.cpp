@@ -3,9 +3,9 @@
 #include <array>
 
 #include "model/nucleotide.h"
+#include "model/number_text.h"
 #include "report/html_page.h"
 #include "report/html_text.h"
-#include "model/number_text.h"
 #include "report/report_writer.h"
 #include "report/tm_histogram.h"
 
@@ -130,7 +130,11 @@ std::string PageData(const HtmlReportContent& content) {
         const Gene& gene = content.vGenes[counts.iGene];
         const int t = static_cast<int>(gene.vSeq.size());
         const int iLast = counts.Windows() == 0 ? -1 : static_cast<int>(LastRemovingStep(counts));
-        str += (r > 0 ? ",\n[" : "\n[") + JsonString(gene.strName) + "," + Int(t) + "," + Int(WindowCount(t, L)) + "," +
+        const std::string strLabel =
+            content.pGroups
+                ? gene.strName + " (" + content.pGroups->vGroupNames[content.pGroups->vGroupOf[counts.iGene]] + ")"
+                : gene.strName;
+        str += (r > 0 ? ",\n[" : "\n[") + JsonString(strLabel) + "," + Int(t) + "," + Int(WindowCount(t, L)) + "," +
                Int(counts[WindowStep::Kept]) + "," + Int(iLast);
         for (int i = 1; i < kWindowStepCount; ++i) str.append(",").append(Int(counts.aCount[i]));
         str += "]";

@@ -5,6 +5,7 @@
 
 #include "model/design_result.h"
 #include "model/gene.h"
+#include "model/gene_groups.h"
 
 namespace kestrel {
 
@@ -12,8 +13,8 @@ namespace kestrel {
 struct HtmlRunFacts {
     std::string strGeneFile;  // as the user named it
     std::string strGeneSha256;
-    std::string strProgram;  // name and version
-    std::string strWorkers;  // who searched: "2", or the shards of a merge
+    std::string strProgram;                                              // name and version
+    std::string strWorkers;                                              // who searched: "2", or the shards of a merge
     std::vector<std::pair<std::string, std::string>> vParameterOptions;  // "--probe-length", "50"
     std::vector<std::string> vWarnings;                                  // the input warnings, one line each
 };
@@ -23,6 +24,7 @@ struct HtmlReportContent {
     const std::vector<Gene>& vGenes;
     const DesignResult& result;
     int iProbeLength = 0;
+    const GeneGroups* pGroups = nullptr;  // given: each gene is named with its group, "NAME (GROUP)"
 };
 
 // The design as one HTML page that needs nothing else to be viewed: the run, its parameters

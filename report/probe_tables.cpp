@@ -1,5 +1,6 @@
 #include "report/probe_tables.h"
 
+#include <algorithm>
 #include <map>
 #include <string_view>
 
@@ -51,10 +52,21 @@ std::string HitName(const std::vector<Gene>& vGenes, int iHitGene) {
     return iHitGene >= 0 ? vGenes[iHitGene].strName : "";
 }
 
+// The group of gene g after a separator, or nothing without groups.
+std::string GroupOf(const GroupOutputs& groups, int g, const char* pszSeparator) {
+    if (!groups.pGroups) return {};
+    return pszSeparator + groups.pGroups->vGroupNames[groups.pGroups->vGroupOf[g]];
+}
+
+// The closest_strand column.
+const char* HitStrand(int iHitGene, std::uint8_t byHitStrand) {
+    return iHitGene < 0 ? "\t" : byHitStrand ? "\tantisense" : "\tsense";
+}
+
 }  // namespace
 
 std::string SelectedProbesFasta(const std::vector<Gene>& vGenes, const std::vector<ProbeRecord>& vProbes, int L,
-                                ProbeStrand strand) {
+                                ProbeStrand strand, const GroupOutputs& groups) {
     const bool bAntisense = strand == ProbeStrand::Antisense;
     std::string str;
     for (const ProbeRecord& probe : vProbes) {
@@ -63,29 +75,31 @@ std::string SelectedProbesFasta(const std::vector<Gene>& vGenes, const std::vect
         const std::uint8_t* pBases = facts.gene.vSeq.data() + probe.iStart;
         str += ">" + facts.gene.strName + "_" + std::to_string(probe.iStart + 1) + " Tm=" + FormatFixed(probe.dTm, 2) +
                " GC=" + std::to_string(GcPercent(pBases, L)) + "% similarity=" + FormatFixed(facts.dSimilarity, 2) +
-               (bAntisense ? " strand=antisense\n" + DecodeReverseComplement(pBases, static_cast<std::size_t>(L))
-                           : " strand=sense\n" + facts.strSequence) +
-               "\n";
+               (bAntisense ? " strand=antisense" : " strand=sense") + GroupOf(groups, probe.iGene, " group=") + "\n" +
+               (bAntisense ? DecodeReverseComplement(pBases, static_cast<std::size_t>(L)) : facts.strSequence) + "\n";
     }
     return str;
 }
 
-std::string GeneSummaryTable(const std::vector<Gene>& vGenes, const std::vector<GeneWindowCounts>& vCounts, int L) {
+std::string GeneSummaryTable(const std::vector<Gene>& vGenes, const std::vector<GeneWindowCounts>& vCounts, int L,
+                             const GroupOutputs& groups) {
     std::string str = "gene\tlength\twindows";
     for (int i = 1; i < kWindowStepCount; ++i) str += std::string("\t") + kWindowStepNames[i].pszColumn;
-    str += std::string("\t") + kWindowStepNames[0].pszColumn + "\n";
+    str += std::string("\t") + kWindowStepNames[0].pszColumn + (groups.pGroups ? "\tgroup\n" : "\n");
     for (const GeneWindowCounts& counts : vCounts) {
         const Gene& gene = vGenes[counts.iGene];
         const int t = static_cast<int>(gene.vSeq.size());
         str += gene.strName + "\t" + std::to_string(t) + "\t" + std::to_string(WindowCount(t, L));
         for (int i = 1; i < kWindowStepCount; ++i) str += "\t" + std::to_string(counts.aCount[i]);
-        str += "\t" + std::to_string(counts.aCount[0]) + "\n";
+        str += "\t" + std::to_string(counts.aCount[0]) + GroupOf(groups, counts.iGene, "\t") + "\n";
     }
     return str;
 }
 
-std::string ProbeRecordTable(const std::vector<Gene>& vGenes, const std::vector<ProbeRecord>& vProbes, int L) {
-    std::string str = std::string("gene\tstart\t") + kCriteriaHeader + "\tsequence\n";
+std::string ProbeRecordTable(const std::vector<Gene>& vGenes, const std::vector<ProbeRecord>& vProbes, int L,
+                             const GroupOutputs& groups) {
+    std::string str = std::string("gene\tstart\t") + kCriteriaHeader + "\tsequence" +
+                      (groups.pGroups ? "\tgroup" : "") + (groups.bHitStrand ? "\tclosest_strand\n" : "\n");
     for (const ProbeRecord& probe : vProbes) {
         const ProbeFacts facts(vGenes, probe, L);
         const std::string strHit = HitName(vGenes, probe.iHitGene);
@@ -93,20 +107,31 @@ std::string ProbeRecordTable(const std::vector<Gene>& vGenes, const std::vector<
                CriteriaFields({strHit, probe.iMisMatch, probe.dFreeEnergy, probe.iAvgDev, probe.iContigMatch, probe.dTm,
                                facts.nGc},
                               L) +
-               "\t" + facts.strSequence + "\n";
+               "\t" + facts.strSequence + GroupOf(groups, probe.iGene, "\t");
+        if (groups.bHitStrand) str += HitStrand(probe.iHitGene, probe.byHitStrand);
+        str += "\n";
     }
     return str;
 }
 
 std::string ProbeCheckTable(const std::vector<Gene>& vGenes, const std::vector<GivenProbe>& vProbes,
-                            const std::vector<CheckedProbe>& vChecked) {
-    std::string str = std::string("probe\tlength\ttargets\ttarget_names\t") + kCriteriaHeader + "\tverdict\tsequence\n";
+                            const std::vector<CheckedProbe>& vChecked, const GroupOutputs& groups) {
+    std::string str = std::string("probe\tlength\ttargets\ttarget_names\t") + kCriteriaHeader + "\tverdict\tsequence" +
+                      (groups.pGroups ? "\ttarget_groups" : "") + (groups.bHitStrand ? "\tclosest_strand\n" : "\n");
     for (std::size_t k = 0; k < vProbes.size(); ++k) {
         const GivenProbe& probe = vProbes[k];
         const CheckedProbe& checked = vChecked[k];
         const int m = static_cast<int>(probe.vSeq.size());
-        std::string strTargets;
-        for (const int g : checked.vTargets) strTargets += (strTargets.empty() ? "" : ",") + vGenes[g].strName;
+        std::string strTargets, strGroups;
+        std::vector<int> vGroupsNamed;
+        for (const int g : checked.vTargets) {
+            strTargets += (strTargets.empty() ? "" : ",") + vGenes[g].strName;
+            if (!groups.pGroups) continue;
+            const int iGroup = groups.pGroups->vGroupOf[g];
+            if (std::find(vGroupsNamed.begin(), vGroupsNamed.end(), iGroup) != vGroupsNamed.end()) continue;
+            vGroupsNamed.push_back(iGroup);
+            strGroups += (strGroups.empty() ? "" : ",") + groups.pGroups->vGroupNames[iGroup];
+        }
         const std::string strHit = HitName(vGenes, checked.iHitGene);
         str += probe.strName + "\t" + std::to_string(m) + "\t" + std::to_string(checked.vTargets.size()) + "\t" +
                strTargets + "\t" +
@@ -116,7 +141,9 @@ std::string ProbeCheckTable(const std::vector<Gene>& vGenes, const std::vector<G
                "\t" +
                (checked.verdict == WindowStep::Kept ? "passes"
                                                     : kWindowStepNames[static_cast<int>(checked.verdict)].pszColumn) +
-               "\t" + probe.strLetters + "\n";
+               "\t" + probe.strLetters + (groups.pGroups ? "\t" + strGroups : "");
+        if (groups.bHitStrand) str += HitStrand(checked.iHitGene, checked.byHitStrand);
+        str += "\n";
     }
     return str;
 }

@@ -57,4 +57,12 @@ std::vector<std::pair<std::string, std::string>> ParameterOptions(const DesignPa
     return vOptions;
 }
 
+std::vector<std::pair<std::string, std::string>> GroupingOptions(const GroupingChoice& grouping) {
+    std::vector<std::pair<std::string, std::string>> vOptions;
+    if (grouping.source == GroupSource::Headers) vOptions.emplace_back("--groups", "headers");
+    if (grouping.source == GroupSource::File) vOptions.emplace_back("--groups", grouping.strGroupFile);
+    if (grouping.bBothStrands) vOptions.emplace_back("--both-strands", "");
+    return vOptions;
+}
+
 }  // namespace kestrel

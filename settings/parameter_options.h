@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/design_parameters.h"
+#include "model/gene_groups.h"
 #include "settings/parameter_validation.h"
 
 namespace kestrel {
@@ -30,5 +31,9 @@ std::string OptionValue(std::string_view strName, const DesignParameters& params
 // that giving them all sets the same parameters. An option of a radio button that is not
 // chosen (--tm-from while the best Tm window is kept) is left out.
 std::vector<std::pair<std::string, std::string>> ParameterOptions(const DesignParameters& params);
+
+// The kestrel-design options of a grouping, as name and value ("--groups", "headers";
+// "--both-strands", ""); none for the default.
+std::vector<std::pair<std::string, std::string>> GroupingOptions(const GroupingChoice& grouping);
 
 }  // namespace kestrel

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -24,8 +25,9 @@ protected:
                       SimdPath path = DefaultSimdPath()) {
         std::vector<GivenProbe> vProbes;
         for (const std::vector<std::uint8_t>& vSeq : vCodes) vProbes.push_back({"", "", vSeq});
-        index.Build(vGenes);
-        return CheckProbes(vGenes, index, vProbes, params, observer, messages, iThreads, path);
+        const NonTargets sequences(vGenes, vGroupOf, bBothStrands);
+        index.Build(sequences);
+        return CheckProbes(sequences, index, vProbes, params, observer, messages, iThreads, path);
     }
 
     std::vector<std::uint8_t> Window(int g, int s, int L) const {
@@ -35,47 +37,62 @@ protected:
     std::mt19937 rng{5};
     DesignParameters params;
     std::vector<Gene> vGenes;
+    std::vector<int> vGroupOf;
+    bool bBothStrands = false;
     WordIndex index;
     RecordingObserver observer;
     RecordingMessages messages;
 };
 
 TEST_F(ProbeCheck, WindowsOfADesignGiveItsRecordsOnEveryPathAndThreadCount) {
-    // Probes of one and of two words.
+    // Probes of one and of two words; sequences alone, in groups of two, on both strands.
     vGenes = MakeGenes(testing::PooledGenes(rng, 700, 7, 300));
     params.dMaxSimilarity = 95.0;
+    struct Grouping {
+        std::vector<int> vGroupOf;
+        bool bBothStrands;
+    };
+    const Grouping aGroupings[] = {
+        {{}, false}, {{0, 0, 1, 1, 2, 2, 3}, false}, {{}, true}, {{0, 1, 1, 0, 2, 2, 2}, true}};
     for (const int L : {40, 90}) {
-        SCOPED_TRACE(L);
-        params.iProbeLength = L;
-        index.Build(vGenes);
-        const DerivedValues derived = DeriveValues(params, static_cast<int>(vGenes.size()));
-        const std::vector<ProbeRecord> vRecords =
-            SearchUniqueProbes(vGenes, index, params, derived, observer, messages, 1).vProbes;
-        ASSERT_GT(vRecords.size(), 20u);
-        std::vector<std::vector<std::uint8_t>> vProbes;
-        for (const ProbeRecord& r : vRecords) vProbes.push_back(Window(r.iGene, r.iStart, L));
-        const CheckResult first = Check(vProbes, 1, kSimdPaths[0]);
-        for (std::size_t k = 0; k < vRecords.size(); ++k) {
-            const ProbeRecord& r = vRecords[k];
-            const CheckedProbe& c = first.vChecked[k];
-            SCOPED_TRACE(k);
-            EXPECT_EQ(c.vTargets, std::vector<int>{r.iGene});
-            EXPECT_EQ(c.iHitGene, r.iHitGene);
-            EXPECT_EQ(c.iMisMatch, r.iMisMatch);
-            EXPECT_EQ(c.dFreeEnergy, r.dFreeEnergy);
-            EXPECT_EQ(c.iAvgDev, r.iAvgDev);
-            EXPECT_EQ(c.iContigMatch, r.iContigMatch);
-            EXPECT_EQ(c.dTm, r.dTm);
-        }
-        for (const SimdPath path : kSimdPaths) {
-            if (!SimdPathAvailable(path)) continue;
-            for (const int iThreads : {1, 3}) {
-                SCOPED_TRACE(SimdPathName(path));
-                const CheckResult other = Check(vProbes, iThreads, path);
-                EXPECT_EQ(other.nAlignedColumns, first.nAlignedColumns);
-                for (std::size_t k = 0; k < vProbes.size(); ++k) {
-                    EXPECT_EQ(other.vChecked[k].iMisMatch, first.vChecked[k].iMisMatch) << k;
-                    EXPECT_EQ(other.vChecked[k].dFreeEnergy, first.vChecked[k].dFreeEnergy) << k;
+        for (const Grouping& grouping : aGroupings) {
+            SCOPED_TRACE(::testing::Message() << "L " << L << ", groups " << grouping.vGroupOf.size() << ", strands "
+                                              << grouping.bBothStrands);
+            params.iProbeLength = L;
+            vGroupOf = grouping.vGroupOf;
+            bBothStrands = grouping.bBothStrands;
+            const NonTargets sequences(vGenes, vGroupOf, bBothStrands);
+            index.Build(sequences);
+            const DerivedValues derived = DeriveValues(params, static_cast<int>(vGenes.size()));
+            const std::vector<ProbeRecord> vRecords =
+                SearchUniqueProbes(sequences, index, params, derived, observer, messages, 1).vProbes;
+            ASSERT_GT(vRecords.size(), 20u);
+            std::vector<std::vector<std::uint8_t>> vProbes;
+            for (const ProbeRecord& r : vRecords) vProbes.push_back(Window(r.iGene, r.iStart, L));
+            const CheckResult first = Check(vProbes, 1, kSimdPaths[0]);
+            for (std::size_t k = 0; k < vRecords.size(); ++k) {
+                const ProbeRecord& r = vRecords[k];
+                const CheckedProbe& c = first.vChecked[k];
+                SCOPED_TRACE(k);
+                EXPECT_TRUE(std::count(c.vTargets.begin(), c.vTargets.end(), r.iGene));
+                EXPECT_EQ(c.iHitGene, r.iHitGene);
+                EXPECT_EQ(c.byHitStrand, r.byHitStrand);
+                EXPECT_EQ(c.iMisMatch, r.iMisMatch);
+                EXPECT_EQ(c.dFreeEnergy, r.dFreeEnergy);
+                EXPECT_EQ(c.iAvgDev, r.iAvgDev);
+                EXPECT_EQ(c.iContigMatch, r.iContigMatch);
+                EXPECT_EQ(c.dTm, r.dTm);
+            }
+            for (const SimdPath path : kSimdPaths) {
+                if (!SimdPathAvailable(path)) continue;
+                for (const int iThreads : {1, 3}) {
+                    SCOPED_TRACE(SimdPathName(path));
+                    const CheckResult other = Check(vProbes, iThreads, path);
+                    EXPECT_EQ(other.nAlignedColumns, first.nAlignedColumns);
+                    for (std::size_t k = 0; k < vProbes.size(); ++k) {
+                        EXPECT_EQ(other.vChecked[k].iMisMatch, first.vChecked[k].iMisMatch) << k;
+                        EXPECT_EQ(other.vChecked[k].dFreeEnergy, first.vChecked[k].dFreeEnergy) << k;
+                    }
                 }
             }
         }
@@ -108,6 +125,12 @@ TEST_F(ProbeCheck, TargetsAreEveryGeneHoldingTheProbeAndTheRestAreNonTargets) {
     // Too short for a word of the index: found by a plain search.
     EXPECT_EQ(result.vChecked[2].vTargets, std::vector<int>{1});
     EXPECT_EQ(result.nAlignedPairs, 2 + 4 + 3);
+    // The near copy in a target's group is no non-target; on both strands each gene counts twice.
+    vGroupOf = {0, 1, 0, 2};
+    bBothStrands = true;
+    const CheckResult grouped = Check({Encode(strShared)});
+    EXPECT_EQ(grouped.vChecked[0].iHitGene, 1);
+    EXPECT_EQ(grouped.nAlignedPairs, 2);
 }
 
 TEST_F(ProbeCheck, TheVerdictIsTheFirstCutOffFailed) {

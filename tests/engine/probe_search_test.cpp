@@ -23,6 +23,7 @@ using testing::MakeGenes;
 using testing::RandomBases;
 using testing::RecordingMessages;
 using testing::RecordingObserver;
+using testing::ReverseComplement;
 using testing::SearchSteps;
 
 // The window of 50 bases at iFrom of a sequence with a substitution every 6 bases from its
@@ -40,9 +41,10 @@ class ProbeSearch : public ::testing::Test {
 protected:
     std::vector<ProbeRecord> Run(int iThreads = 1, SimdPath path = DefaultSimdPath()) {
         const DerivedValues derived = DeriveValues(params, static_cast<int>(vGenes.size()));
-        index.Build(vGenes);
+        const NonTargets sequences(vGenes, vGroupOf, bBothStrands);
+        index.Build(sequences);
         observer = {};
-        return SearchUniqueProbes(vGenes, index, params, derived, observer, messages, iThreads, path).vProbes;
+        return SearchUniqueProbes(sequences, index, params, derived, observer, messages, iThreads, path).vProbes;
     }
 
     const ProbeRecord* Find(const std::vector<ProbeRecord>& vRecords, int g, int s) const {
@@ -54,6 +56,8 @@ protected:
     std::mt19937 rng{11};
     DesignParameters params;
     std::vector<Gene> vGenes;
+    std::vector<int> vGroupOf;  // empty: each gene its own group
+    bool bBothStrands = false;
     WordIndex index;
     RecordingObserver observer;
     RecordingMessages messages;
@@ -230,13 +234,19 @@ std::string Diverged(std::mt19937& rng, const std::string& str, double dRate) {
 }
 
 struct ScreenedProbe {
-    int iGene, iStart, iMisMatch, iHitGene;
+    int iGene, iStart, iMisMatch, iHitGene, iHitStrand;
     bool operator==(const ScreenedProbe&) const = default;
 };
 
-TEST_F(ProbeSearch, ScreenWalksEachCandidateThroughTheNonTargetsInOrderOnEveryPath) {
-    // Copies of one pool at several divergences, in no order of divergence, among unrelated
-    // genes: candidates are rejected at different non-targets and kept with different closest genes.
+struct SearchGrouping {
+    std::vector<int> vGroupOf;
+    bool bBothStrands;
+};
+
+TEST_F(ProbeSearch, ScreenWalksEachCandidateThroughTheNonTargetsInOrderOnEveryPathAndGrouping) {
+    // Copies of one pool at several divergences, in no order of divergence, one of them reverse
+    // complemented, among unrelated genes: candidates are rejected at different non-targets and
+    // kept with different closest genes.
     rng.seed(4);  // a pool whose copies give at least three rejecting and three closest genes
     const std::string strPool = RandomBases(rng, 700);
     std::vector<std::string> vLetters;
@@ -244,53 +254,69 @@ TEST_F(ProbeSearch, ScreenWalksEachCandidateThroughTheNonTargetsInOrderOnEveryPa
     for (int g = 0; g < 8; ++g)
         vLetters.push_back(aRates[g] < 0 ? RandomBases(rng, 400)
                                          : Diverged(rng, strPool.substr(30 * g, 420), aRates[g]));
-    vGenes = MakeGenes(vLetters);
+    const std::vector<Gene> vSense = MakeGenes(vLetters);
     params.dMinFreeEnergy = -1e9;  // every screened candidate becomes a record
-    const int n = static_cast<int>(vGenes.size());
-    for (int L : {50, 64, 70}) {
-        SCOPED_TRACE(L);
-        params.iProbeLength = L;
-        const std::vector<ProbeRecord> vScalar = Run(1, SimdPath::Scalar);
-        const double dMinMismatches = DeriveValues(params, n).dMinMismatches;
-        std::vector<ScreenedProbe> vExpected;
-        std::set<int> rejecting, closest;
-        for (int g = 0; g < n; ++g) {
-            const Gene& target = vGenes[g];
-            const int t = static_cast<int>(target.vSeq.size());
-            const std::vector<bool> vbFilterPass =
-                BuildFilterMask(target, MakeFilterLimits(params, DeriveValues(params, 0)));
-            const std::vector<bool> vbContigPass =
-                ContigMask(index.SharedRuns(g, params.iMaxContigMatch), params.iMaxContigMatch, L);
-            for (int s = 0; s < t - L; ++s) {
-                if (!vbFilterPass[s] || !vbContigPass[s]) continue;
-                ScreenedProbe expected{g, s, INT_MAX, -1};
-                bool bRejected = false;
-                for (int h = 0; h < n && !bRejected; ++h) {
-                    if (h == g) continue;
-                    const int d = ScreeningProbe(target.vSeq.data() + s, L)
-                                      .Distance(vGenes[h].vSeq.data(), static_cast<int>(vGenes[h].vSeq.size()));
-                    if (d < expected.iMisMatch) expected = {g, s, d, h};
-                    bRejected = d < dMinMismatches;
-                    if (bRejected) rejecting.insert(h);
+    const int n = static_cast<int>(vSense.size());
+    const SearchGrouping groupings[] = {
+        {{}, false}, {{0, 1, 0, 2, 3, 1, 4, 0}, false}, {{}, true}, {{0, 1, 1, 2, 3, 4, 5, 2}, true}};
+    for (const SearchGrouping& grouping : groupings)
+        for (int L : {50, 64, 70}) {
+            SCOPED_TRACE(::testing::Message() << L << " bases, groups " << grouping.vGroupOf.size() << ", both strands "
+                                              << grouping.bBothStrands);
+            vGroupOf = grouping.vGroupOf;
+            bBothStrands = grouping.bBothStrands;
+            vGenes = vSense;
+            if (bBothStrands) vGenes[3] = ReverseComplement(vGenes[3]);
+            params.iProbeLength = L;
+            const std::vector<ProbeRecord> vScalar = Run(1, SimdPath::Scalar);
+            const double dMinMismatches = DeriveValues(params, n).dMinMismatches;
+            std::vector<ScreenedProbe> vExpected;
+            std::set<int> rejecting, closest;
+            int reverseHits = 0;
+            for (int g = 0; g < n; ++g) {
+                const Gene& target = vGenes[g];
+                const int t = static_cast<int>(target.vSeq.size());
+                const std::vector<bool> vbFilterPass =
+                    BuildFilterMask(target, MakeFilterLimits(params, DeriveValues(params, 0)));
+                const std::vector<bool> vbContigPass =
+                    ContigMask(index.SharedRuns(NonTargets(vGenes, vGroupOf, bBothStrands), g, params.iMaxContigMatch),
+                               params.iMaxContigMatch, L);
+                for (int s = 0; s < t - L; ++s) {
+                    if (!vbFilterPass[s] || !vbContigPass[s]) continue;
+                    ScreenedProbe expected{g, s, INT_MAX, -1, 0};
+                    bool bRejected = false;
+                    for (int h = 0; h < n && !bRejected; ++h) {
+                        if (h == g || (!vGroupOf.empty() && vGroupOf[h] == vGroupOf[g])) continue;
+                        for (int iStrand = 0; iStrand < (bBothStrands ? 2 : 1) && !bRejected; ++iStrand) {
+                            const Gene other = iStrand == 0 ? vGenes[h] : ReverseComplement(vGenes[h]);
+                            const int d = ScreeningProbe(target.vSeq.data() + s, L)
+                                              .Distance(other.vSeq.data(), static_cast<int>(other.vSeq.size()));
+                            if (d < expected.iMisMatch) expected = {g, s, d, h, iStrand};
+                            bRejected = d < dMinMismatches;
+                            if (bRejected) rejecting.insert(h);
+                        }
+                    }
+                    if (bRejected) continue;
+                    vExpected.push_back(expected);
+                    closest.insert(expected.iHitGene);
+                    reverseHits += expected.iHitStrand;
                 }
-                if (bRejected) continue;
-                vExpected.push_back(expected);
-                closest.insert(expected.iHitGene);
+            }
+            EXPECT_GE(rejecting.size(), 3u);
+            EXPECT_GE(closest.size(), 3u);
+            EXPECT_EQ(reverseHits > 0, bBothStrands);
+            std::vector<ScreenedProbe> vScreened;
+            for (const ProbeRecord& r : vScalar)
+                vScreened.push_back({r.iGene, r.iStart, r.iMisMatch, r.iHitGene, r.byHitStrand});
+            EXPECT_EQ(vScreened, vExpected);
+            for (SimdPath path : kSimdPaths) {
+                if (path == SimdPath::Scalar || !SimdPathAvailable(path)) continue;
+                SCOPED_TRACE(SimdPathName(path));
+                const std::vector<ProbeRecord> vPath = Run(1, path);
+                ASSERT_EQ(vPath.size(), vScalar.size());
+                for (std::size_t i = 0; i < vPath.size(); ++i) EXPECT_TRUE(vPath[i] == vScalar[i]) << i;
             }
         }
-        EXPECT_GE(rejecting.size(), 3u);
-        EXPECT_GE(closest.size(), 3u);
-        std::vector<ScreenedProbe> vScreened;
-        for (const ProbeRecord& r : vScalar) vScreened.push_back({r.iGene, r.iStart, r.iMisMatch, r.iHitGene});
-        EXPECT_EQ(vScreened, vExpected);
-        for (SimdPath path : kSimdPaths) {
-            if (path == SimdPath::Scalar || !SimdPathAvailable(path)) continue;
-            SCOPED_TRACE(SimdPathName(path));
-            const std::vector<ProbeRecord> vPath = Run(1, path);
-            ASSERT_EQ(vPath.size(), vScalar.size());
-            for (std::size_t i = 0; i < vPath.size(); ++i) EXPECT_TRUE(vPath[i] == vScalar[i]) << i;
-        }
-    }
 }
 
 // Families of genes at several divergences from shared pools, unrelated genes and runs of N in
@@ -310,35 +336,41 @@ TEST_F(ProbeSearch, BoundedScreenEqualsThePlainScreen) {
             str.replace(std::uniform_int_distribution<std::size_t>(0, str.size() - 60)(rng), 5 + 12 * iRun,
                         5 + 12 * iRun, 'N');
         }
-    vGenes = MakeGenes(vLetters);
+    const std::vector<Gene> vSense = MakeGenes(vLetters);
     params.dMinFreeEnergy = -1e9;  // every screened candidate becomes a record
     params.b3PrimeByPercent = true;
     params.iWithin3PrimePercent = 100;
-    index.Build(vGenes);
-    for (const int L : {50, 70})
-        for (const double dMaxSimilarity : {85.0, 72.0}) {
-            SCOPED_TRACE(std::to_string(L) + " bases, similarity " + std::to_string(dMaxSimilarity));
-            params.iProbeLength = L;
-            params.dMaxSimilarity = dMaxSimilarity;
-            const DerivedValues run = DeriveValues(params, static_cast<int>(vGenes.size()));
-            const SearchResult plain =
-                SearchUniqueProbes(vGenes, index, params, run, observer, messages, 1, DefaultSimdPath(), false);
-            ASSERT_GT(plain.vProbes.size(), 500u);
-            int nRejected = 0;
-            for (const GeneWindowCounts& counts : plain.vCounts) nRejected += counts[WindowStep::Similarity];
-            EXPECT_GT(nRejected, 500);
-            for (const int iThreads : {1, 2}) {
-                SCOPED_TRACE(iThreads);
-                const SearchResult bounded =
-                    SearchUniqueProbes(vGenes, index, params, run, observer, messages, iThreads, DefaultSimdPath());
-                EXPECT_TRUE(bounded.vProbes == plain.vProbes);
-                ASSERT_EQ(bounded.vCounts.size(), plain.vCounts.size());
-                for (std::size_t g = 0; g < plain.vCounts.size(); ++g)
-                    EXPECT_EQ(bounded.vCounts[g].aCount, plain.vCounts[g].aCount) << g;
-                EXPECT_EQ(bounded.nCandidatePairs, plain.nCandidatePairs);
-                EXPECT_LT(bounded.nAlignedPairs, plain.nAlignedPairs);
+    const SearchGrouping groupings[] = {{{}, false}, {{0, 0, 1, 2, 1, 3, 4, 5, 3, 6, 7}, true}};
+    for (const SearchGrouping& grouping : groupings)
+        for (const int L : {50, 70})
+            for (const double dMaxSimilarity : {85.0, 72.0}) {
+                SCOPED_TRACE(std::to_string(L) + " bases, similarity " + std::to_string(dMaxSimilarity) +
+                             ", both strands " + std::to_string(grouping.bBothStrands));
+                vGenes = vSense;
+                if (grouping.bBothStrands) vGenes[7] = ReverseComplement(vGenes[7]);  // shares on the other strand
+                const NonTargets sequences(vGenes, grouping.vGroupOf, grouping.bBothStrands);
+                index.Build(sequences);
+                params.iProbeLength = L;
+                params.dMaxSimilarity = dMaxSimilarity;
+                const DerivedValues run = DeriveValues(params, static_cast<int>(vGenes.size()));
+                const SearchResult plain =
+                    SearchUniqueProbes(sequences, index, params, run, observer, messages, 1, DefaultSimdPath(), false);
+                ASSERT_GT(plain.vProbes.size(), 500u);
+                int nRejected = 0;
+                for (const GeneWindowCounts& counts : plain.vCounts) nRejected += counts[WindowStep::Similarity];
+                EXPECT_GT(nRejected, 500);
+                for (const int iThreads : {1, 2}) {
+                    SCOPED_TRACE(iThreads);
+                    const SearchResult bounded = SearchUniqueProbes(sequences, index, params, run, observer, messages,
+                                                                    iThreads, DefaultSimdPath());
+                    EXPECT_TRUE(bounded.vProbes == plain.vProbes);
+                    ASSERT_EQ(bounded.vCounts.size(), plain.vCounts.size());
+                    for (std::size_t g = 0; g < plain.vCounts.size(); ++g)
+                        EXPECT_EQ(bounded.vCounts[g].aCount, plain.vCounts[g].aCount) << g;
+                    EXPECT_EQ(bounded.nCandidatePairs, plain.nCandidatePairs);
+                    EXPECT_LT(bounded.nAlignedPairs, plain.nAlignedPairs);
+                }
             }
-        }
 }
 
 }  // namespace

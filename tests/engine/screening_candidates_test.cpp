@@ -63,7 +63,7 @@ TEST(CandidateScreen, SegmentsScreenedTogetherGiveTheVerdictsOfEachAlone) {
                         const CandidateVerdict& expected = screen.Verdicts()[k - segment.iBegin];
                         const CandidateVerdict& verdict = together.Verdicts()[k];
                         ASSERT_EQ(verdict.iDistance, expected.iDistance) << k;
-                        ASSERT_EQ(verdict.iHitGene, expected.iHitGene) << k;
+                        ASSERT_EQ(verdict.iHitSequence, expected.iHitSequence) << k;
                         ASSERT_EQ(verdict.bRejected, expected.bRejected) << k;
                     }
                 }

@@ -14,6 +14,7 @@ namespace {
 using testing::MakeGene;
 using testing::MakeGenes;
 using testing::RandomBases;
+using testing::ReverseComplement;
 
 TEST(WordIndexBuild, WordCodesPackFirstBaseMostSignificant) {
     struct Case {
@@ -27,7 +28,7 @@ TEST(WordIndexBuild, WordCodesPackFirstBaseMostSignificant) {
         std::vector<Gene> vGenes{MakeGene(c.szWord)};
         WordIndex index;
         index.Build(vGenes);
-        EXPECT_EQ(WordCodes(vGenes[0])[0], c.iCode);
+        EXPECT_EQ(WordCodes(vGenes[0].vSeq)[0], c.iCode);
         ASSERT_EQ(index.Bucket(c.iCode).size(), 1u);
     }
 }
@@ -37,7 +38,7 @@ TEST(WordIndexBuild, NoWordSpansAnNOrTheGeneEnd) {
     std::vector<Gene> vGenes{MakeGene("ACGTNACGTACGTACGT")};
     WordIndex index;
     EXPECT_EQ(index.Build(vGenes), 17);
-    const std::vector<std::int32_t> vCode = WordCodes(vGenes[0]);
+    const std::vector<std::int32_t> vCode = WordCodes(vGenes[0].vSeq);
     ASSERT_EQ(vCode.size(), 17u);
     for (int p = 0; p < 17; ++p) {
         SCOPED_TRACE(p);
@@ -45,8 +46,8 @@ TEST(WordIndexBuild, NoWordSpansAnNOrTheGeneEnd) {
     }
     std::vector<Gene> vShort{MakeGene("ACGTACGTA"), MakeGene("NNNNNNNNNNNN")};
     EXPECT_EQ(index.Build(vShort), 21);
-    EXPECT_TRUE(std::ranges::all_of(WordCodes(vShort[0]), [](std::int32_t c) { return c == -1; }));
-    EXPECT_TRUE(std::ranges::all_of(WordCodes(vShort[1]), [](std::int32_t c) { return c == -1; }));
+    EXPECT_TRUE(std::ranges::all_of(WordCodes(vShort[0].vSeq), [](std::int32_t c) { return c == -1; }));
+    EXPECT_TRUE(std::ranges::all_of(WordCodes(vShort[1].vSeq), [](std::int32_t c) { return c == -1; }));
 }
 
 TEST(WordIndexBuild, BucketsListOccurrencesInGeneOrderThenStart) {
@@ -81,7 +82,7 @@ TEST_P(ContigMaskTest, ClearsEveryWindowHoldingTheSharedStretch) {
     std::vector<Gene> vGenes = MakeGenes({strTarget, std::string(40, 'C') + c.strOtherPiece + std::string(40, 'C')});
     WordIndex index;
     index.Build(vGenes);
-    const std::vector<bool> vbContigPass = ContigMask(index.SharedRuns(0, 16), 16, 50);
+    const std::vector<bool> vbContigPass = ContigMask(index.SharedRuns(vGenes, 0, 16), 16, 50);
     ASSERT_EQ(vbContigPass.size(), 300u);
     for (int s = 0; s < 300; ++s) {
         SCOPED_TRACE(s);
@@ -127,7 +128,8 @@ TEST(LongestContigMatch, MeasuresTheLongestStretchSharedWithAnotherGene) {
             MakeGenes({strTarget, std::string(40, 'C') + c.strOtherPiece + std::string(40, 'C')});
         WordIndex index;
         index.Build(vGenes);
-        EXPECT_EQ(LongestContigMatch(index.SharedRuns(0, c.iMaxContigMatch), 100, 50, c.iMaxContigMatch), c.iExpected);
+        EXPECT_EQ(LongestContigMatch(index.SharedRuns(vGenes, 0, c.iMaxContigMatch), 100, 50, c.iMaxContigMatch),
+                  c.iExpected);
     }
 }
 
@@ -140,13 +142,31 @@ int EqualRun(const Gene& a, int i, const Gene& b, int j, int iMax) {
     return k;
 }
 
-int LongestRunWithOthers(const std::vector<Gene>& vGenes, int g, int i, int iMax) {
+int LongestRunWithOthers(const Gene& target, const std::vector<Gene>& vOthers, int i, int iMax) {
     int iBest = 0;
-    for (int h = 0; h < static_cast<int>(vGenes.size()); ++h)
-        if (h != g)
-            for (int p = 0; p < static_cast<int>(vGenes[h].vSeq.size()); ++p)
-                iBest = std::max(iBest, EqualRun(vGenes[g], i, vGenes[h], p, iMax));
+    for (const Gene& other : vOthers)
+        for (int p = 0; p < static_cast<int>(other.vSeq.size()); ++p)
+            iBest = std::max(iBest, EqualRun(target, i, other, p, iMax));
     return iBest;
+}
+
+// A grouping of the related genes below and whether both strands count.
+struct Grouping {
+    std::vector<int> vGroupOf;  // empty: each gene its own group
+    bool bBothStrands;
+};
+
+const Grouping kGroupings[] = {{{}, false}, {{0, 0, 1, 1, 2}, false}, {{}, true}, {{0, 1, 0, 2, 1}, true}};
+
+// The non-targets of gene g spelled out: the genes of other groups, and their reverse complements.
+std::vector<Gene> OthersOf(const std::vector<Gene>& vGenes, const Grouping& grouping, int g) {
+    std::vector<Gene> vOthers;
+    for (int h = 0; h < static_cast<int>(vGenes.size()); ++h) {
+        if (h == g || (!grouping.vGroupOf.empty() && grouping.vGroupOf[h] == grouping.vGroupOf[g])) continue;
+        vOthers.push_back(vGenes[h]);
+        if (grouping.bBothStrands) vOthers.push_back(ReverseComplement(vGenes[h]));
+    }
+    return vOthers;
 }
 
 std::vector<Gene> RelatedGenes(std::mt19937& rng) {
@@ -166,35 +186,45 @@ std::vector<Gene> RelatedGenes(std::mt19937& rng) {
         }
         vLetters.push_back(str);
     }
-    return MakeGenes(vLetters);
+    std::vector<Gene> vGenes = MakeGenes(vLetters);
+    vGenes[3] = ReverseComplement(vGenes[3]);  // shares with the others on the other strand
+    return vGenes;
 }
 
-TEST(WordIndexRandom, MaskAndLongestMatchAgreeWithBaseComparison) {
+TEST(WordIndexRandom, MaskAndLongestMatchAgreeWithBaseComparisonForEveryGrouping) {
     std::mt19937 rng(20240611);
     for (int iRound = 0; iRound < 12; ++iRound) {
         std::vector<Gene> vGenes = RelatedGenes(rng);
-        WordIndex index;
-        index.Build(vGenes);
-        for (int D : {11, 16, 40}) {
-            for (int L : {30, 50}) {
-                for (int g = 0; g < static_cast<int>(vGenes.size()); ++g) {
-                    SCOPED_TRACE(::testing::Message() << "round " << iRound << " D " << D << " L " << L << " g " << g);
-                    const int t = static_cast<int>(vGenes[g].vSeq.size());
-                    std::vector<bool> vbShared(t, false);
-                    for (int k = 0; k + D <= t; ++k) vbShared[k] = LongestRunWithOthers(vGenes, g, k, D) == D;
-                    const std::vector<std::uint8_t> vRuns = index.SharedRuns(g, D);
-                    const std::vector<bool> vbContigPass = ContigMask(vRuns, D, L);
-                    for (int s = 0; s < t; ++s) {
-                        bool bPass = true;
-                        for (int k = s; k <= std::min(s + L - D, t - D); ++k) bPass = bPass && !vbShared[k];
-                        ASSERT_EQ(vbContigPass[s], bPass) << "start " << s;
-                    }
-                    for (int s = 0; s + L <= t; s += 7) {
-                        int iLongest = 0;
-                        for (int i = s; i < s + L; ++i)
-                            iLongest =
-                                std::max(iLongest, LongestRunWithOthers(vGenes, g, i, std::min(D - 1, s + L - i)));
-                        ASSERT_EQ(LongestContigMatch(vRuns, s, L, D), iLongest < 10 ? 0 : iLongest) << "start " << s;
+        for (const Grouping& grouping : kGroupings) {
+            const NonTargets sequences(vGenes, grouping.vGroupOf, grouping.bBothStrands);
+            WordIndex index;
+            index.Build(sequences);
+            for (int D : {11, 16, 40}) {
+                for (int L : {30, 50}) {
+                    for (int g = 0; g < static_cast<int>(vGenes.size()); ++g) {
+                        SCOPED_TRACE(::testing::Message()
+                                     << "round " << iRound << " groups " << grouping.vGroupOf.size() << " strands "
+                                     << grouping.bBothStrands << " D " << D << " L " << L << " g " << g);
+                        const std::vector<Gene> vOthers = OthersOf(vGenes, grouping, g);
+                        const int t = static_cast<int>(vGenes[g].vSeq.size());
+                        std::vector<bool> vbShared(t, false);
+                        for (int k = 0; k + D <= t; ++k)
+                            vbShared[k] = LongestRunWithOthers(vGenes[g], vOthers, k, D) == D;
+                        const std::vector<std::uint8_t> vRuns = index.SharedRuns(sequences, g, D);
+                        const std::vector<bool> vbContigPass = ContigMask(vRuns, D, L);
+                        for (int s = 0; s < t; ++s) {
+                            bool bPass = true;
+                            for (int k = s; k <= std::min(s + L - D, t - D); ++k) bPass = bPass && !vbShared[k];
+                            ASSERT_EQ(vbContigPass[s], bPass) << "start " << s;
+                        }
+                        for (int s = 0; s + L <= t; s += 7) {
+                            int iLongest = 0;
+                            for (int i = s; i < s + L; ++i)
+                                iLongest = std::max(
+                                    iLongest, LongestRunWithOthers(vGenes[g], vOthers, i, std::min(D - 1, s + L - i)));
+                            ASSERT_EQ(LongestContigMatch(vRuns, s, L, D), iLongest < 10 ? 0 : iLongest)
+                                << "start " << s;
+                        }
                     }
                 }
             }

@@ -30,6 +30,16 @@ inline std::vector<Gene> MakeGenes(const std::vector<std::string>& vLetters) {
     return vGenes;
 }
 
+// The reverse complement of a gene, spelled out letter by letter; N stays N.
+inline Gene ReverseComplement(const Gene& gene) {
+    std::string str;
+    for (auto it = gene.vSeq.rbegin(); it != gene.vSeq.rend(); ++it) {
+        const char c = kCodeLetters[*it];
+        str += c == 'A' ? 'T' : c == 'T' ? 'A' : c == 'G' ? 'C' : c == 'C' ? 'G' : 'N';
+    }
+    return MakeGene(str, gene.strName);
+}
+
 // n letters drawn from the alphabet. mt19937's numbers, unlike the standard distributions, are the
 // same with every standard library, so a seed gives the same genes on every machine.
 inline std::string RandomBases(std::mt19937& rng, std::size_t n, std::string_view alphabet = "ACGT") {
