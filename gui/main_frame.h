@@ -44,6 +44,11 @@ public:
     // SIMD path.
     bool ProcessCommandLine(const QStringList& arguments);
     bool OpenDocumentFile(const QString& strPath);
+    // Checks the probes of the file against the open genes under the current parameters and
+    // shows the table; false when the file is refused or the user stops the check.
+    bool CheckProbeFile(const QString& strPath);
+    // Writes the table of the last check, through the checks of an export.
+    bool WriteCheckTable(const QString& strPath);
 
     CKestrelDoc& Document() { return m_doc; }
     CKestrelView& View() { return *m_view; }
@@ -58,6 +63,8 @@ public slots:
     // Asks a running design to end at its next unit of work; it writes nothing then.
     void OnStop();
     void OnExportFasta();
+    void OnCheckProbes();
+    void OnExportCheck();
     void OnSaveHtml();
     void OnParameters();
     void OnAbout();
@@ -78,7 +85,7 @@ private:
     void createStatusBar();
     void updateActions();
     bool writeExport(RunFile kind, const std::string& strOption, const QString& strPath,
-                     const std::function<std::string()>& text);
+                     const std::function<std::string()>& text, const std::string& strGenePath);
     void updateRecentFileActions();
     void updateTitle(const QString& strDocumentName);
     void readSettings();
@@ -115,6 +122,8 @@ private:
     QAction* m_exportAct = nullptr;
     QAction* m_saveHtmlAct = nullptr;
     QAction* m_designAct = nullptr;
+    QAction* m_checkAct = nullptr;
+    QAction* m_exportCheckAct = nullptr;
     QAction* m_stopAct = nullptr;
     QAction* m_parametersAct = nullptr;
     QAction* m_toolBarAct = nullptr;
