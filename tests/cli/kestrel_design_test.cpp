@@ -832,6 +832,16 @@ TEST_F(KestrelDesignTest, CheckRefusesBadProbesAndSignalsNamingFileAndLine) {
     const RunResult good = Run({"--check", "probes.fa", "genes.fa", "--check-output", "-", "--quiet"});
     EXPECT_EQ(good.iExit, 0);
     EXPECT_EQ(TableRows(good.strOut).at("p2").at("sequence"), strProbe);
+    // With groups and both strands the table ends in the targets' groups and the closest strand.
+    WriteFile(m_dir / "groups.tsv", "beta\tB\ngamma\tB\n");
+    const RunResult grouped = Run({"--check", "probes.fa", "genes.fa", "--check-output", "-", "--quiet", "--groups",
+                                   "groups.tsv", "--both-strands"});
+    ASSERT_EQ(grouped.iExit, 0) << grouped.strErr;
+    EXPECT_TRUE(SplitLines(grouped.strOut)[0].ends_with("\tverdict\tsequence\ttarget_groups\tclosest_strand"));
+    const std::map<std::string, std::string> p1 = TableRows(grouped.strOut).at("p1");
+    EXPECT_EQ(p1.at("target_groups"), "B");
+    EXPECT_NE(p1.at("closest_non_target"), "gamma");  // of the targets' group
+    EXPECT_TRUE(p1.at("closest_strand") == "sense" || p1.at("closest_strand") == "antisense");
 }
 
 TEST_F(KestrelDesignTest, SortOrderRanksByItsFirstCriterion) {
