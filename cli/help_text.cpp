@@ -89,13 +89,15 @@ std::string HelpText() {
         "       kestrel-design --shard K/N [options] GENES --shard-output PART\n"
         "       kestrel-design --merge [options] GENES PART...\n"
         "       kestrel-design --genome GENOME.fa --annotation ANNOT [options]\n"
+        "       kestrel-design --check PROBES [options] GENES --check-output TABLE [--signals FILE]\n"
         "Designs microarray probes for the genes of the FASTA-like file GENES and writes the\n"
         "report GENES.out; GENES - reads them, plain or gzip, from standard input. In place of GENES, the\n"
         "transcripts of a GFF3 or GTF annotation built from its genome, grouped by gene (report ANNOT.out).\n"
         "Values are typed as the Settings and Probe Score dialogs show them\n"
         "and pass the same checks. A design can be split: N runs with --shard 1/N .. N/N each\n"
         "search a share of the genes, and --merge makes from their shard files the report that\n"
-        "one run would write.\n\nDesign parameters (Settings):\n";
+        "one run would write. --check gives, for probes designed before or elsewhere, the values a\n"
+        "design records for its windows, under the same parameters.\n\nDesign parameters (Settings):\n";
     str += OptionLines(settings) + SortOrderLine(defaults);
     str += "\nCombined score (Probe Score; checked when one of these is given):\n";
     str += OptionLines(MakeScoreForm(settings));
@@ -108,7 +110,8 @@ std::string HelpText() {
     for (const ToolOption& option : ToolOptionTable())
         str += HelpLine(option.pszName, option.pszMetavar, option.pszHelp);
     str +=
-        "\nExit status: 0 done, 1 the run failed (gene file, output), 2 bad command line,\n"
+        "\nExit status: 0 done, 1 the run failed (gene, probe or signals file, annotation, output), 2 bad command "
+        "line,\n"
         "130, 143 and 129 interrupted (SIGINT, SIGTERM, SIGHUP): nothing was written.\n";
     return str;
 }

@@ -32,7 +32,8 @@ const ToolOption kToolOptions[] = {
     {"output", "PATH", &ToolOptions::strOutputPath, "the report file (default GENES.out; needed when GENES is -)"},
     {"fasta", "PATH", &ToolOptions::strFastaPath, "also write the selected probes as FASTA (- for standard output)"},
     {"antisense", "", &ToolOptions::bAntisense,
-     "--fasta writes each probe as its reverse complement, and --bed gives it the other strand"},
+     "--fasta writes each probe as its reverse complement, and --bed gives it the other strand; for --check, "
+     "PROBES holds reverse complements"},
     {"candidates", "PATH", &ToolOptions::strCandidatesPath,
      "also write every probe record of the search, before the Tm step, as a table (- for standard output)"},
     {"gene-summary", "PATH", &ToolOptions::strGeneSummaryPath,
@@ -56,6 +57,14 @@ const ToolOption kToolOptions[] = {
     {"shard-output", "PART", &ToolOptions::strShardOutputPath, "the shard file that --shard writes"},
     {"merge", "", &ToolOptions::bMerge,
      "make the report from the shard files PART... given after GENES, with the parameters they record"},
+    {"check", "PROBES", &ToolOptions::strCheckPath,
+     "in place of a design, check the probes of the FASTA file PROBES (8 to 128 bases, 5'->3') against GENES "
+     "under the design parameters given (see --check-output)"},
+    {"check-output", "TABLE", &ToolOptions::strCheckOutputPath,
+     "the table that --check writes: per probe its targets, closest non-target, the values the candidates "
+     "table has and the verdict (- for standard output)"},
+    {"signals", "FILE", &ToolOptions::strSignalsPath,
+     "--check-output becomes fitting's dataset of the signals in FILE (probe<TAB>selector<TAB>signal lines)"},
     {"quiet", "", &ToolOptions::bQuiet, "print neither progress, completion line nor summary"},
     {"help", "", CommandLine::Kind::Help, "show this help and exit"},
     {"version", "", CommandLine::Kind::Version, "show the version and exit"},

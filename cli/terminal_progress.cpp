@@ -38,6 +38,11 @@ void TerminalProgress::OnSelectionProgress(int iRecordsDone, int nRecords) {
     Show("selecting probes, " + std::to_string(iRecordsDone) + " of " + std::to_string(nRecords) + " records done");
 }
 
+void TerminalProgress::OnProbesChecked(int nChecked, int nProbes) {
+    if (!DueForRedraw()) return;
+    Show("checking probes, " + std::to_string(nChecked) + " of " + std::to_string(nProbes) + " done");
+}
+
 bool TerminalProgress::DueForRedraw() const { return !m_bShown || Clock::now() - m_lastShown >= kRedrawInterval; }
 
 void TerminalProgress::Show(const std::string& strLine) {

@@ -8,8 +8,8 @@
 namespace kestrel {
 
 // A live line on standard error while a design runs: the gene being searched, the genes searched
-// of the targets, the time spent and an estimate of the time left. The document must hold its
-// genes when the observer is made.
+// of the targets, the time spent and an estimate of the time left; while a check runs, the probes
+// checked. The document must hold its genes when the observer is made.
 class TerminalProgress : public IDesignObserver {
 public:
     explicit TerminalProgress(const CKestrelDoc& doc) : m_estimate(doc) {}
@@ -20,6 +20,7 @@ public:
     void OnSearchWork(const SearchWork& work) override { m_estimate.OnSearchWork(work); }
     void OnWindowsSearched(int iGene, int nWindows) override;
     void OnSelectionProgress(int iRecordsDone, int nRecords) override;
+    void OnProbesChecked(int nChecked, int nProbes) override;
 
 private:
     using Clock = std::chrono::steady_clock;

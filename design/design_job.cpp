@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include "design/run_statistics.h"
 #include "input/gene_file.h"
 #include "input/input_warnings.h"
+#include "input/probe_file.h"
 #include "report/html_report.h"
 #include "report/report_writer.h"
 #include "settings/grouping_rules.h"
@@ -40,6 +43,7 @@ constexpr OutputOption kOutputOptions[] = {
     {RunFile::Shard, "--shard-output", &DesignRequest::strShardOutputPath, false},
     {RunFile::GeneFile, "--gene-file-output", &DesignRequest::strGeneFileOutputPath, true},
     {RunFile::Bed, "--bed", &DesignRequest::strBedPath, true},
+    {RunFile::CheckTable, "--check-output", &DesignRequest::strCheckOutputPath, true},
 };
 
 // The values --feature takes and the parts they build the sequences of.
@@ -47,6 +51,7 @@ constexpr std::pair<const char*, AnnotationFeature> kFeatures[] = {{"exon", Anno
                                                                    {"CDS", AnnotationFeature::Cds}};
 
 bool IsShard(const DesignRequest& request) { return request.shard.nShards > 0; }
+bool IsCheck(const DesignRequest& request) { return !request.strCheckPath.empty(); }
 bool ReadsStandardInput(const DesignRequest& request) { return request.strGenePath == kStandardStream; }
 bool FromAnnotation(const DesignRequest& request) { return !request.strAnnotationPath.empty(); }
 
@@ -82,9 +87,29 @@ std::optional<std::string> AnnotationError(const DesignRequest& request) {
     return std::nullopt;
 }
 
+// A check writes only its table, and reads the signals only for it.
+std::optional<std::string> CheckModeError(const DesignRequest& request) {
+    if (!IsCheck(request)) {
+        if (!request.strCheckOutputPath.empty()) return "--check-output: needs --check PROBES";
+        if (!request.strSignalsPath.empty()) return "--signals: needs --check PROBES";
+        return std::nullopt;
+    }
+    if (request.strCheckOutputPath.empty()) return "--check: missing --check-output TABLE";
+    if (FromAnnotation(request)) return "--annotation: cannot be combined with --check; check against a gene file";
+    if (request.grouping.bCommonProbes) return "--common-probes: cannot be combined with --check";
+    if (IsShard(request)) return "--shard: cannot be combined with --check";
+    if (request.bMerge) return "--merge: cannot be combined with --check";
+    for (const OutputOption& option : kOutputOptions)
+        if (option.kind != RunFile::CheckTable && !(request.*option.pPath).empty())
+            return std::string(option.pszOption) + ": a check writes only --check-output";
+    return std::nullopt;
+}
+
 // A shard writes only its shard file; a merge takes its parameters from the shards.
 std::optional<std::string> ModeError(const DesignRequest& request) {
     if (std::optional<std::string> error = AnnotationError(request)) return error;
+    if (std::optional<std::string> error = CheckModeError(request)) return error;
+    if (IsCheck(request)) return std::nullopt;
     const bool bShard = IsShard(request);
     if (bShard && request.bMerge) return "--merge: cannot be combined with --shard";
     if (bShard && request.strShardOutputPath.empty()) return "--shard: missing --shard-output PART";
@@ -96,7 +121,7 @@ std::optional<std::string> ModeError(const DesignRequest& request) {
         if (strPath == kStandardStream && !option.bStandardOutput)
             return std::string(option.pszOption) +
                    ": writes a file; - (standard output) is for --fasta, "
-                   "--candidates, --gene-summary, --gene-file-output and --bed";
+                   "--candidates, --gene-summary, --gene-file-output, --bed and --check-output";
     }
     if (request.bAntisense && request.strFastaPath.empty() && request.strBedPath.empty())
         return "--antisense: needs --fasta PATH or --bed PATH";
@@ -323,6 +348,50 @@ JobOutcome Merge(const DesignRequest& request, IJobHost& host, CKestrelDoc& doc,
     return Design(request, host, doc, genes, &merged.search);
 }
 
+// --check: the probes of the probe file against the genes, as a table or, with --signals, as
+// fitting's dataset.
+JobOutcome Check(const DesignRequest& request, IJobHost& host, CKestrelDoc& doc) {
+    FileEntries<GivenProbe> probes = ReadProbeFile(request.strCheckPath, request.bAntisense);
+    if (probes.error) {
+        host.ShowMessage(*probes.error);
+        return {};
+    }
+    FileEntries<ProbeSignal> signals;
+    if (!request.strSignalsPath.empty()) signals = ReadSignalFile(request.strSignalsPath, probes.vEntries);
+    if (signals.error) {
+        host.ShowMessage(*signals.error);
+        return {};
+    }
+    RunFiles files = FilesOf(request);
+    if (!OpenFiles(files, host)) return {};
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_ptr<IDesignObserver> pObserver = host.MakeObserver(doc);
+    const std::optional<CheckResult> result = CheckGivenProbes(doc, probes.vEntries, *pObserver, request.iThreads);
+    pObserver.reset();
+    if (!result) return {};
+    const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::vector<CheckedProbe>& vChecked = result->vChecked;
+    const auto nUntargeted =
+        std::count_if(vChecked.begin(), vChecked.end(), [](const CheckedProbe& c) { return c.vTargets.empty(); });
+    const std::string strProbes = std::to_string(vChecked.size()) + " probes";
+    if (nUntargeted > 0)
+        host.Warn(request.strCheckPath + ": " + std::to_string(nUntargeted) + " of " + strProbes +
+                  " are held by no gene; each was checked against every gene");
+    files.Put(RunFile::CheckTable, signals.vEntries.empty()
+                                       ? ProbeCheckTable(doc.vGenes, probes.vEntries, vChecked, GroupOutputsOf(doc))
+                                       : FittingDataset(probes.vEntries, vChecked, signals.vEntries));
+    if (!files.Commit()) {
+        host.ShowMessage(files.Error());
+        return {};
+    }
+    const auto nPass = std::count_if(vChecked.begin(), vChecked.end(),
+                                     [](const CheckedProbe& c) { return c.verdict == WindowStep::Kept; });
+    return {JobStatus::Done,
+            "Probes checked: " + strProbes + ", " + std::to_string(nPass) +
+                " pass. Table: " + request.strCheckOutputPath + "\n",
+            request.bStats ? CheckStatisticsText(doc.GeneCount(), dSeconds, *result) : ""};
+}
+
 }  // namespace
 
 RunFiles FilesOf(const DesignRequest& request) {
@@ -334,9 +403,11 @@ RunFiles FilesOf(const DesignRequest& request) {
         files.AddInput("the gene file", request.strGenePath);
     }
     for (const std::string& strPath : request.vShardPaths) files.AddInput("the shard file", strPath);
+    if (IsCheck(request)) files.AddInput("--check", request.strCheckPath);
+    if (!request.strSignalsPath.empty()) files.AddInput("--signals", request.strSignalsPath);
     for (const OutputOption& option : kOutputOptions) {
         const bool bDefaultReport =
-            option.kind == RunFile::Report && request.strOutputPath.empty() && !IsShard(request);
+            option.kind == RunFile::Report && request.strOutputPath.empty() && !IsShard(request) && !IsCheck(request);
         if (bDefaultReport)
             files.AddOutput(option.kind, "the report", ReportPath(request));
         else
@@ -356,6 +427,7 @@ JobOutcome RunJob(const DesignRequest& request, IJobHost& host) {
     doc.grouping = request.grouping;
     GeneInput genes(request, host);
     if (!genes.Load(doc)) return {};
+    if (IsCheck(request)) return Check(request, host, doc);
     if (IsShard(request)) return DesignShard(request, host, doc, genes);
     if (request.bMerge) return Merge(request, host, doc, genes);
     return Design(request, host, doc, genes, nullptr);

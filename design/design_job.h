@@ -36,13 +36,16 @@ struct DesignRequest {
     std::string strHtmlPath;
     std::string strGeneFileOutputPath;  // the sequences designed on, as FASTA; "-" is standard output
     std::string strBedPath;             // the selected probes as BED12; "-" is standard output
-    bool bAntisense = false;            // the FASTA output holds the reverse complements
+    bool bAntisense = false;            // the FASTA output, or the probes to check, hold the reverse complements
     int iThreads = 0;                   // 0: one worker per core
     bool bStats = false;
     ShardNumber shard;
     std::string strShardOutputPath;
     bool bMerge = false;
     std::vector<std::string> vShardPaths;  // --merge: the shard files
+    std::string strCheckPath;              // the probes to check in place of a design
+    std::string strCheckOutputPath;        // the check's table; "-" is standard output
+    std::string strSignalsPath;            // the measured signals that make the table fitting's dataset
 };
 
 // The request's outputs, named as the user gave them, and the files it reads.
@@ -71,7 +74,8 @@ struct JobOutcome {
     std::string strStats;  // Done with bStats: one "stats" line per figure
 };
 
-// Reads the genes, runs the design, the shard or the merge and writes every output, all or none.
+// Reads the genes, runs the design, the shard, the merge or the check and writes every output,
+// all or none.
 // Failures go to the host as messages.
 JobOutcome RunJob(const DesignRequest& request, IJobHost& host);
 

@@ -244,6 +244,17 @@ std::optional<SearchResult> SearchTargets(CKestrelDoc& doc, TargetRange targets,
     return Search(doc, derived, observer, iThreads);
 }
 
+std::optional<CheckResult> CheckGivenProbes(CKestrelDoc& doc, const std::vector<GivenProbe>& vProbes,
+                                            IDesignObserver& observer, int iThreads) {
+    observer.OnProgress({DesignPhase::BuildingIndex});
+    const NonTargets sequences(doc.vGenes, doc.groups.vGroupOf, doc.grouping.bBothStrands);
+    WordIndex index;
+    index.Build(sequences);
+    CheckResult result = CheckProbes(sequences, index, vProbes, doc.params, observer, doc.Messages(), iThreads);
+    if (observer.StopRequested()) return std::nullopt;
+    return result;
+}
+
 DesignOutcome RunDesign(CKestrelDoc& doc, IDesignObserver& observer, const DesignRunOptions& options) {
     DesignResult& result = doc.result;
     result = DesignResult{};

@@ -6,6 +6,7 @@
 
 #include "design/kestrel_doc.h"
 #include "design/run_files.h"
+#include "engine/probe_check.h"
 #include "engine/probe_search.h"
 #include "host/design_observer.h"
 #include "model/probe_record.h"
@@ -54,6 +55,11 @@ struct DesignRunOptions {
 // the observer; nothing when it asked to stop.
 std::optional<SearchResult> SearchTargets(CKestrelDoc& doc, TargetRange targets, IDesignObserver& observer,
                                           int iThreads);
+
+// The check of given probes against the loaded genes under the document's parameters and
+// grouping: the screening index as for a design, then CheckProbes. Nothing when the observer asked to stop.
+std::optional<CheckResult> CheckGivenProbes(CKestrelDoc& doc, const std::vector<GivenProbe>& vProbes,
+                                            IDesignObserver& observer, int iThreads);
 
 // The Design command: from the loaded genes to the finished outputs, which are written from the
 // run's result (left in doc.result) and put in place together at the end. The second half, from the search to the

@@ -11,7 +11,7 @@
 namespace kestrel {
 
 // Every file a run may write.
-enum class RunFile { Report, Fasta, Candidates, GeneSummary, Html, Shard, GeneFile, Bed };
+enum class RunFile { Report, Fasta, Candidates, GeneSummary, Html, Shard, GeneFile, Bed, CheckTable };
 
 // A file that one run reads or writes, with the name the user knows it by (the option that gave it,
 // or "the report", "the gene file" and "the shard file").

@@ -29,6 +29,31 @@ void RunStatistics::SearchDone(const SearchResult& search) {
     m_nAlignedColumns = search.nAlignedColumns;
 }
 
+namespace {
+
+// The screen's work: its pairs, probe-columns and the time the full kernel needs for them.
+std::string ScreenLines(long long nPairs, long long nColumns, double dIdealSeconds) {
+    return Line("aligned_pairs", std::to_string(nPairs)) + Line("aligned_probe_columns", std::to_string(nColumns)) +
+           Line("ideal_kernel_seconds", std::to_string(dIdealSeconds));
+}
+
+}  // namespace
+
+std::string CheckStatisticsText(int nGenes, double dSeconds, const CheckResult& result) {
+    // One-word and two-word probes run on kernels of their own; within one, the length costs nothing.
+    constexpr int kLongestNarrow = 64;
+    constexpr int kLongestWide = 128;
+    const long long nNarrowColumns = result.nAlignedColumns - result.nWideColumns;
+    double dIdeal = 0.0;
+    if (nNarrowColumns > 0)
+        dIdeal += static_cast<double>(nNarrowColumns) * FullPassSecondsPerProbeColumn(kLongestNarrow);
+    if (result.nWideColumns > 0)
+        dIdeal += static_cast<double>(result.nWideColumns) * FullPassSecondsPerProbeColumn(kLongestWide);
+    return Line("genes", std::to_string(nGenes)) + Line("probes", std::to_string(result.vChecked.size())) +
+           Line("check_seconds", FormatFixed(dSeconds, 6)) +
+           ScreenLines(result.nAlignedPairs, result.nAlignedColumns, dIdeal);
+}
+
 std::string RunStatistics::Text(const CKestrelDoc& doc) const {
     const long long nSelected = std::count_if(doc.result.vProbes.begin(), doc.result.vProbes.end(),
                                               [](const ProbeRecord& probe) { return probe.bSelected != 0; });
@@ -38,10 +63,8 @@ std::string RunStatistics::Text(const CKestrelDoc& doc) const {
            Line("search_seconds", FormatFixed(m_dSearchSeconds, 6)) +
            Line("windows_per_second", std::to_string(static_cast<long long>(dRate))) +
            Line("probe_records", std::to_string(m_nRecords)) + Line("selected_probes", std::to_string(nSelected)) +
-           Line("aligned_pairs", std::to_string(m_nAlignedPairs)) +
-           Line("aligned_probe_columns", std::to_string(m_nAlignedColumns)) +
-           Line("ideal_kernel_seconds", std::to_string(static_cast<double>(m_nAlignedColumns) *
-                                                       FullPassSecondsPerProbeColumn(doc.params.iProbeLength)));
+           ScreenLines(m_nAlignedPairs, m_nAlignedColumns,
+                       static_cast<double>(m_nAlignedColumns) * FullPassSecondsPerProbeColumn(doc.params.iProbeLength));
 }
 
 }  // namespace kestrel

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "design/design_run.h"
+#include "engine/probe_check.h"
 #include "engine/probe_search.h"
 
 namespace kestrel {
@@ -31,5 +32,9 @@ private:
     long long m_nAlignedPairs = 0;
     long long m_nAlignedColumns = 0;
 };
+
+// What --stats reports of a check: the genes and probes, the seconds it took, index included, and
+// the work of its distance screen as for a design.
+std::string CheckStatisticsText(int nGenes, double dSeconds, const CheckResult& result);
 
 }  // namespace kestrel

@@ -12,11 +12,11 @@
 #include <utility>
 
 #include "engine/common_windows.h"
-#include "engine/internal/aligner.h"
+#include "engine/internal/closest_duplex.h"
 #include "engine/internal/filters.h"
-#include "engine/internal/free_energy.h"
 #include "engine/internal/melting_temperature.h"
 #include "engine/internal/screening_candidates.h"
+#include "engine/internal/serial_messages.h"
 
 namespace kestrel {
 
@@ -103,20 +103,6 @@ private:
     std::mutex& m_mutex;
 };
 
-// Passes messages on one at a time.
-class SerialMessages : public IMessageSink {
-public:
-    SerialMessages(IMessageSink& messages, std::mutex& mutex) : m_messages(messages), m_mutex(mutex) {}
-    void ShowMessage(const std::string& strText) override {
-        std::lock_guard lock(m_mutex);
-        m_messages.ShowMessage(strText);
-    }
-
-private:
-    IMessageSink& m_messages;
-    std::mutex& m_mutex;
-};
-
 struct SearchInputs {
     const NonTargets& sequences;
     const std::vector<Gene>& vGenes;
@@ -159,7 +145,12 @@ public:
         vOut.front().nAligned = m_screen.AlignedPairs();
         vOut.front().nAlignedColumns = m_screen.AlignedColumns();
         const std::span<const CandidateVerdict> vVerdicts = m_screen.Verdicts();
-        if (m_in.settings.bSkipBounded) FindClosestEnds(vVerdicts);
+        if (m_in.settings.bSkipBounded) {
+            m_vClosest.resize(vVerdicts.size());
+            for (std::size_t k = 0; k < vVerdicts.size(); ++k)
+                m_vClosest[k] = vVerdicts[k].bRejected ? -1 : vVerdicts[k].iHitSequence;
+            m_duplexes.FindEnds(m_in.sequences, m_screen.Probes(), m_vClosest, m_in.settings.path);
+        }
         for (std::size_t i = 0; i < vBlocks.size(); ++i) Judge(m_vSegments[i], vVerdicts, vOut[i]);
     }
 
@@ -177,7 +168,8 @@ private:
                 continue;
             }
             const AlignmentEnergy energy =
-                EnergyWithClosest(target.vSeq.data() + m_vStarts[k], verdict.iHitSequence, k);
+                m_duplexes.Evaluate(m_in.sequences, target.vSeq.data() + m_vStarts[k], m_in.params.iProbeLength,
+                                    verdict.iHitSequence, k, m_in.settings.bSkipBounded, m_in.messages);
             if (energy.dFreeEnergy < m_in.params.dMinFreeEnergy) {
                 ++out.counts[WindowStep::FreeEnergy];
                 continue;
@@ -223,44 +215,6 @@ private:
         return CommonWindowMask(m_in.vGenes[g], vOthers, m_in.params.iProbeLength);
     }
 
-    // Fills m_vEnds[k] for every candidate k that the screen kept and that has a closest non-target:
-    // its ends there, from one batched pass over each closest non-target for all the candidates it
-    // is closest to.
-    void FindClosestEnds(std::span<const CandidateVerdict> vVerdicts) {
-        m_vByClosest.clear();
-        for (std::size_t k = 0; k < vVerdicts.size(); ++k)
-            if (!vVerdicts[k].bRejected && vVerdicts[k].iHitSequence >= 0)
-                m_vByClosest.push_back({vVerdicts[k].iHitSequence, static_cast<int>(k)});
-        std::sort(m_vByClosest.begin(), m_vByClosest.end());
-        m_vEnds.resize(vVerdicts.size());
-        for (std::size_t first = 0, end = 0; first < m_vByClosest.size(); first = end) {
-            const int h = m_vByClosest[first].first;
-            m_vWhich.clear();
-            for (end = first; end < m_vByClosest.size() && m_vByClosest[end].first == h; ++end)
-                m_vWhich.push_back(m_vByClosest[end].second);
-            m_vGroupEnds.resize(m_vWhich.size());
-            const std::vector<std::uint8_t>& vOther = m_in.sequences.Sequence(h);
-            ScreenEnds(m_screen.Probes(), m_vWhich, vOther.data(), static_cast<int>(vOther.size()), m_vGroupEnds.data(),
-                       m_in.settings.path);
-            for (std::size_t i = 0; i < m_vWhich.size(); ++i) m_vEnds[m_vWhich[i]] = m_vGroupEnds[i];
-        }
-    }
-
-    // Without a non-target, or against an empty one, no alignment exists and no duplex forms.
-    AlignmentEnergy EnergyWithClosest(const std::uint8_t* pProbe, int iHitSequence, std::size_t k) {
-        if (iHitSequence < 0 || m_in.sequences.Sequence(iHitSequence).empty()) return {0.0, 0.0};
-        const std::vector<std::uint8_t>& vOther = m_in.sequences.Sequence(iHitSequence);
-        const int L = m_in.params.iProbeLength;
-        const int n = static_cast<int>(vOther.size());
-        if (m_in.settings.bSkipBounded) {
-            const ProbeEnds& ends = m_vEnds[k];
-            m_aligner.AlignProbeNear(pProbe, L, vOther.data(), n, ends.iDistance, ends.iFirst, ends.iLast);
-        } else {
-            m_aligner.AlignProbe(pProbe, L, vOther.data(), n);
-        }
-        return m_evaluator.Evaluate(pProbe, L, vOther.data(), n, m_aligner, m_in.messages);
-    }
-
     ProbeRecord MakeRecord(int g, int s, int iContigMatch, const CandidateVerdict& verdict,
                            const AlignmentEnergy& energy) const {
         const int L = m_in.params.iProbeLength;
@@ -282,17 +236,13 @@ private:
     }
 
     const SearchInputs& m_in;
-    Aligner m_aligner;
-    TracingEvaluator m_evaluator;
     CandidateScreen m_screen;
-    std::vector<int> m_vStarts;                     // the candidates of the blocks at hand
-    std::vector<int> m_vContigMatches;              // their longest stretches shared with a non-target
-    std::vector<CandidateSegment> m_vSegments;      // one per block
-    std::vector<ProbeEnds> m_vEnds;                 // per candidate, against its closest non-target
-    std::vector<std::pair<int, int>> m_vByClosest;  // (closest screened sequence, candidate)
-    std::vector<int> m_vWhich;
-    std::vector<ProbeEnds> m_vGroupEnds;
-    int m_iMaskGene = -1;  // the gene whose masks follow
+    ClosestDuplexes m_duplexes;
+    std::vector<int> m_vStarts;                 // the candidates of the blocks at hand
+    std::vector<int> m_vContigMatches;          // their longest stretches shared with a non-target
+    std::vector<CandidateSegment> m_vSegments;  // one per block
+    std::vector<int> m_vClosest;                // per candidate kept, its closest screened sequence; -1 for the others
+    int m_iMaskGene = -1;                       // the gene whose masks follow
     std::vector<WindowStep> m_vFilterVerdicts;
     std::vector<std::uint8_t> m_vSharedRuns;
     std::vector<bool> m_vbContigPass;

@@ -7,7 +7,7 @@
 
 namespace kestrel {
 
-std::vector<std::int32_t> WordCodes(const std::vector<std::uint8_t>& vSeq) {
+std::vector<std::int32_t> WordCodes(std::span<const std::uint8_t> vSeq) {
     const std::size_t n = vSeq.size();
     std::vector<std::int32_t> vWordCode(n, -1);
     std::uint32_t c = 0;
@@ -61,15 +61,16 @@ int WordIndex::Build(const NonTargets& sequences) {
     return TotalLength(sequences.Genes());
 }
 
-std::vector<std::uint8_t> WordIndex::SharedRuns(const NonTargets& sequences, int g, int iCap) const {
+template <class IsOther>
+std::vector<std::uint8_t> WordIndex::Runs(const std::vector<std::int32_t>& vCode, int iCap,
+                                          const IsOther& isOther) const {
     assert(iCap >= kWordLength && iCap <= 255);
-    const std::vector<std::int32_t>& vCode = m_vWordCodes[sequences.SenseOf(g)];
     std::vector<std::uint8_t> vRuns(vCode.size(), 0);
     for (std::size_t w = 0; w < vCode.size(); ++w) {
         if (vCode[w] < 0) continue;
         int iLongest = 0;
         for (const WordOccurrence& occ : Bucket(vCode[w])) {
-            if (!sequences.IsNonTargetOf(g, occ.iGene)) continue;
+            if (!isOther(occ.iGene)) continue;
             iLongest =
                 std::max(iLongest, SharedLength(vCode, static_cast<int>(w), m_vWordCodes[occ.iGene], occ.iStart, iCap));
             if (iLongest == iCap) break;
@@ -77,6 +78,44 @@ std::vector<std::uint8_t> WordIndex::SharedRuns(const NonTargets& sequences, int
         vRuns[w] = static_cast<std::uint8_t>(iLongest);
     }
     return vRuns;
+}
+
+std::vector<std::uint8_t> WordIndex::SharedRuns(const NonTargets& sequences, int g, int iCap) const {
+    return Runs(m_vWordCodes[sequences.SenseOf(g)], iCap, [&](int j) { return sequences.IsNonTargetOf(g, j); });
+}
+
+std::vector<std::uint8_t> WordIndex::SharedRuns(std::span<const std::uint8_t> vSeq, int iCap,
+                                                const std::function<bool(int)>& isOther) const {
+    return Runs(WordCodes(vSeq), iCap, isOther);
+}
+
+std::vector<int> WordIndex::GenesHolding(const NonTargets& sequences, std::span<const std::uint8_t> vSeq) const {
+    const std::vector<Gene>& vGenes = sequences.Genes();
+    const auto holds = [&vSeq](const std::vector<std::uint8_t>& vGene, std::size_t p) {
+        return p + vSeq.size() <= vGene.size() && std::equal(vSeq.begin(), vSeq.end(), vGene.begin() + p);
+    };
+    std::vector<int> vHolders;
+    const std::vector<std::int32_t> vCode = WordCodes(vSeq);
+    const auto itWord = std::find_if(vCode.begin(), vCode.end(), [](std::int32_t c) { return c >= 0; });
+    if (itWord != vCode.end()) {
+        // Every exact occurrence holds the first word at its offset.
+        const int iOffset = static_cast<int>(itWord - vCode.begin());
+        for (const WordOccurrence& occ : Bucket(*itWord)) {
+            const int g = sequences.GeneOf(occ.iGene);
+            if (sequences.StrandOf(occ.iGene) == 0 && occ.iStart >= iOffset &&
+                (vHolders.empty() || vHolders.back() != g) &&
+                holds(vGenes[g].vSeq, static_cast<std::size_t>(occ.iStart - iOffset)))
+                vHolders.push_back(g);
+        }
+        return vHolders;
+    }
+    // Without a word to look up (fewer than 10 bases, or an N in every 10): a plain search.
+    for (std::size_t g = 0; g < vGenes.size(); ++g) {
+        const std::vector<std::uint8_t>& vGene = vGenes[g].vSeq;
+        if (!vSeq.empty() && std::search(vGene.begin(), vGene.end(), vSeq.begin(), vSeq.end()) != vGene.end())
+            vHolders.push_back(static_cast<int>(g));
+    }
+    return vHolders;
 }
 
 std::vector<bool> ContigMask(std::span<const std::uint8_t> vRuns, int iMaxContigMatch, int iProbeLength) {

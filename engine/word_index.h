@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -17,7 +18,7 @@ struct WordOccurrence {
 };
 
 // The code of the N-free 10-base word starting at each position of the sequence, or -1.
-std::vector<std::int32_t> WordCodes(const std::vector<std::uint8_t>& vSeq);
+std::vector<std::int32_t> WordCodes(std::span<const std::uint8_t> vSeq);
 
 // Every N-free 10-base word of every screened sequence, bucketed by word code. The buckets lie
 // end to end in one array; a bucket lists its occurrences in sequence order, then ascending start.
@@ -36,8 +37,19 @@ public:
     // also occurs in a non-target of it: 0 where not even its 10-base word does, else 10 .. iCap.
     // The sequences are those the index was built over.
     std::vector<std::uint8_t> SharedRuns(const NonTargets& sequences, int g, int iCap) const;
+    // The same for a sequence from outside, its stretches counted where they occur in a screened
+    // sequence that isOther accepts.
+    std::vector<std::uint8_t> SharedRuns(std::span<const std::uint8_t> vSeq, int iCap,
+                                         const std::function<bool(int)>& isOther) const;
+
+    // The genes that hold the whole sequence exactly on their own strand (N matching N only),
+    // ascending; the sequences are those the index was built over.
+    std::vector<int> GenesHolding(const NonTargets& sequences, std::span<const std::uint8_t> vSeq) const;
 
 private:
+    template <class IsOther>
+    std::vector<std::uint8_t> Runs(const std::vector<std::int32_t>& vCode, int iCap, const IsOther& isOther) const;
+
     std::vector<std::uint32_t> m_vOffsets;  // kWordCodeCount + 1 bucket bounds
     std::vector<WordOccurrence> m_vOccurrences;
     std::vector<std::vector<std::int32_t>> m_vWordCodes;  // per screened sequence and start, -1 where no word starts

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -33,6 +35,7 @@
 #include "gui/results_area.h"
 #include "gui/settings_dlg.h"
 #include "input/input_warnings.h"
+#include "input/probe_file.h"
 #include "report/html_report.h"
 #include "report/probe_tables.h"
 #include "settings/parameter_forms.h"
@@ -170,6 +173,14 @@ void CMainFrame::createActions() {
     m_designAct->setStatusTip("Design probes for the genes of the open file");
     connect(m_designAct, &QAction::triggered, this, &CMainFrame::OnDesign);
 
+    m_checkAct = make("checkProbes", "&Check Probes...");
+    m_checkAct->setStatusTip("Check the probes of a FASTA file against the open genes with the current parameters");
+    connect(m_checkAct, &QAction::triggered, this, &CMainFrame::OnCheckProbes);
+
+    m_exportCheckAct = make("exportCheck", "Export Probe &Check...");
+    m_exportCheckAct->setStatusTip("Write the table of the last probe check");
+    connect(m_exportCheckAct, &QAction::triggered, this, &CMainFrame::OnExportCheck);
+
     m_stopAct = make("stop", "&Stop", style()->standardIcon(QStyle::SP_MediaStop));
     m_stopAct->setShortcut(Qt::Key_Escape);
     m_stopAct->setStatusTip("Stop the running design; nothing is written");
@@ -207,11 +218,13 @@ void CMainFrame::createMenus() {
     file->addAction(m_exportAct);
     file->addAction(m_exportBedAct);
     file->addAction(m_saveHtmlAct);
+    file->addAction(m_exportCheckAct);
     file->addSeparator();
     file->addAction(m_exitAct);
 
     QMenu* design = menuBar()->addMenu("&Design");
     design->addAction(m_designAct);
+    design->addAction(m_checkAct);
     design->addAction(m_stopAct);
     design->addSeparator();
     design->addAction(m_parametersAct);
@@ -281,8 +294,9 @@ void CMainFrame::createStatusBar() {
 // undo have nothing to act on.
 void CMainFrame::updateActions() {
     const bool bIdle = !IsDesignRunning();
-    for (QAction* act : {m_newAct, m_openAct, m_openAnnotationAct, m_designAct, m_parametersAct})
+    for (QAction* act : {m_newAct, m_openAct, m_openAnnotationAct, m_designAct, m_checkAct, m_parametersAct})
         act->setEnabled(bIdle);
+    m_exportCheckAct->setEnabled(bIdle && !m_results->Check().strTable.empty());
     for (QAction* act : m_recentFileActs) act->setEnabled(bIdle);
     m_stopAct->setEnabled(!bIdle);
     m_exportAct->setEnabled(bIdle && m_results->Snapshot() != nullptr);
@@ -536,21 +550,22 @@ void CMainFrame::OnSaveHtml() {
         return HtmlReportText(
             {run, snapshot->vGenes, snapshot->result, snapshot->params.iProbeLength, pGroups, &snapshot->vPlacements});
     };
-    const QString strPath = saveThroughDialog("Save Report as HTML", snapshot->strInputPath + ".html",
-                                              "HTML pages (*.html);;All files (*)", RunFile::Html, "--html", page);
+    const QString strPath =
+        saveThroughDialog("Save Report as HTML", snapshot->strInputPath + ".html", "HTML pages (*.html);;All files (*)",
+                          RunFile::Html, "--html", page, snapshot->strInputPath);
     if (!strPath.isEmpty()) m_statusText->setText("Report written to " + QDir::toNativeSeparators(strPath));
 }
 
 // A path refused or not written is offered again, to pick another; empty when the user cancels.
 QString CMainFrame::saveThroughDialog(const QString& strTitle, const std::string& strDefault, const QString& strFilter,
                                       RunFile kind, const std::string& strOption,
-                                      const std::function<std::string()>& text) {
+                                      const std::function<std::string()>& text, const std::string& strGenePath) {
     QString strPath = QFile::decodeName(strDefault.c_str());
     do {
         strPath = QFileDialog::getSaveFileName(this, strTitle, strPath, strFilter, nullptr,
                                                QFileDialog::DontConfirmOverwrite);
         if (strPath.isEmpty()) return {};
-    } while (!writeExport(kind, strOption, strPath, text));
+    } while (!writeExport(kind, strOption, strPath, text, strGenePath));
     return strPath;
 }
 
@@ -559,10 +574,12 @@ void CMainFrame::OnExportFasta() {
     if (!snapshot || IsDesignRunning()) return;
     CExportDlg dialog(QFile::decodeName((snapshot->strInputPath + ".probes.fa").c_str()), readExportStrand(), this);
     const auto fasta = [&] {
+        const GeneGroups* pGroups = snapshot->groups.vGroupOf.empty() ? nullptr : &snapshot->groups;
         return SelectedProbesFasta(snapshot->vGenes, snapshot->result.vProbes, snapshot->params.iProbeLength,
-                                   dialog.Strand());
+                                   dialog.Strand(), {pGroups});
     };
-    dialog.SetWriter([&] { return writeExport(RunFile::Fasta, "--fasta", dialog.Path(), fasta); });
+    dialog.SetWriter(
+        [&] { return writeExport(RunFile::Fasta, "--fasta", dialog.Path(), fasta, snapshot->strInputPath); });
     if (dialog.exec() != QDialog::Accepted) return;
     writeExportStrand(dialog.Strand());
     m_statusText->setText("Probes written to " + QDir::toNativeSeparators(dialog.Path()));
@@ -576,19 +593,19 @@ void CMainFrame::OnExportBed() {
         return SelectedProbesBed(snapshot->vGenes, snapshot->vPlacements, snapshot->result.vProbes,
                                  snapshot->params.iProbeLength, readExportStrand());
     };
-    const QString strPath = saveThroughDialog("Export Probes as BED", snapshot->strInputPath + ".probes.bed",
-                                              "BED files (*.bed);;All files (*)", RunFile::Bed, "--bed", bed);
+    const QString strPath =
+        saveThroughDialog("Export Probes as BED", snapshot->strInputPath + ".probes.bed",
+                          "BED files (*.bed);;All files (*)", RunFile::Bed, "--bed", bed, snapshot->strInputPath);
     if (!strPath.isEmpty()) m_statusText->setText("Probes written to " + QDir::toNativeSeparators(strPath));
 }
 
 // An export of the design on screen goes through the command line's check: never over the gene
 // file or the report, over another existing file only when the user says Yes.
 bool CMainFrame::writeExport(RunFile kind, const std::string& strOption, const QString& strPath,
-                             const std::function<std::string()>& text) {
-    const SnapshotPtr& snapshot = m_results->Snapshot();
+                             const std::function<std::string()>& text, const std::string& strGenePath) {
     const std::string strFile = QFile::encodeName(strPath).toStdString();
     if (const std::optional<std::string> clash =
-            ExportClash(kind, strOption, strFile, snapshot->strInputPath, DefaultReportPath(snapshot->strInputPath))) {
+            ExportClash(kind, strOption, strFile, strGenePath, DefaultReportPath(strGenePath))) {
         m_messages.ShowMessage(*clash);
         return false;
     }
@@ -603,6 +620,80 @@ bool CMainFrame::writeExport(RunFile kind, const std::string& strOption, const Q
     }
     m_messages.ShowMessage(files.Error());
     return false;
+}
+
+void CMainFrame::OnCheckProbes() {
+    if (IsDesignRunning()) return;
+    if (m_doc.GeneCount() == 0) {
+        m_messages.ShowMessage("No Valid Gene File Loaded.");
+        return;
+    }
+    const QString strPath = QFileDialog::getOpenFileName(this, "Check Probes", QString(),
+                                                         "FASTA files (*.fa *.fasta *.fna);;All Files (*)");
+    if (!strPath.isEmpty()) CheckProbeFile(strPath);
+}
+
+bool CMainFrame::CheckProbeFile(const QString& strPath) {
+    const std::string strFile = QFile::encodeName(strPath).toStdString();
+    const FileEntries<GivenProbe> probes = ReadProbeFile(strFile, false);
+    if (probes.error) {
+        m_messages.ShowMessage(*probes.error);
+        return false;
+    }
+    // The check runs on a worker while a modal progress dialog counts the probes and offers to stop.
+    QProgressDialog dialog("Checking probes ...", "Stop", 0, static_cast<int>(probes.vEntries.size()), this);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(500);
+    CProgressRelay relay;
+    connect(&relay, &CProgressRelay::probesChecked, &dialog, &QProgressDialog::setValue, Qt::QueuedConnection);
+    connect(&dialog, &QProgressDialog::canceled, &relay, &CProgressRelay::RequestStop);
+    std::optional<CheckResult> result;
+    QThread* pThread = QThread::create([&] { result = CheckGivenProbes(m_doc, probes.vEntries, relay, 0); });
+    QEventLoop loop;
+    connect(pThread, &QThread::finished, &loop, &QEventLoop::quit);
+    pThread->start();
+    loop.exec();
+    pThread->wait();
+    delete pThread;
+    if (!result) {
+        m_statusText->setText("Check stopped.");
+        return false;
+    }
+    const auto nPass = std::count_if(result->vChecked.begin(), result->vChecked.end(),
+                                     [](const CheckedProbe& c) { return c.verdict == WindowStep::Kept; });
+    m_results->SetCheckTable(
+        {ProbeCheckTable(m_doc.vGenes, probes.vEntries, result->vChecked,
+                         {m_doc.groups.vGroupOf.empty() ? nullptr : &m_doc.groups, m_doc.grouping.bBothStrands}),
+         strFile, m_doc.strInputPath});
+    m_statusText->setText(QString("Probes checked: %1 probes, %2 pass.").arg(result->vChecked.size()).arg(nPass));
+    updateActions();
+    return true;
+}
+
+void CMainFrame::OnExportCheck() {
+    if (m_results->Check().strTable.empty() || IsDesignRunning()) return;
+    QString strPath = QFile::decodeName((m_results->Check().strProbePath + ".check.tsv").c_str());
+    do {
+        strPath = QFileDialog::getSaveFileName(this, "Export Probe Check", strPath, "Tables (*.tsv);;All files (*)",
+                                               nullptr, QFileDialog::DontConfirmOverwrite);
+        if (strPath.isEmpty()) return;
+    } while (!WriteCheckTable(strPath));
+}
+
+bool CMainFrame::WriteCheckTable(const QString& strPath) {
+    const CResultsArea::CheckTable& check = m_results->Check();
+    RunFiles probeFile;  // the probe file is an input too
+    probeFile.AddInput("--check", check.strProbePath);
+    probeFile.AddOutput(RunFile::CheckTable, "--check-output", QFile::encodeName(strPath).toStdString());
+    if (const std::optional<std::string> clash = probeFile.FindClash()) {
+        m_messages.ShowMessage(*clash);
+        return false;
+    }
+    if (!writeExport(
+            RunFile::CheckTable, "--check-output", strPath, [&] { return check.strTable; }, check.strGenePath))
+        return false;
+    m_statusText->setText("Probe check written to " + QDir::toNativeSeparators(strPath));
+    return true;
 }
 
 void CMainFrame::OnParameters() {

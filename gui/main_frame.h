@@ -45,6 +45,11 @@ public:
     // SIMD path.
     bool ProcessCommandLine(const QStringList& arguments);
     bool OpenDocumentFile(const QString& strPath);
+    // Checks the probes of the file against the open genes under the current parameters and
+    // shows the table; false when the file is refused or the user stops the check.
+    bool CheckProbeFile(const QString& strPath);
+    // Writes the table of the last check, through the checks of an export.
+    bool WriteCheckTable(const QString& strPath);
 
     CKestrelDoc& Document() { return m_doc; }
     CKestrelView& View() { return *m_view; }
@@ -61,6 +66,8 @@ public slots:
     void OnStop();
     void OnExportFasta();
     void OnExportBed();
+    void OnCheckProbes();
+    void OnExportCheck();
     void OnSaveHtml();
     void OnParameters();
     void OnAbout();
@@ -81,9 +88,10 @@ private:
     void createStatusBar();
     void updateActions();
     bool writeExport(RunFile kind, const std::string& strOption, const QString& strPath,
-                     const std::function<std::string()>& text);
+                     const std::function<std::string()>& text, const std::string& strGenePath);
     QString saveThroughDialog(const QString& strTitle, const std::string& strDefault, const QString& strFilter,
-                              RunFile kind, const std::string& strOption, const std::function<std::string()>& text);
+                              RunFile kind, const std::string& strOption, const std::function<std::string()>& text,
+                              const std::string& strGenePath);
     void updateRecentFileActions();
     void updateTitle(const QString& strDocumentName);
     void readSettings();
@@ -123,6 +131,8 @@ private:
     QAction* m_openAnnotationAct = nullptr;
     QAction* m_saveHtmlAct = nullptr;
     QAction* m_designAct = nullptr;
+    QAction* m_checkAct = nullptr;
+    QAction* m_exportCheckAct = nullptr;
     QAction* m_stopAct = nullptr;
     QAction* m_parametersAct = nullptr;
     QAction* m_toolBarAct = nullptr;

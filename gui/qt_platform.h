@@ -43,6 +43,7 @@ public:
     void Trace(const std::string& strText) override;
     void OnSearchWork(const SearchWork& work) override { emit searchWorkKnown(work); }
     void OnWindowsSearched(int iGene, int nWindows) override { emit windowsSearched(iGene, nWindows); }
+    void OnProbesChecked(int nChecked, int nProbes) override { emit probesChecked(nChecked, nProbes); }
     bool StopRequested() const override { return m_bStop; }
 
     void RequestStop() { m_bStop = true; }
@@ -52,6 +53,7 @@ signals:
     void progressChanged(const kestrel::DesignProgress& progress);
     void searchWorkKnown(const kestrel::SearchWork& work);
     void windowsSearched(int iGene, int nWindows);
+    void probesChecked(int nChecked, int nProbes);
 
 private:
     std::atomic<bool> m_bStop = false;

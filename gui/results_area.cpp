@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSortFilterProxyModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -18,11 +19,16 @@ CResultsArea::CResultsArea(QWidget* parent)
     : QSplitter(Qt::Horizontal, parent),
       m_probeModel(new CProbeTableModel(this)),
       m_geneModel(new CGeneTableModel(this)),
+      m_checkModel(new CCheckTableModel(this)),
+      m_checkProxy(new QSortFilterProxyModel(this)),
       m_tabs(new QTabWidget),
       m_charts(new CResultCharts) {
     m_tabs->addTab(createProbePage(), "Probes");
     m_geneTable = makeTable(m_geneModel, "copyGeneRows");
     m_tabs->addTab(m_geneTable, "Genes");
+    m_checkProxy->setSourceModel(m_checkModel);
+    m_checkProxy->setSortRole(kSortRole);
+    m_checkTable = makeTable(m_checkProxy, "copyCheckRows");
     connect(m_tabs, &QTabWidget::currentChanged, this, &CResultsArea::rowSelectionChanged);
     addWidget(m_tabs);
     addWidget(m_charts);
@@ -35,6 +41,8 @@ CResultsArea::CResultsArea(QWidget* parent)
         connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 &CResultsArea::rowSelectionChanged);
     }
+    connect(m_checkTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CResultsArea::rowSelectionChanged);
 }
 
 // A read-only table of whole rows, in the report's order until a header is clicked; its context
@@ -81,7 +89,17 @@ void CResultsArea::SetSnapshot(SnapshotPtr snapshot) {
     for (QTableView* table : {m_probeTable, m_geneTable}) table->resizeColumnsToContents();
 }
 
+void CResultsArea::SetCheckTable(CheckTable table) {
+    m_check = std::move(table);
+    m_checkModel->SetTable(m_check.strTable);
+    m_checkTable->sortByColumn(-1, Qt::AscendingOrder);
+    m_checkTable->resizeColumnsToContents();
+    if (m_tabs->indexOf(m_checkTable) < 0) m_tabs->addTab(m_checkTable, "Probe Check");
+    m_tabs->setCurrentWidget(m_checkTable);
+}
+
 QTableView* CResultsArea::currentTable() const {
+    if (m_tabs->currentWidget() == m_checkTable) return m_checkTable;
     return m_tabs->currentWidget() == m_geneTable ? m_geneTable : m_probeTable;
 }
 

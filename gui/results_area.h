@@ -4,6 +4,7 @@
 #include "gui/results_models.h"
 
 class QLineEdit;
+class QSortFilterProxyModel;
 class QTableView;
 class QTabWidget;
 
@@ -21,6 +22,17 @@ public:
 
     void SetSnapshot(SnapshotPtr snapshot);
     const SnapshotPtr& Snapshot() const { return m_snapshot; }
+
+    // The table of a probe check of the probe file against the gene file, shown on a tab of its
+    // own (added with the first check) and made the current one.
+    struct CheckTable {
+        std::string strTable;
+        std::string strProbePath;
+        std::string strGenePath;
+    };
+    void SetCheckTable(CheckTable table);
+    const CheckTable& Check() const { return m_check; }
+    QTableView* CheckView() const { return m_checkTable; }
 
     QTableView* ProbeTable() const { return m_probeTable; }
     QTableView* GeneTable() const { return m_geneTable; }
@@ -46,6 +58,10 @@ private:
     SnapshotPtr m_snapshot;
     CProbeTableModel* m_probeModel = nullptr;
     CGeneTableModel* m_geneModel = nullptr;
+    CCheckTableModel* m_checkModel = nullptr;
+    QSortFilterProxyModel* m_checkProxy = nullptr;
+    QTableView* m_checkTable = nullptr;
+    CheckTable m_check;
     QTabWidget* m_tabs = nullptr;
     QLineEdit* m_geneFilter = nullptr;
     QTableView* m_probeTable = nullptr;

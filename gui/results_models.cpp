@@ -182,6 +182,39 @@ QString CGeneTableModel::Header(int iColumn) const {
     }
 }
 
+void CCheckTableModel::SetTable(const std::string& strTable) {
+    beginResetModel();
+    m_vRows.clear();
+    QStringList lines = QString::fromStdString(strTable).split('\n', Qt::SkipEmptyParts);
+    m_header = lines.isEmpty() ? QStringList() : lines.takeFirst().split('\t');
+    m_vRows.reserve(lines.size());
+    for (const QString& strLine : lines) m_vRows.push_back(strLine.split('\t'));
+    endResetModel();
+}
+
+int CCheckTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_vRows.size());
+}
+
+int CCheckTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_header.size());
+}
+
+QVariant CCheckTableModel::data(const QModelIndex& index, int iRole) const {
+    if (!index.isValid() || (iRole != Qt::DisplayRole && iRole != kSortRole)) return {};
+    const QStringList& row = m_vRows[index.row()];
+    const QString strCell = index.column() < row.size() ? row[index.column()] : QString();
+    if (iRole == Qt::DisplayRole) return strCell;
+    bool bNumber = false;
+    const double d = strCell.toDouble(&bNumber);
+    return bNumber ? QVariant(d) : QVariant(strCell);
+}
+
+QVariant CCheckTableModel::headerData(int iSection, Qt::Orientation orientation, int iRole) const {
+    if (orientation != Qt::Horizontal || iRole != Qt::DisplayRole || iSection >= m_header.size()) return {};
+    return m_header[iSection];
+}
+
 QString RowsAsTabSeparatedText(const QModelIndexList& cells) {
     std::map<int, std::map<int, QString>> rows;
     for (const QModelIndex& cell : cells) rows[cell.row()][cell.column()] = cell.data(Qt::DisplayRole).toString();

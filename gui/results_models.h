@@ -116,6 +116,24 @@ private:
     QVariant Cell(int iRow, int iColumn, int iRole) const override;
 };
 
+// The table of a probe check as its text gives it: the header line across the top, a row a
+// probe; kSortRole holds numbers as numbers.
+class CCheckTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    void SetTable(const std::string& strTable);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int iRole = Qt::DisplayRole) const override;
+    QVariant headerData(int iSection, Qt::Orientation orientation, int iRole = Qt::DisplayRole) const override;
+
+private:
+    QStringList m_header;
+    std::vector<QStringList> m_vRows;
+};
+
 // The rows of the given cells as tab-separated text, a line a row, the columns in model order.
 QString RowsAsTabSeparatedText(const QModelIndexList& cells);
 

@@ -38,6 +38,8 @@ public:
     // While Selecting, after each gene: its records and those of the genes before it are done,
     // of nRecords.
     virtual void OnSelectionProgress(int /*iRecordsDone*/, int /*nRecords*/) {}
+    // A probe check has checked nChecked of its nProbes probes.
+    virtual void OnProbesChecked(int /*nChecked*/, int /*nProbes*/) {}
     // May be asked from several search workers at once.
     virtual bool StopRequested() const { return false; }
 };

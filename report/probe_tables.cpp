@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string_view>
 
 #include "model/nucleotide.h"
 #include "model/number_text.h"
@@ -9,20 +11,47 @@
 namespace kestrel {
 namespace {
 
+// (L - iMisMatch) / L, as the report's similarity column.
+double Similarity(int iMisMatch, int L) { return static_cast<double>(L - iMisMatch) / L; }
+
 // What both files say about one probe.
 struct ProbeFacts {
     const Gene& gene;
     std::string strSequence;
     int nGc = 0;
-    double dSimilarity = 0.0;  // (L - iMisMatch) / L, as the report's similarity column
+    double dSimilarity = 0.0;
 
     ProbeFacts(const std::vector<Gene>& vGenes, const ProbeRecord& probe, int L) : gene(vGenes[probe.iGene]) {
         const std::uint8_t* pBases = gene.vSeq.data() + probe.iStart;
         strSequence = DecodeBases(pBases, static_cast<std::size_t>(L));
         nGc = GcCount(pBases, L);
-        dSimilarity = static_cast<double>(L - probe.iMisMatch) / L;
+        dSimilarity = Similarity(probe.iMisMatch, L);
     }
 };
+
+// The values that the record and check tables share, in their columns' order and forms.
+constexpr char kCriteriaHeader[] =
+    "closest_non_target\tdistance\tsimilarity\tfree_energy\tavg_deviation\tcontig_match\ttm\tgc_percent";
+
+struct CriteriaValues {
+    const std::string& strHit;
+    int iMisMatch;
+    double dFreeEnergy;
+    int iAvgDev;
+    int iContigMatch;
+    double dTm;
+    int nGc;
+};
+
+std::string CriteriaFields(const CriteriaValues& v, int L) {
+    return v.strHit + "\t" + std::to_string(v.iMisMatch) + "\t" + FormatShortest(Similarity(v.iMisMatch, L)) + "\t" +
+           FormatShortest(v.dFreeEnergy) + "\t" + std::to_string(v.iAvgDev) + "\t" + std::to_string(v.iContigMatch) +
+           "\t" + FormatShortest(v.dTm) + "\t" + FormatShortest(v.nGc * 100.0 / L);
+}
+
+std::string HitName(const std::vector<Gene>& vGenes, int iHitGene) {
+    return iHitGene >= 0 ? vGenes[iHitGene].strName : "";
+}
 
 // The group of gene g as table columns or as FASTA words, or nothing without groups; with common
 // probes also the sequence the target was taken from and its group's number of sequences.
@@ -42,6 +71,11 @@ std::string GroupOf(const GroupOutputs& groups, int g, bool bFasta) {
 std::string GroupHeaders(const GroupOutputs& groups) {
     if (!groups.pGroups) return {};
     return groups.pCommon ? "\tgroup\ttaken_from\tgroup_sequences" : "\tgroup";
+}
+
+// The closest_strand column.
+const char* HitStrand(int iHitGene, std::uint8_t byHitStrand) {
+    return iHitGene < 0 ? "\t" : byHitStrand ? "\tantisense" : "\tsense";
 }
 
 }  // namespace
@@ -149,10 +183,8 @@ std::string ProbeRecordTable(const std::vector<Gene>& vGenes, const std::vector<
 }
 
 std::string ProbeRecordHeader(const GroupOutputs& groups) {
-    return std::string(
-               "gene\tstart\tclosest_non_target\tdistance\tsimilarity\tfree_energy\tavg_deviation\t"
-               "contig_match\ttm\tgc_percent\tsequence") +
-           GroupHeaders(groups) + (groups.bHitStrand ? "\tclosest_strand\n" : "\n");
+    return std::string("gene\tstart\t") + kCriteriaHeader + "\tsequence" + GroupHeaders(groups) +
+           (groups.bHitStrand ? "\tclosest_strand\n" : "\n");
 }
 
 std::string ProbeRecordRows(const std::vector<Gene>& vGenes, std::span<const ProbeRecord> vProbes, int L,
@@ -160,14 +192,64 @@ std::string ProbeRecordRows(const std::vector<Gene>& vGenes, std::span<const Pro
     std::string str;
     for (const ProbeRecord& probe : vProbes) {
         const ProbeFacts facts(vGenes, probe, L);
-        const std::string strHit = probe.iHitGene >= 0 ? vGenes[probe.iHitGene].strName : "";
-        str += facts.gene.strName + "\t" + std::to_string(probe.iStart + 1) + "\t" + strHit + "\t" +
-               std::to_string(probe.iMisMatch) + "\t" + FormatShortest(facts.dSimilarity) + "\t" +
-               FormatShortest(probe.dFreeEnergy) + "\t" + std::to_string(probe.iAvgDev) + "\t" +
-               std::to_string(probe.iContigMatch) + "\t" + FormatShortest(probe.dTm) + "\t" +
-               FormatShortest(facts.nGc * 100.0 / L) + "\t" + facts.strSequence + GroupOf(groups, probe.iGene, false);
-        if (groups.bHitStrand) str += probe.iHitGene < 0 ? "\t" : probe.byHitStrand ? "\tantisense" : "\tsense";
+        const std::string strHit = HitName(vGenes, probe.iHitGene);
+        str += facts.gene.strName + "\t" + std::to_string(probe.iStart + 1) + "\t" +
+               CriteriaFields({strHit, probe.iMisMatch, probe.dFreeEnergy, probe.iAvgDev, probe.iContigMatch, probe.dTm,
+                               facts.nGc},
+                              L) +
+               "\t" + facts.strSequence + GroupOf(groups, probe.iGene, false);
+        if (groups.bHitStrand) str += HitStrand(probe.iHitGene, probe.byHitStrand);
         str += "\n";
+    }
+    return str;
+}
+
+std::string ProbeCheckTable(const std::vector<Gene>& vGenes, const std::vector<GivenProbe>& vProbes,
+                            const std::vector<CheckedProbe>& vChecked, const GroupOutputs& groups) {
+    std::string str = std::string("probe\tlength\ttargets\ttarget_names\t") + kCriteriaHeader + "\tverdict\tsequence" +
+                      (groups.pGroups ? "\ttarget_groups" : "") + (groups.bHitStrand ? "\tclosest_strand\n" : "\n");
+    for (std::size_t k = 0; k < vProbes.size(); ++k) {
+        const GivenProbe& probe = vProbes[k];
+        const CheckedProbe& checked = vChecked[k];
+        const int m = static_cast<int>(probe.vSeq.size());
+        std::string strTargets, strGroups;
+        std::vector<int> vGroupsNamed;
+        for (const int g : checked.vTargets) {
+            strTargets += (strTargets.empty() ? "" : ",") + vGenes[g].strName;
+            if (!groups.pGroups) continue;
+            const int iGroup = groups.pGroups->vGroupOf[g];
+            if (std::find(vGroupsNamed.begin(), vGroupsNamed.end(), iGroup) != vGroupsNamed.end()) continue;
+            vGroupsNamed.push_back(iGroup);
+            strGroups += (strGroups.empty() ? "" : ",") + groups.pGroups->vGroupNames[iGroup];
+        }
+        const std::string strHit = HitName(vGenes, checked.iHitGene);
+        str += probe.strName + "\t" + std::to_string(m) + "\t" + std::to_string(checked.vTargets.size()) + "\t" +
+               strTargets + "\t" +
+               CriteriaFields({strHit, checked.iMisMatch, checked.dFreeEnergy, checked.iAvgDev, checked.iContigMatch,
+                               checked.dTm, GcCount(probe.vSeq.data(), m)},
+                              m) +
+               "\t" +
+               (checked.verdict == WindowStep::Kept ? "passes"
+                                                    : kWindowStepNames[static_cast<int>(checked.verdict)].pszColumn) +
+               "\t" + probe.strLetters + (groups.pGroups ? "\t" + strGroups : "");
+        if (groups.bHitStrand) str += HitStrand(checked.iHitGene, checked.byHitStrand);
+        str += "\n";
+    }
+    return str;
+}
+
+std::string FittingDataset(const std::vector<GivenProbe>& vProbes, const std::vector<CheckedProbe>& vChecked,
+                           const std::vector<ProbeSignal>& vSignals) {
+    std::map<std::string_view, std::size_t> byName;
+    for (std::size_t k = 0; k < vProbes.size(); ++k) byName.emplace(vProbes[k].strName, k);
+    std::string str = "probe\tselector\tsignal\tsimilarity\tcontig_match\tfree_energy\n";
+    for (const ProbeSignal& signal : vSignals) {
+        const std::size_t k = byName.at(signal.strProbe);
+        const CheckedProbe& checked = vChecked[k];
+        const int m = static_cast<int>(vProbes[k].vSeq.size());
+        str += signal.strProbe + "\t" + std::to_string(signal.iSelector) + "\t" + FormatShortest(signal.dSignal) +
+               "\t" + FormatShortest(Similarity(checked.iMisMatch, m)) + "\t" + std::to_string(checked.iContigMatch) +
+               "\t" + FormatShortest(checked.dFreeEnergy) + "\n";
     }
     return str;
 }

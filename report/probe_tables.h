@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "model/checked_probe.h"
 #include "model/design_result.h"
 #include "model/gene.h"
 #include "model/gene_groups.h"
@@ -65,5 +66,18 @@ std::string ProbeRecordTable(const std::vector<Gene>& vGenes, const std::vector<
 std::string ProbeRecordHeader(const GroupOutputs& groups = {});
 std::string ProbeRecordRows(const std::vector<Gene>& vGenes, std::span<const ProbeRecord> vProbes, int L,
                             const GroupOutputs& groups = {});
+
+// The check of every probe as a tab-separated table with a header line: probe, length, the number
+// and the names (comma-separated) of its targets, then the columns it shares with the record
+// table, by the same names and written alike, the verdict ("passes" or the column of the gene
+// summary table for the step it fails) and the sequence as given; with groups the groups of its
+// targets ("target_groups"), with both strands the closest non-target's strand.
+std::string ProbeCheckTable(const std::vector<Gene>& vGenes, const std::vector<GivenProbe>& vProbes,
+                            const std::vector<CheckedProbe>& vChecked, const GroupOutputs& groups = {});
+
+// The dataset that fitting reads: a header line, then per signal the probe, selector, signal,
+// similarity as a fraction, longest contiguous match and free energy of its probe.
+std::string FittingDataset(const std::vector<GivenProbe>& vProbes, const std::vector<CheckedProbe>& vChecked,
+                           const std::vector<ProbeSignal>& vSignals);
 
 }  // namespace kestrel

@@ -5,12 +5,12 @@
 set -eu
 
 PACKAGES="cmake make g++ ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libedlib-dev primer3 python3 locales snakemake \
+qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libedlib-dev python3-edlib primer3 python3 locales snakemake \
 zlib1g-dev nettle-dev libhts-dev libgff-dev gffread bedtools clang libclang-rt-14-dev chromium \
 help2man librsvg2-bin dpkg-dev file man-db lintian desktop-file-utils appstream"
 # chromium: the HTML report is checked as rendered, in headless Chromium.
 # gffread and bedtools: the tests' references for the sequences built from an annotation and
-# for the probes' BED lines.
+# for the probes' BED lines. python3-edlib: the distances of a probe check are compared with edlib's.
 # On amd64, the cross compiler and qemu-aarch64 of the tests' ARM64 step (scripts/arm64-check.sh).
 if [ "$(dpkg --print-architecture)" = amd64 ]; then
     PACKAGES="$PACKAGES crossbuild-essential-arm64 qemu-user"

@@ -691,6 +691,160 @@ TEST_F(KestrelDesignTest, CandidateTableHoldsEverySearchRecordInFull) {
     }
 }
 
+// The rows of a table with a header line, by the value of their first column, as column name to
+// value.
+std::map<std::string, std::map<std::string, std::string>> TableRows(const std::string& strTable) {
+    const std::vector<std::string> vLines = SplitLines(strTable);
+    std::map<std::string, std::map<std::string, std::string>> rows;
+    if (vLines.empty()) return rows;
+    const std::vector<std::string> vHeader = SplitTabs(vLines[0]);
+    for (std::size_t i = 1; i < vLines.size(); ++i) {
+        const std::vector<std::string> f = SplitTabs(vLines[i]);
+        std::map<std::string, std::string>& row = rows[f[0]];
+        for (std::size_t k = 0; k < f.size() && k < vHeader.size(); ++k) row[vHeader[k]] = f[k];
+    }
+    return rows;
+}
+
+TEST_F(KestrelDesignTest, CheckOfCandidateWindowsGivesTheirRecordedValues) {
+    fs::copy_file(fs::path(KESTREL_SOURCE_DIR) / "examples" / "genes.fa", m_dir / "real.fa");
+    for (const int L : {50, 70}) {
+        SCOPED_TRACE(L);
+        const std::string strLength = std::to_string(L);
+        ASSERT_EQ(Run({"--probe-length", strLength, "--candidates", "candidates.tsv", "real.fa"}).iExit, 0);
+        // The candidates' windows as probes named GENE_START, on the genes' strand and the other.
+        std::map<std::string, std::map<std::string, std::string>> candidates;
+        std::string strSense, strAntisense, strSignals;
+        const std::vector<std::string> vLines = SplitLines(ReadFile(m_dir / "candidates.tsv"));
+        const std::vector<std::string> vHeader = SplitTabs(vLines[0]);
+        for (std::size_t i = 1; i < vLines.size(); ++i) {
+            const std::vector<std::string> f = SplitTabs(vLines[i]);
+            const std::string strName = f[0] + "_" + f[1];
+            for (std::size_t k = 0; k < f.size(); ++k) candidates[strName][vHeader[k]] = f[k];
+            strSense += ">" + strName + "\n" + f.back() + "\n";
+            strAntisense += ">" + strName + "\n" + ReverseComplement(f.back()) + "\n";
+            strSignals += strName + "\t" + std::to_string(i % 3) + "\t" + std::to_string(i % 7) + ".5\n";
+        }
+        ASSERT_GT(candidates.size(), 1000u);
+        WriteFile(m_dir / "sense.fa", strSense);
+        WriteFile(m_dir / "antisense.fa", strAntisense);
+        WriteFile(m_dir / "signals.tsv", strSignals);
+        const RunResult sense =
+            Run({"--probe-length", strLength, "--check", "sense.fa", "real.fa", "--check-output", "-"});
+        ASSERT_EQ(sense.iExit, 0) << sense.strErr;
+        EXPECT_EQ(sense.strErr, "Probes checked: " + std::to_string(candidates.size()) + " probes, " +
+                                    std::to_string(candidates.size()) + " pass. Table: -\n");
+        const auto checked = TableRows(sense.strOut);
+        ASSERT_EQ(checked.size(), candidates.size());
+        for (const auto& [strName, row] : checked) {
+            SCOPED_TRACE(strName);
+            const std::map<std::string, std::string>& candidate = candidates.at(strName);
+            EXPECT_EQ(row.at("targets"), "1");
+            EXPECT_EQ(row.at("target_names"), candidate.at("gene"));
+            for (const char* pszColumn : {"closest_non_target", "distance", "similarity", "free_energy",
+                                          "avg_deviation", "contig_match", "tm", "gc_percent", "sequence"})
+                EXPECT_EQ(row.at(pszColumn), candidate.at(pszColumn)) << pszColumn;
+            EXPECT_EQ(row.at("verdict"), "passes");
+        }
+        // Reverse complements with --antisense: the same values; the sequence as given.
+        ASSERT_EQ(Run({"--probe-length", strLength, "--check", "antisense.fa", "--antisense", "real.fa",
+                       "--check-output", "antisense.tsv"})
+                      .iExit,
+                  0);
+        for (const auto& [strName, row] : TableRows(ReadFile(m_dir / "antisense.tsv"))) {
+            std::map<std::string, std::string> sameRow = checked.at(strName);
+            sameRow["sequence"] = ReverseComplement(sameRow["sequence"]);
+            EXPECT_EQ(row, sameRow) << strName;
+        }
+        // With signals, fitting's dataset that fitting reads.
+        ASSERT_EQ(Run({"--probe-length", strLength, "--check", "sense.fa", "real.fa", "--signals", "signals.tsv",
+                       "--check-output", "dataset.tsv"})
+                      .iExit,
+                  0);
+        const std::vector<std::string> vDataset = SplitLines(ReadFile(m_dir / "dataset.tsv"));
+        ASSERT_EQ(vDataset.size(), candidates.size() + 1);
+        EXPECT_EQ(vDataset[0], "probe\tselector\tsignal\tsimilarity\tcontig_match\tfree_energy");
+        const std::vector<std::string> f = SplitTabs(vDataset[1]);
+        ASSERT_EQ(f.size(), 6u);
+        EXPECT_EQ(f[1] + "\t" + f[2], "1\t1.5");
+        EXPECT_EQ(f[3] + "\t" + f[4] + "\t" + f[5], checked.at(f[0]).at("similarity") + "\t" +
+                                                        checked.at(f[0]).at("contig_match") + "\t" +
+                                                        checked.at(f[0]).at("free_energy"));
+        const fs::path fitPath = m_root / "fitting.txt";
+        const std::string strFit = std::string(FITTING_BIN) + " -f " + (m_dir / "dataset.tsv").string() +
+                                   " -t 3 -n 0.5 -o a -r 1 > " + fitPath.string() + " 2>&1";
+        EXPECT_EQ(std::system(strFit.c_str()), 0) << ReadFile(fitPath);
+        EXPECT_NE(ReadFile(fitPath).find("formula"), std::string::npos) << ReadFile(fitPath);
+    }
+}
+
+TEST_F(KestrelDesignTest, CheckRefusesBadProbesAndSignalsNamingFileAndLine) {
+    struct Case {
+        const char* pszProbes;
+        const char* pszSignals;
+        int iExit;
+        const char* pszError;
+    };
+    const std::string strProbe = m_genes[1].strSeq.substr(30, 40);
+    const std::string strGood =
+        ">p1\n" + strProbe + "\n>p2 second\n" + strProbe.substr(0, 20) + "\n" + strProbe.substr(20) + "\n";
+    const std::string strLong = ">p1\n" + std::string(129, 'A') + "\n";
+    const Case aCases[] = {
+        {">p1\nACGTACGXAC\n", nullptr, 1, "probes.fa, line 2: 'X' in probe p1 is not A, C, G, T or N\n"},
+        {">p1\nACGTACG\n", nullptr, 1, "probes.fa, line 1: probe p1 has 7 bases; a probe has 8 to 128\n"},
+        {">p1\nACGTACGTAC\n>p2\n", nullptr, 1, "probes.fa, line 3: probe p2 has 0 bases"},
+        {strLong.c_str(), nullptr, 1, "probes.fa, line 1: probe p1 has 129 bases"},
+        {"", nullptr, 1, "probes.fa: no probes"},
+        {"ACGTACGTAC\n", nullptr, 1, "probes.fa, line 1: bases before the first >NAME line"},
+        {">p1\nACGTACGTAC\n>p1\nACGTACGTAA\n", nullptr, 1, "probes.fa, line 3: probe p1 is named on line 1 already"},
+        {"> p1\nACGTACGTAC\n", nullptr, 1, "probes.fa, line 1: a probe without a name"},
+        {strGood.c_str(), "p1\t1\n", 1,
+         "signals.tsv, line 1: \"p1\t1\" is not probe<TAB>selector<TAB>signal (2 fields)"},
+        {strGood.c_str(), "p1\t1\t2.5\np2\t1.5\t3\n", 1, "signals.tsv, line 2: selector \"1.5\""},
+        {strGood.c_str(), "p1\t1\t2,5\n", 1, "signals.tsv, line 1: signal \"2,5\""},
+        {strGood.c_str(), "probe\tselector\tsignal\np3\t1\t2\n", 1,
+         "signals.tsv, line 2: probe p3 is not in the probe file"},
+        {strGood.c_str(), "", 1, "signals.tsv: no signals"},
+    };
+    for (const Case& c : aCases) {
+        WriteFile(m_dir / "probes.fa", c.pszProbes);
+        std::vector<std::string> vArgs = {"--check", "probes.fa", "genes.fa", "--check-output", "table.tsv"};
+        if (c.pszSignals) {
+            WriteFile(m_dir / "signals.tsv", c.pszSignals);
+            vArgs.insert(vArgs.end(), {"--signals", "signals.tsv"});
+        }
+        ExpectRefusal(vArgs, c.iExit, std::string("kestrel-design: ") + c.pszError, WorkFiles());
+    }
+    WriteFile(m_dir / "probes.fa", strGood);
+    const Refusal aUsage[] = {
+        {{"--check", "probes.fa", "genes.fa"}, 2, "--check: missing --check-output TABLE"},
+        {{"--check-output", "t.tsv", "genes.fa"}, 2, "--check-output: needs --check PROBES"},
+        {{"--signals", "s.tsv", "genes.fa"}, 2, "--signals: needs --check PROBES"},
+        {{"--check", "probes.fa", "--fasta", "f.fa", "genes.fa", "--check-output", "t.tsv"},
+         2,
+         "--fasta: a check writes only --check-output"},
+        {{"--check", "probes.fa", "genes.fa", "--check-output", "probes.fa"},
+         2,
+         "--check-output probes.fa is --check probes.fa"},
+        {{"--check", "missing.fa", "genes.fa", "--check-output", "t.tsv"}, 1, "missing.fa: cannot be opened"},
+    };
+    for (const Refusal& c : aUsage) ExpectRefusal(c.vArgs, c.iExit, c.strError, WorkFiles());
+    // Both probes pass; p2 spans two lines.
+    const RunResult good = Run({"--check", "probes.fa", "genes.fa", "--check-output", "-", "--quiet"});
+    EXPECT_EQ(good.iExit, 0);
+    EXPECT_EQ(TableRows(good.strOut).at("p2").at("sequence"), strProbe);
+    // With groups and both strands the table ends in the targets' groups and the closest strand.
+    WriteFile(m_dir / "groups.tsv", "beta\tB\ngamma\tB\n");
+    const RunResult grouped = Run({"--check", "probes.fa", "genes.fa", "--check-output", "-", "--quiet", "--groups",
+                                   "groups.tsv", "--both-strands"});
+    ASSERT_EQ(grouped.iExit, 0) << grouped.strErr;
+    EXPECT_TRUE(SplitLines(grouped.strOut)[0].ends_with("\tverdict\tsequence\ttarget_groups\tclosest_strand"));
+    const std::map<std::string, std::string> p1 = TableRows(grouped.strOut).at("p1");
+    EXPECT_EQ(p1.at("target_groups"), "B");
+    EXPECT_NE(p1.at("closest_non_target"), "gamma");  // of the targets' group
+    EXPECT_TRUE(p1.at("closest_strand") == "sense" || p1.at("closest_strand") == "antisense");
+}
+
 TEST_F(KestrelDesignTest, SortOrderRanksByItsFirstCriterion) {
     struct Case {
         const char* pszOrder;

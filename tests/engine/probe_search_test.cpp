@@ -195,15 +195,7 @@ TEST_F(ProbeSearch, ShortGenesAndTheRangeStillReportProgress) {
 }
 
 TEST_F(ProbeSearch, ThreadCountChangesNothing) {
-    // Genes cut from one pool with scattered substitutions: some windows are close to other
-    // genes, some share long stretches, most are free.
-    const std::string strPool = RandomBases(rng, 600);
-    std::vector<std::string> vLetters;
-    for (int g = 0; g < 7; ++g) {
-        std::string str = strPool.substr(40 * g, 240 + 10 * g);
-        for (std::size_t i = g; i < str.size(); i += 9 + g) str[i] = str[i] == 'T' ? 'G' : 'T';
-        vLetters.push_back(str);
-    }
+    std::vector<std::string> vLetters = testing::PooledGenes(rng, 600, 7, 240);
     vLetters.push_back(RandomBases(rng, 300));
     vGenes = MakeGenes(vLetters);
     params.iProbeLength = 40;

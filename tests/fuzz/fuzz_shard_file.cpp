@@ -7,6 +7,7 @@
 // design finishes on it.
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -68,13 +69,17 @@ std::vector<std::string> ShardTexts(std::string_view strInput) {
 }
 
 // Every record starts within its gene and names a gene or none as the closest; the counts add up.
-bool FitsTheGenes(const kestrel::SearchResult& search, const std::vector<kestrel::Gene>& vGenes, int L) {
+bool RecordsFit(const std::vector<kestrel::ProbeRecord>& vRecords, const std::vector<kestrel::Gene>& vGenes, int L) {
     const int nGenes = static_cast<int>(vGenes.size());
-    for (const kestrel::ProbeRecord& record : search.vProbes)
+    for (const kestrel::ProbeRecord& record : vRecords)
         if (record.iGene < 0 || record.iGene >= nGenes || record.iStart < 0 ||
             record.iStart + L > static_cast<int>(vGenes[record.iGene].vSeq.size()) || record.iHitGene < -1 ||
             record.iHitGene >= nGenes)
             return false;
+    return true;
+}
+
+bool CountsFit(const kestrel::SearchResult& search, const std::vector<kestrel::Gene>& vGenes, int L) {
     for (const kestrel::GeneWindowCounts& counts : search.vCounts)
         if (counts.Windows() != kestrel::WindowCount(static_cast<int>(vGenes[counts.iGene].vSeq.size()), L))
             return false;
@@ -96,9 +101,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         if (!again.shard || kestrel::ShardFileText(*again.shard) != strAgain) std::abort();
     }
     if (vPaths.empty()) return 0;
-    const kestrel::MergedShards merged = kestrel::MergeShards(vPaths, fixture.vGenes, fixture.strSha256);
+    kestrel::MergedShards merged = kestrel::MergeShards(vPaths, fixture.vGenes, fixture.strSha256);
     if (!merged.params) return 0;
-    if (!FitsTheGenes(merged.search, fixture.vGenes, merged.params->iProbeLength)) std::abort();
+    const int L = merged.params->iProbeLength;
+    if (!CountsFit(merged.search.summary, fixture.vGenes, L)) std::abort();
+    // The records are checked as the design reads them, target by target.
+    const auto readNext = merged.search.readNextTarget;
+    merged.search.readNextTarget = [&](std::vector<kestrel::ProbeRecord>& vRecords) {
+        std::optional<std::string> error = readNext(vRecords);
+        if (!error && !RecordsFit(vRecords, fixture.vGenes, L)) std::abort();
+        return error;
+    };
     Quiet quiet;
     kestrel::CKestrelDoc doc(quiet);
     doc.strInputPath = fixture.dir.File("genes.fa");  // the report goes beside it
@@ -106,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     doc.params = *merged.params;
     kestrel::DesignRunOptions options;
     options.iThreads = 1;
-    options.pSearched = &merged.search;
+    options.pReadTargets = &merged.search;
     if (kestrel::RunDesign(doc, quiet, options) != kestrel::DesignOutcome::Designed) std::abort();
     return 0;
 }

@@ -48,4 +48,18 @@ inline std::string RandomBases(std::mt19937& rng, std::size_t n, std::string_vie
     return str;
 }
 
+// nGenes letters cut from one random pool of nPool bases, gene g from base 40 g on with
+// iLength + 10 g bases, with scattered substitutions: some windows are close to other genes, some
+// share long stretches, most are free.
+inline std::vector<std::string> PooledGenes(std::mt19937& rng, std::size_t nPool, int nGenes, int iLength) {
+    const std::string strPool = RandomBases(rng, nPool);
+    std::vector<std::string> vLetters;
+    for (int g = 0; g < nGenes; ++g) {
+        std::string str = strPool.substr(40 * g, iLength + 10 * g);
+        for (std::size_t i = g; i < str.size(); i += 9 + g) str[i] = str[i] == 'T' ? 'G' : 'T';
+        vLetters.push_back(str);
+    }
+    return vLetters;
+}
+
 }  // namespace kestrel::testing
