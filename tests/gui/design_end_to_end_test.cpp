@@ -11,6 +11,7 @@
 
 #include "gui/kestrel_view.h"
 #include "gui/main_frame.h"
+#include "gui/results_area.h"
 #include "tests/support/report_text.h"
 #include "ui_test_support.h"
 
@@ -133,6 +134,32 @@ private slots:
             genes.insert(gene.captured(1).toInt());
         }
         QCOMPARE(genes.size(), std::size_t{12});
+    }
+
+    // Common probes from the window are the headless run's with the same options, and the results
+    // name the groups.
+    void commonProbesFromTheWindowAreTheHeadlessOnes() {
+        const QString strGeneFile = FilePath(m_filesDir, "isoforms.fa");
+        QFile::remove(strGeneFile);
+        QVERIFY(QFile::copy(KESTREL_SOURCE_DIR "/examples/isoforms.fa", strGeneFile));
+        RecordingMessages messages;
+        CMainFrame frame(messages);
+        QVERIFY(frame.OpenDocumentFile(strGeneFile));
+        frame.Document().grouping = {.source = GroupSource::Headers, .bCommonProbes = true};
+        frame.OnDesign();
+        QTRY_VERIFY_WITH_TIMEOUT(!frame.IsDesignRunning(), 120000);
+        QCOMPARE(messages.vMessages, std::vector<std::string>{"Probes designed."});
+        QCOMPARE(frame.Results().Snapshot()->vGenes.front().strName, std::string("ENSKESG00000000001.1"));
+
+        const QString strWindowReport = FilePath(m_filesDir, "isoforms-window.out");
+        QFile::remove(strWindowReport);
+        QVERIFY(QFile::rename(strGeneFile + ".out", strWindowReport));
+        QCOMPARE(
+            QProcess::execute(KESTREL_DESIGN_BIN, {"--quiet", "--groups", "headers", "--common-probes", strGeneFile}),
+            0);
+        const QStringList windowLines = ReportLines(strWindowReport);
+        QVERIFY(windowLines.contains("N Genes\t7\r"));
+        QCOMPARE(windowLines, ReportLines(strGeneFile + ".out"));
     }
 
     // The groups are read as the design starts: the group file's refusal stops it there, and the
