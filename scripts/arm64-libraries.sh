@@ -1,5 +1,5 @@
 #!/bin/sh
-# Unpacks the arm64 libraries that the ARM64 cross build links (zlib, Edlib, GoogleTest, htslib,
+# Unpacks the arm64 libraries that the ARM64 cross build links (zlib, Edlib, GoogleTest, nettle, htslib,
 # libgff) from Debian's arm64 packages into ROOT, without installing them: the amd64 system stays
 # as it is.
 # Only their static archives are kept, so that the programs need no arm64 library at run time but
@@ -11,7 +11,7 @@ set -eu
 ROOT=$1
 # htslib and libgff read genomes and annotations; htslib's own libraries come with it, as archives.
 PACKAGES="zlib1g-dev libedlib-dev libgtest-dev libgmock-dev libhts-dev libhtscodecs-dev libbz2-dev libdeflate-dev \
-liblzma-dev libgff-dev"
+liblzma-dev libgff-dev nettle-dev"
 QT_PACKAGES="qt6-base-dev qt6-charts-dev libqt6opengl6-dev qmake6 libgl-dev libglx-dev libopengl-dev \
 libgl1 libglx0 libopengl0 libglvnd0 libvulkan-dev libqt6core6 libqt6gui6 libqt6widgets6 libqt6charts6 \
 libqt6opengl6 libqt6openglwidgets6 libqt6test6 libqt6dbus6 libqt6network6 libqt6concurrent6 \
