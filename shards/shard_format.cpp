@@ -2,10 +2,10 @@
 
 #include <array>
 #include <cerrno>
-#include <filesystem>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string_view>
 #include <variant>
