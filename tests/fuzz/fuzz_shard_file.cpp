@@ -96,9 +96,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         if (!again.shard || kestrel::ShardFileText(*again.shard) != strAgain) std::abort();
     }
     if (vPaths.empty()) return 0;
-    const kestrel::MergedShards merged = kestrel::MergeShards(vPaths, fixture.vGenes, fixture.strSha256);
+    kestrel::MergedShards merged = kestrel::MergeShards(vPaths, fixture.vGenes, fixture.strSha256);
     if (!merged.params) return 0;
-    if (!FitsTheGenes(merged.search, fixture.vGenes, merged.params->iProbeLength)) std::abort();
+    // The records as the merge hands them over again; the files have not changed.
+    kestrel::SearchResult search = merged.search.summary;
+    std::vector<kestrel::ProbeRecord> vTarget;
+    for (std::size_t i = 0; i < search.vCounts.size(); ++i) {
+        if (merged.search.readNextTarget(vTarget)) std::abort();
+        search.vProbes.insert(search.vProbes.end(), vTarget.begin(), vTarget.end());
+    }
+    if (!FitsTheGenes(search, fixture.vGenes, merged.params->iProbeLength)) std::abort();
+    merged = kestrel::MergeShards(vPaths, fixture.vGenes, fixture.strSha256);
     Quiet quiet;
     kestrel::CKestrelDoc doc(quiet);
     doc.strInputPath = fixture.dir.File("genes.fa");  // the report goes beside it
@@ -106,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     doc.params = *merged.params;
     kestrel::DesignRunOptions options;
     options.iThreads = 1;
-    options.pSearched = &merged.search;
+    options.pReadTargets = &merged.search;
     if (kestrel::RunDesign(doc, quiet, options) != kestrel::DesignOutcome::Designed) std::abort();
     return 0;
 }
