@@ -45,14 +45,14 @@ DesignResult MadeUpResult(const std::vector<Gene>& vGenes, long long nSelected) 
         result.vbyProbeFlags[g] = nPicked > 0 ? 1 : 0;
         const int nRecords = nPicked * (kUnselectedPerSelected + 1);
         for (int r = 0; r < nRecords; ++r) {
-            ProbeRecord probe{.iStart = static_cast<int>(static_cast<long long>(r) * nWindows / nRecords),
+            ProbeRecord probe{.dFreeEnergy = -static_cast<double>(rng() % 3000) / 100.0,
+                              .dTm = tm(rng),
+                              .iStart = static_cast<int>(static_cast<long long>(r) * nWindows / nRecords),
                               .iGene = static_cast<int>(g),
-                              .iMisMatch = static_cast<int>(rng() % 20) + 8,
-                              .dFreeEnergy = -static_cast<double>(rng() % 3000) / 100.0,
-                              .iContigMatch = static_cast<int>(rng() % 8) + 8,
-                              .iAvgDev = static_cast<int>(rng() % 25),
-                              .bSelected = static_cast<std::uint8_t>(r % (kUnselectedPerSelected + 1) == 0),
-                              .dTm = tm(rng)};
+                              .iMisMatch = static_cast<std::int16_t>(rng() % 20 + 8),
+                              .iContigMatch = static_cast<std::int16_t>(rng() % 8 + 8),
+                              .iAvgDev = static_cast<std::int16_t>(rng() % 25),
+                              .bSelected = static_cast<std::uint8_t>(r % (kUnselectedPerSelected + 1) == 0)};
             result.vProbes.push_back(probe);
         }
         result.iTotalLength += static_cast<int>(vGenes[g].vSeq.size());

@@ -1,4 +1,5 @@
 // kestrel-design: the probe design of the desktop program, headless.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -77,6 +78,10 @@ int Run(const ToolOptions& options) {
 }  // namespace kestrel
 
 int main(int argc, char* argv[]) {
+    // Arrays above 256 KiB (a shard's text and records, the Tm marks) are mapped apart and given
+    // back when freed. Left to itself, glibc raises this bound after the first such free, and a
+    // merge then keeps the space of every shard it has read on its heap.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     using kestrel::CommandLine;
     const CommandLine cmd = kestrel::ParseCommandLine(argc - 1, argv + 1);
     switch (cmd.kind) {

@@ -229,7 +229,7 @@ private:
         r.iGene = g;
         r.dFreeEnergy = energy.dFreeEnergy;
         r.iContigMatch = iContigMatch;
-        r.iAvgDev = static_cast<std::int32_t>(std::floor(energy.dDeviation + 0.5));
+        r.iAvgDev = static_cast<std::int16_t>(std::floor(energy.dDeviation + 0.5));
         r.bSelected = 1;
         r.dTm = ProbeTm(m_in.vGenes[g], s, L);
         return r;

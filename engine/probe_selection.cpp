@@ -150,6 +150,10 @@ bool TmStep::Keeps(double dTm) const {
 }
 
 void AddSelectedTmMarks(std::span<const ProbeRecord> vProbes, std::vector<TmMark>& vMarks) {
+    // Sized at once: growing by doubling would hold the old and the new array together.
+    vMarks.reserve(vMarks.size() +
+                   static_cast<std::size_t>(std::count_if(vProbes.begin(), vProbes.end(),
+                                                          [](const ProbeRecord& r) { return r.bSelected; })));
     for (const ProbeRecord& r : vProbes)
         if (r.bSelected) vMarks.push_back({r.dTm, r.iGene, r.iStart});
 }

@@ -3,26 +3,28 @@
 
 namespace kestrel {
 
-// One candidate probe that passed the unique probe search.
+// One candidate probe that passed the unique probe search. The counts within the probe length
+// (at most 128 bases) take 16 bits and the reals come first, so that a record takes 64 bytes.
 struct ProbeRecord {
-    std::int32_t iScreenScore = 0;
+    double dFreeEnergy = 0.0;
+    double dTm = 0.0;
+    double dCombinedScore = 0.0;
+    double dScore = 0.0;
     std::int32_t iHitPos = -1;
     std::int32_t iHitGene = -1;
     std::int32_t iStart = 0;
     std::int32_t iGene = 0;
-    std::int32_t iMisMatch = 0;
-    double dFreeEnergy = 0.0;
-    std::int32_t iContigMatch = 0;
-    std::int32_t iAvgDev = 0;
+    std::int32_t iNeighbourDistance = 0;
+    std::int16_t iScreenScore = 0;
+    std::int16_t iMisMatch = 0;
+    std::int16_t iContigMatch = 0;
+    std::int16_t iAvgDev = 0;
     std::uint8_t bSelected = 1;
     std::uint8_t byHitStrand = 0;  // of the closest non-target (iHitGene): 1 its reverse complement
-    double dTm = 0.0;
-    double dCombinedScore = 0.0;
-    double dScore = 0.0;
-    std::int32_t iNeighbourDistance = 0;
 
     bool operator==(const ProbeRecord&) const = default;
 };
+static_assert(sizeof(ProbeRecord) == 64);
 
 // What the melting-temperature step needs of a selected record: a fifth of the record.
 struct TmMark {

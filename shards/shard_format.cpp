@@ -1,10 +1,12 @@
 #include "shards/shard_format.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <span>
 #include <sstream>
@@ -46,7 +48,8 @@ enum class Span {
     Real,         // any finite value
 };
 
-using RecordMember = std::variant<std::int32_t ProbeRecord::*, double ProbeRecord::*, std::uint8_t ProbeRecord::*>;
+using RecordMember = std::variant<std::int32_t ProbeRecord::*, std::int16_t ProbeRecord::*, double ProbeRecord::*,
+                                  std::uint8_t ProbeRecord::*>;
 
 struct RecordField {
     const char* pszName;
@@ -452,10 +455,14 @@ std::string ParseBody(std::string_view strBody, Shard& shard) {
 std::string ReadWholeFile(const std::string& strPath, std::string& strText) {
     std::ifstream in(strPath, std::ios::binary);
     if (!in) return std::strerror(errno);
-    std::ostringstream out;
-    out << in.rdbuf();
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(strPath, error);
+    strText.clear();
+    if (!error) strText.reserve(size);  // a text grown by doubling would be held twice on the way
+    std::array<char, 1 << 16> buffer;
+    while (in.read(buffer.data(), buffer.size()) || in.gcount() > 0)
+        strText.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
     if (in.bad()) return "read error";
-    strText = std::move(out).str();
     return {};
 }
 

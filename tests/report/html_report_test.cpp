@@ -122,16 +122,16 @@ TEST_F(HtmlReportTest, DesignWithoutProbesHasEmptyRowsAndCharts) {
 TEST_F(HtmlReportTest, OneGeneCarriesItsSelectedProbesAsTheReportPrintsThem) {
     vGenes = {MakeGene("GGGCCCAAATTTGGGCCCAAATTTACGTACGTAC", "g1")};
     AddCounts(0, WindowStep::TooClose, 2);
-    result.vProbes = {{.iStart = 10,
+    result.vProbes = {{.dFreeEnergy = -12.3,
+                       .dTm = 79.904,
+                       .iStart = 10,
                        .iGene = 0,
                        .iMisMatch = 5,
-                       .dFreeEnergy = -12.3,
                        .iContigMatch = 14,
                        .iAvgDev = 3,
-                       .bSelected = 1,
-                       .dTm = 79.904},
-                      {.iStart = 2, .iGene = 0, .bSelected = 0, .dTm = 60.0},
-                      {.iStart = 0, .iGene = 0, .iMisMatch = 20, .dFreeEnergy = 0.0, .bSelected = 1, .dTm = 70.5}};
+                       .bSelected = 1},
+                      {.dTm = 60.0, .iStart = 2, .iGene = 0, .bSelected = 0},
+                      {.dFreeEnergy = 0.0, .dTm = 70.5, .iStart = 0, .iGene = 0, .iMisMatch = 20, .bSelected = 1}};
     result.dTmWindowFrom = 69.9;
     result.dTmWindowTo = 79.9;
     const std::string strData = Data();
@@ -156,7 +156,7 @@ TEST_F(HtmlReportTest, ManyGenesOfARangeEachHaveOneRow) {
         vGenes.push_back(MakeGene(std::string(25, "ACGT"[g % 4]), "gene" + std::to_string(g)));
     for (int g = 100; g < 300; ++g) {
         AddCounts(g, WindowStep::Similarity, g % 3 == 0 ? 1 : 0);
-        if (g % 3 == 0) result.vProbes.push_back({.iStart = 0, .iGene = g, .bSelected = 1, .dTm = 70.0});
+        if (g % 3 == 0) result.vProbes.push_back({.dTm = 70.0, .iStart = 0, .iGene = g, .bSelected = 1});
     }
     const std::string strData = Data();
     EXPECT_EQ(Occurrences(strData, "[\"gene"), 200U);
