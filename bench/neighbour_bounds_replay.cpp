@@ -114,7 +114,7 @@ CandidateVerdict ExactVerdict(const Target& target, int k, int nGenes, double dM
         const int d = target.vEnds[static_cast<std::size_t>(k) * nGenes + h].iDistance;
         if (h != target.g && d < verdict.iDistance) {
             verdict.iDistance = d;
-            verdict.iHitGene = h;
+            verdict.iHitSequence = h;
         }
     }
     verdict.bRejected = verdict.iDistance < dMinMismatches;
@@ -125,7 +125,7 @@ CandidateVerdict ExactVerdict(const Target& target, int k, int nGenes, double dM
 // closest gene and distance.
 bool Exact(const CandidateVerdict& verdict, const CandidateVerdict& exact) {
     return verdict.bRejected == exact.bRejected &&
-           (exact.bRejected || (verdict.iHitGene == exact.iHitGene && verdict.iDistance == exact.iDistance));
+           (exact.bRejected || (verdict.iHitSequence == exact.iHitSequence && verdict.iDistance == exact.iDistance));
 }
 
 // What the carrying screen knows of a candidate it has screened: its closest gene so far and an

@@ -46,7 +46,7 @@ inline std::vector<CandidateBlock> CandidateBlocks(const std::vector<Gene>& vGen
 // Whether two screens gave every candidate the same verdict.
 inline bool SameVerdicts(std::span<const CandidateVerdict> a, std::span<const CandidateVerdict> b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const CandidateVerdict& x, const CandidateVerdict& y) {
-        return x.iDistance == y.iDistance && x.iHitGene == y.iHitGene && x.bRejected == y.bRejected;
+        return x.iDistance == y.iDistance && x.iHitSequence == y.iHitSequence && x.bRejected == y.bRejected;
     });
 }
 

@@ -165,7 +165,7 @@ private:
                 CandidateVerdict& verdict = m_vVerdicts[k];
                 if (d < verdict.iDistance) {
                     verdict.iDistance = d;
-                    verdict.iHitGene = h;
+                    verdict.iHitSequence = h;
                 }
                 if (d < settings.dMinMismatches) verdict.bRejected = true;
             }

@@ -447,7 +447,7 @@ TEST(ShardMerge, ReadsTheRecordsAgainAndRefusesAShardChangedMeanwhile) {
         std::string strText;
         std::string strWhy;
     } cases[] = {
-        {"another Tm", real.WithField(ShardRecordLine(0), 10, "1"), "its checksum is another"},
+        {"another Tm", real.WithField(ShardRecordLine(real.shard, 0), 10, "1"), "its checksum is another"},
         {"cut short", real.strText.substr(0, real.strText.size() / 2), "truncated (no end line)"},
     };
     for (const auto& c : cases) {
