@@ -1263,14 +1263,17 @@ protected:
     }
 };
 
-// On the genome with an annotation, on the sequences (the gene file written) without: bedtools
-// gives back every probe of the FASTA, on either strand.
+// On the genome with an annotation (also of common probes), on the sequences (the gene file written)
+// without: bedtools gives back every probe of the FASTA, on either strand.
 TEST_F(AnnotationDesignTest, BedGivesBackEveryProbe) {
     struct Case {
         std::vector<std::string> vInput;
         const char* pszFasta;  // what the BED lines are cut from
     };
-    const Case aCases[] = {{{"--genome", "mouse.fa", "--annotation", "mouse.gtf"}, "mouse.fa"}, {{"genes.fa"}, "t.fa"}};
+    // With common probes a gene's target lies where the transcript it was taken from does.
+    const Case aCases[] = {{{"--genome", "mouse.fa", "--annotation", "mouse.gtf"}, "mouse.fa"},
+                           {{"--genome", "mouse.fa", "--annotation", "mouse.gtf", "--common-probes"}, "mouse.fa"},
+                           {{"genes.fa"}, "t.fa"}};
     for (const Case& c : aCases)
         for (const char* pszStrand : {"", "--antisense"}) {
             std::vector<std::string> vArgs = {"--quiet", "--fasta",  "p.fa", "--bed", "p.bed", "--gene-file-output",
