@@ -198,10 +198,10 @@ void PutEnds(RunFiles& files, const CKestrelDoc& doc, const DesignResult& result
         files.Put(RunFile::Bed, SelectedProbesBed(DesignGenes(doc), placements, result.vProbes, doc.params.iProbeLength,
                                                   options.strand));
     if (files.Has(RunFile::Html))
-        files.Put(RunFile::Html,
-                  HtmlReportText({*options.pHtmlRun, DesignGenes(doc), result, doc.params.iProbeLength,
-                                  // With common probes the genes are the groups already.
-                                  GroupOutputsOf(doc).pCommon ? nullptr : GroupOutputsOf(doc).pGroups, &placements}));
+        files.Put(RunFile::Html, HtmlReportText({*options.pHtmlRun, DesignGenes(doc), result, doc.params.iProbeLength,
+                                                 // With common probes the genes are the groups already.
+                                                 GroupOutputsOf(doc).pCommon ? nullptr : GroupOutputsOf(doc).pGroups,
+                                                 &placements, GroupOutputsOf(doc).pCommon}));
 }
 
 DesignOutcome OutputFailed(CKestrelDoc& doc, const RunFiles& files, std::vector<std::string> vMessages) {

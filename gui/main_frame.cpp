@@ -509,7 +509,8 @@ void CMainFrame::onDesignFinished() {
             // belong to moves (common probes).
             const GroupOutputs groups = GroupOutputsOf(m_doc);
             std::vector<GenomePlacement> vPlacements = DesignPlacements(m_doc);
-            GeneGroups designGroups = groups.pGroups ? *groups.pGroups : GeneGroups{};
+            // With common probes the genes are the groups already.
+            GeneGroups designGroups = groups.pGroups && !groups.pCommon ? *groups.pGroups : GeneGroups{};
             std::vector<Gene> vGenes = DesignGenes(m_doc);
             m_results->SetSnapshot(std::make_shared<CDesignSnapshot>(CDesignSnapshot{
                 std::move(vGenes), m_doc.params, std::move(m_doc.result), m_doc.strInputPath,

@@ -87,6 +87,15 @@ int GenesWithoutProbes(const DesignResult& result) {
     return n;
 }
 
+// A gene as the page names it: with its group, or a common-probe target with where it comes from.
+std::string GeneLabel(const HtmlReportContent& content, const Gene& gene, int g) {
+    if (content.pCommon && g < content.pCommon->Targets())
+        return gene.strName + " (taken from " + content.pCommon->vTakenFrom[g] + ", " +
+               std::to_string(content.pCommon->GroupSize(g)) + " sequences)";
+    if (content.pGroups) return gene.strName + " (" + content.pGroups->vGroupNames[content.pGroups->vGroupOf[g]] + ")";
+    return gene.strName;
+}
+
 // The selected probes column by column, in the order of the report's columns: the gene's row
 // in the gene table, the values (none for the length, which is the probe length), and the
 // sequences as one string. Columns of numbers parse several times faster than rows of them.
@@ -133,10 +142,7 @@ std::string PageData(const HtmlReportContent& content) {
         const Gene& gene = content.vGenes[counts.iGene];
         const int t = static_cast<int>(gene.vSeq.size());
         const int iLast = counts.Windows() == 0 ? -1 : static_cast<int>(LastRemovingStep(counts));
-        const std::string strLabel =
-            content.pGroups
-                ? gene.strName + " (" + content.pGroups->vGroupNames[content.pGroups->vGroupOf[counts.iGene]] + ")"
-                : gene.strName;
+        const std::string strLabel = GeneLabel(content, gene, counts.iGene);
         str += (r > 0 ? ",\n[" : "\n[") + JsonString(strLabel) + "," + Int(t) + "," + Int(WindowCount(t, L)) + "," +
                Int(counts[WindowStep::Kept]) + "," + Int(iLast);
         for (int i = 1; i < kWindowStepCount; ++i) str.append(",").append(Int(counts.aCount[i]));

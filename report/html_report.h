@@ -29,6 +29,9 @@ struct HtmlReportContent {
     const GeneGroups* pGroups = nullptr;  // given: each gene is named with its group, "NAME (GROUP)"
     // Where each gene lies on the genome, when built from an annotation; else empty.
     const std::vector<GenomePlacement>* pPlacements = nullptr;
+    // Common probes: each target, named by its group, with the sequence it was taken from and the
+    // group's number of sequences, "GROUP (taken from NAME, N sequences)".
+    const CommonProbeGenes* pCommon = nullptr;
 };
 
 // The design as one HTML page that needs nothing else to be viewed: the run, its parameters

@@ -1198,8 +1198,11 @@ TEST_F(KestrelDesignTest, CommonProbesLieInEverySequenceOfTheirGroup) {
     };
     for (const Refusal& c : cases) ExpectRefusal(c.vArgs, c.iExit, "kestrel-design: " + c.strError, before);
 
-    ASSERT_EQ(Run({"--quiet", "--groups", "headers", "--common-probes", "--gene-summary", "iso.tsv", "iso.fa"}).iExit,
+    ASSERT_EQ(Run({"--quiet", "--groups", "headers", "--common-probes", "--gene-summary", "iso.tsv", "--html",
+                   "iso.html", "iso.fa"})
+                  .iExit,
               0);
+    EXPECT_NE(ReadFile(m_dir / "iso.html").find("\"GA (taken from A1, 2 sequences)\""), std::string::npos);
     const std::string strReport = ReadFile(m_dir / "iso.fa.out");
     std::set<std::string> genes;
     for (const ReportRow& row : ReportRows(strReport)) {
