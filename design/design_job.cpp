@@ -162,6 +162,9 @@ public:
         return Group(doc);
     }
 
+    // What the grouping warned of, for the HTML page's warnings.
+    const std::vector<std::string>& GroupWarnings() const { return m_vGroupWarnings; }
+
     // Of the bytes as they lie, as the HTML page shows it.
     std::optional<std::string> Sha256() const {
         if (ReadsStandardInput(m_request)) return Sha256Hex(m_strBytes);
@@ -212,9 +215,10 @@ private:
 
     // The groups of the request's grouping, if it asks for one.
     bool Group(CKestrelDoc& doc) {
-        const std::optional<std::vector<std::string>> vWarnings = doc.TakeGroups();
+        std::optional<std::vector<std::string>> vWarnings = doc.TakeGroups();
         if (!vWarnings) return false;
         for (const std::string& strWarning : *vWarnings) m_host.Warn(strWarning);
+        m_vGroupWarnings = std::move(*vWarnings);
         return true;
     }
 
@@ -239,6 +243,7 @@ private:
 
     const DesignRequest& m_request;
     IJobHost& m_host;
+    std::vector<std::string> m_vGroupWarnings;
     std::string m_strBytes;  // the genes read from standard input
 };
 
@@ -259,13 +264,15 @@ std::optional<HtmlRunFacts> HtmlFacts(const DesignRequest& request, const CKestr
     if (!strSha256) return std::nullopt;
     std::vector<std::pair<std::string, std::string>> vOptions = ParameterOptions(doc.params);
     for (auto& option : GroupingOptions(doc.grouping)) vOptions.push_back(std::move(option));
+    std::vector<std::string> vWarnings = InputWarnings(doc.Input());
+    vWarnings.insert(vWarnings.end(), genes.GroupWarnings().begin(), genes.GroupWarnings().end());
     return HtmlRunFacts{InputPath(request),
                         std::move(*strSha256),
                         "kestrel-design " KESTREL_VERSION,
                         request.bMerge ? std::to_string(request.vShardPaths.size()) + " shards"
                                        : std::to_string(ResolveThreadCount(request.iThreads)),
                         std::move(vOptions),
-                        InputWarnings(doc.Input()),
+                        std::move(vWarnings),
                         request.strGenomePath};
 }
 

@@ -1109,12 +1109,14 @@ TEST_F(KestrelDesignTest, GroupOptionsRefuseBadUsageAndBadGroupFiles) {
         {{"--groups", "none.tsv", "genes.fa"}, 1, "none.tsv: cannot be opened"},
     };
     for (const Refusal& c : cases) ExpectRefusal(c.vArgs, c.iExit, "kestrel-design: " + c.strError, before);
-    const RunResult warned = Run({"--quiet", "--groups", "half.tsv", "genes.fa"});
+    const RunResult warned = Run({"--quiet", "--groups", "half.tsv", "--html", "half.html", "genes.fa"});
     EXPECT_EQ(warned.iExit, 0);
     EXPECT_EQ(warned.strErr,
               "kestrel-design: warning: half.tsv: 5 sequences that the file does not name (first \"beta\"): each is a "
               "group of its own\nkestrel-design: warning: half.tsv, line 2: 1 name that no sequence has (first "
               "\"omega\")\n");
+    // The page lists them with the input warnings.
+    EXPECT_NE(ReadFile(m_dir / "half.html").find("5 sequences that the file does not name"), std::string::npos);
 }
 
 TEST_F(KestrelDesignTest, MergeRefusesShardsThatDoNotBelongTogether) {
