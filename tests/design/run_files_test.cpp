@@ -138,7 +138,9 @@ TEST_F(RunFilesTest, FifoGetsTheTextOnlyWhenCommitted) {
         ASSERT_TRUE(files.Open()) << files.Error();
         files.Put(RunFile::Fasta, ">probe\n");
         EXPECT_EQ(received(), "");
-        if (bCommit) ASSERT_TRUE(files.Commit()) << files.Error();
+        if (bCommit) {
+            ASSERT_TRUE(files.Commit()) << files.Error();
+        }
     }
     EXPECT_EQ(received(), ">probe\n");
     EXPECT_TRUE(fs::is_fifo("fifo"));
@@ -161,9 +163,11 @@ TEST_F(RunFilesTest, FailedWriteIntoADeviceChangesNoOutput) {
         EXPECT_EQ(files.Error(), "cannot write " + dir.File("full") + ": No space left on device");
         EXPECT_EQ(files.Failed(), device);
         EXPECT_EQ(Files(), before);
-        for (RunFile kind : kEveryOutput)
-            if (kind != device)
+        for (RunFile kind : kEveryOutput) {
+            if (kind != device) {
                 EXPECT_EQ(ReadFile(files.Path(kind)), "older " + fs::path(files.Path(kind)).filename().string());
+            }
+        }
     }
 }
 
