@@ -165,6 +165,7 @@ QVariant CGeneTableModel::Cell(int iRow, int iColumn, int iRole) const {
         case ColLastStep: {
             if (counts[WindowStep::Kept] > 0) return QString();
             if (counts.Windows() == 0) return QString(kNoWindowsText);
+            if (NotInEverySequenceLast(counts)) return QString(kNotInEverySequenceText);
             return QString(kWindowStepNames[static_cast<int>(LastRemovingStep(counts))].pszLabel);
         }
         default: return Number(counts.aCount[iColumn - ColFirstStep + 1], 0, bSort);

@@ -70,6 +70,13 @@ inline WindowStep LastRemovingStep(const GeneWindowCounts& counts) {
 // What the result tables say of a gene without a window in place of the last removing step.
 inline constexpr char kNoWindowsText[] = "shorter than the probe";
 
+// Whether, with common probes, the windows missing from another sequence of the group were the
+// last ones removed: that step comes after the composition steps and before the 3' limit.
+inline bool NotInEverySequenceLast(const GeneWindowCounts& counts) {
+    return counts.iNotInEverySequence > 0 && LastRemovingStep(counts) < WindowStep::ThreePrime;
+}
+inline constexpr char kNotInEverySequenceText[] = "not in every sequence";
+
 // Windows of iProbeLength bases in a gene of iLength bases.
 constexpr int WindowCount(int iLength, int iProbeLength) {
     return iLength >= iProbeLength ? iLength - iProbeLength + 1 : 0;
