@@ -19,7 +19,6 @@
 #include "report/html_report.h"
 #include "report/report_writer.h"
 #include "settings/grouping_rules.h"
-#include "settings/parameter_options.h"
 #include "shards/sha256.h"
 #include "shards/shard_file.h"
 
@@ -262,18 +261,12 @@ std::string SummaryText(const DesignRequest& request, const DesignResult& result
 std::optional<HtmlRunFacts> HtmlFacts(const DesignRequest& request, const CKestrelDoc& doc, const GeneInput& genes) {
     std::optional<std::string> strSha256 = genes.Sha256();
     if (!strSha256) return std::nullopt;
-    std::vector<std::pair<std::string, std::string>> vOptions = ParameterOptions(doc.params);
-    for (auto& option : GroupingOptions(doc.grouping)) vOptions.push_back(std::move(option));
-    std::vector<std::string> vWarnings = InputWarnings(doc.Input());
-    vWarnings.insert(vWarnings.end(), genes.GroupWarnings().begin(), genes.GroupWarnings().end());
-    return HtmlRunFacts{InputPath(request),
-                        std::move(*strSha256),
-                        "kestrel-design " KESTREL_VERSION,
-                        request.bMerge ? std::to_string(request.vShardPaths.size()) + " shards"
-                                       : std::to_string(ResolveThreadCount(request.iThreads)),
-                        std::move(vOptions),
-                        std::move(vWarnings),
-                        request.strGenomePath};
+    HtmlRunFacts facts = HtmlDesignFacts(doc, genes.GroupWarnings());
+    facts.strGeneSha256 = std::move(*strSha256);
+    facts.strProgram = "kestrel-design " KESTREL_VERSION;
+    facts.strWorkers = request.bMerge ? std::to_string(request.vShardPaths.size()) + " shards"
+                                      : std::to_string(ResolveThreadCount(request.iThreads));
+    return facts;
 }
 
 // The design of the loaded genes, searched here or, for a merge, from the shards' records.

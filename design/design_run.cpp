@@ -7,11 +7,13 @@
 #include "engine/probe_search.h"
 #include "engine/probe_selection.h"
 #include "engine/word_index.h"
+#include "input/input_warnings.h"
 #include "report/local_time.h"
 #include "report/probe_tables.h"
 #include "report/report_writer.h"
 #include "report/summary_statistics.h"
 #include "report/tm_histogram.h"
+#include "settings/parameter_options.h"
 
 namespace kestrel {
 namespace {
@@ -199,9 +201,7 @@ void PutEnds(RunFiles& files, const CKestrelDoc& doc, const DesignResult& result
                                                   options.strand));
     if (files.Has(RunFile::Html))
         files.Put(RunFile::Html, HtmlReportText({*options.pHtmlRun, DesignGenes(doc), result, doc.params.iProbeLength,
-                                                 // With common probes the genes are the groups already.
-                                                 GroupOutputsOf(doc).pCommon ? nullptr : GroupOutputsOf(doc).pGroups,
-                                                 &placements, GroupOutputsOf(doc).pCommon}));
+                                                 GroupOutputsOf(doc), &placements}));
 }
 
 DesignOutcome OutputFailed(CKestrelDoc& doc, const RunFiles& files, std::vector<std::string> vMessages) {
@@ -231,9 +231,19 @@ std::vector<GenomePlacement> DesignPlacements(const CKestrelDoc& doc) {
     return vPlacements;
 }
 
-GroupOutputs GroupOutputsOf(const CKestrelDoc& doc) {
-    if (doc.grouping.bCommonProbes) return {&doc.result.common.groups, doc.grouping.bBothStrands, &doc.result.common};
-    return {doc.groups.vGroupOf.empty() ? nullptr : &doc.groups, doc.grouping.bBothStrands};
+GroupOutputs GroupOutputsOf(const GroupingChoice& grouping, const GeneGroups& groups, const DesignResult& result) {
+    if (grouping.bCommonProbes) return {&result.common.groups, grouping.bBothStrands, &result.common};
+    return {groups.vGroupOf.empty() ? nullptr : &groups, grouping.bBothStrands};
+}
+
+GroupOutputs GroupOutputsOf(const CKestrelDoc& doc) { return GroupOutputsOf(doc.grouping, doc.groups, doc.result); }
+
+HtmlRunFacts HtmlDesignFacts(const CKestrelDoc& doc, const std::vector<std::string>& vGroupWarnings) {
+    std::vector<std::pair<std::string, std::string>> vOptions = ParameterOptions(doc.params);
+    for (auto& option : GroupingOptions(doc.grouping)) vOptions.push_back(std::move(option));
+    std::vector<std::string> vWarnings = InputWarnings(doc.Input());
+    vWarnings.insert(vWarnings.end(), vGroupWarnings.begin(), vGroupWarnings.end());
+    return {doc.strInputPath, {}, {}, {}, std::move(vOptions), std::move(vWarnings), doc.strGenomePath};
 }
 
 std::optional<SearchResult> SearchTargets(CKestrelDoc& doc, TargetRange targets, IDesignObserver& observer,

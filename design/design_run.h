@@ -25,8 +25,16 @@ std::string DefaultReportPath(const std::string& strInputPath);
 // those of result.common (one target per group, named by it, first).
 const std::vector<Gene>& DesignGenes(const CKestrelDoc& doc);
 
-// The columns and names that the outputs add for the document's groups and strands.
+// The columns and names that the outputs add for a design of the grouping, of the groups of the
+// document's genes (empty: none), which ended in result (with common probes it holds the groups).
+GroupOutputs GroupOutputsOf(const GroupingChoice& grouping, const GeneGroups& groups, const DesignResult& result);
+// Those of the document's grouping, groups and last design.
 GroupOutputs GroupOutputsOf(const CKestrelDoc& doc);
+// What the HTML page tells of a design of the document besides its result, but for the gene file's
+// SHA-256, the program and its workers, which the host adds: the input and the genome, the
+// parameters and the grouping as the options that set them, the input's warnings and then those
+// of the grouping (as TakeGroups gave them).
+HtmlRunFacts HtmlDesignFacts(const CKestrelDoc& doc, const std::vector<std::string>& vGroupWarnings);
 // Where each gene of DesignGenes lies on the genome (empty unless built from an annotation): with
 // common probes a group's target lies where the sequence it was taken from does.
 std::vector<GenomePlacement> DesignPlacements(const CKestrelDoc& doc);

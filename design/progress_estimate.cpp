@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <numeric>
 
+#include "design/design_run.h"
+
 namespace kestrel {
 
 ProgressEstimate::ProgressEstimate(const CKestrelDoc& doc, Clock clock)
@@ -40,7 +42,7 @@ ProgressState ProgressEstimate::State() const {
     switch (m_progress.phase) {
         case DesignPhase::BuildingIndex: break;
         case DesignPhase::Searching: {
-            state.strGeneName = m_doc.vGenes.at(m_progress.iGene).strName;
+            state.strGeneName = DesignGenes(m_doc).at(m_progress.iGene).strName;
             // A gene that is done before the next one begins still shows as the one being searched.
             state.nGenesSearched = std::min(m_nGenesSearched, m_progress.iGene - m_iFirstGene);
             if (m_nWindowsSearched > 0)

@@ -11,11 +11,11 @@ namespace kestrel {
 // Where a running design stands, as a progress display shows it.
 struct ProgressState {
     DesignPhase phase = DesignPhase::BuildingIndex;
-    std::string strGeneName;  // Searching: the gene whose search began last
+    std::string strGeneName;  // Searching: the target whose search began last (with common probes its group)
     int nGenes = 0;           // the target genes; 0 until the search begins
     int nGenesSearched = 0;   // targets whose every window is searched; the gene named not yet
-    double dElapsed = 0.0;   // seconds since the estimate was made
-    double dLeft = -1.0;     // estimated seconds left; negative while nothing is searched
+    double dElapsed = 0.0;    // seconds since the estimate was made
+    double dLeft = -1.0;      // estimated seconds left; negative while nothing is searched
 };
 
 // The progress of a design run, fed with the steps and the search work that the run reports

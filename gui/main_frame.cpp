@@ -39,7 +39,6 @@
 #include "report/html_report.h"
 #include "report/probe_tables.h"
 #include "settings/parameter_forms.h"
-#include "settings/parameter_options.h"
 #include "shards/sha256.h"
 
 namespace kestrel {
@@ -449,7 +448,8 @@ void CMainFrame::OnDesign() {
     const std::optional<std::vector<std::string>> vGroupWarnings =
         m_doc.GeneCount() > 0 ? m_doc.TakeGroups() : std::vector<std::string>{};
     if (!vGroupWarnings) return;
-    updateInputWarnings(*vGroupWarnings);  // the parameters may have changed since the file was opened
+    m_vGroupWarnings = *vGroupWarnings;
+    updateInputWarnings(m_vGroupWarnings);  // the parameters may have changed since the file was opened
     m_progress.ClearStop();
     m_estimate = std::make_unique<ProgressEstimate>(m_doc);
     m_designThread = QThread::create([this] { m_runOutcome = RunDesign(m_doc, m_progress); });
@@ -505,16 +505,13 @@ void CMainFrame::onDesignFinished() {
         case DesignOutcome::Designed: {
             // The result moves to the results area: a copy of a large design's records (1.8
             // million for 4 Mb) would hold the window for seconds and the memory twice.
-            // The genes, placements and groups of the design are taken before the result they may
-            // belong to moves (common probes).
-            const GroupOutputs groups = GroupOutputsOf(m_doc);
+            // The genes and placements of the design are taken before the result they may belong
+            // to moves (common probes).
             std::vector<GenomePlacement> vPlacements = DesignPlacements(m_doc);
-            // With common probes the genes are the groups already.
-            GeneGroups designGroups = groups.pGroups && !groups.pCommon ? *groups.pGroups : GeneGroups{};
             std::vector<Gene> vGenes = DesignGenes(m_doc);
             m_results->SetSnapshot(std::make_shared<CDesignSnapshot>(CDesignSnapshot{
                 std::move(vGenes), m_doc.params, std::move(m_doc.result), m_doc.strInputPath,
-                InputWarnings(m_doc.Input()), m_doc.strGenomePath, std::move(vPlacements), std::move(designGroups)}));
+                HtmlDesignFacts(m_doc, m_vGroupWarnings), std::move(vPlacements), m_doc.grouping, m_doc.groups}));
             const QString strReport = QFile::decodeName(DefaultReportPath(m_doc.strInputPath).c_str());
             m_statusText->setText("Report: " + QDir::toNativeSeparators(strReport));
             break;
@@ -540,16 +537,13 @@ void CMainFrame::OnSaveHtml() {
     const SnapshotPtr& snapshot = m_results->Snapshot();
     if (!snapshot || IsDesignRunning()) return;
     const auto page = [&] {
-        const HtmlRunFacts run{snapshot->strInputPath,
-                               Sha256OfFile(snapshot->strInputPath).value_or("(the file cannot be read)"),
-                               "kestrel " KESTREL_VERSION,
-                               std::to_string(ResolveThreadCount(0)),
-                               ParameterOptions(snapshot->params),
-                               snapshot->vWarnings,
-                               snapshot->strGenomePath};
-        const GeneGroups* pGroups = snapshot->groups.vGroupOf.empty() ? nullptr : &snapshot->groups;
-        return HtmlReportText(
-            {run, snapshot->vGenes, snapshot->result, snapshot->params.iProbeLength, pGroups, &snapshot->vPlacements});
+        HtmlRunFacts run = snapshot->htmlRun;
+        run.strGeneSha256 = Sha256OfFile(snapshot->strInputPath).value_or("(the file cannot be read)");
+        run.strProgram = "kestrel " KESTREL_VERSION;
+        run.strWorkers = std::to_string(ResolveThreadCount(0));
+        return HtmlReportText({run, snapshot->vGenes, snapshot->result, snapshot->params.iProbeLength,
+                               GroupOutputsOf(snapshot->grouping, snapshot->groups, snapshot->result),
+                               &snapshot->vPlacements});
     };
     const QString strPath =
         saveThroughDialog("Save Report as HTML", snapshot->strInputPath + ".html", "HTML pages (*.html);;All files (*)",
@@ -575,9 +569,9 @@ void CMainFrame::OnExportFasta() {
     if (!snapshot || IsDesignRunning()) return;
     CExportDlg dialog(QFile::decodeName((snapshot->strInputPath + ".probes.fa").c_str()), readExportStrand(), this);
     const auto fasta = [&] {
-        const GeneGroups* pGroups = snapshot->groups.vGroupOf.empty() ? nullptr : &snapshot->groups;
         return SelectedProbesFasta(snapshot->vGenes, snapshot->result.vProbes, snapshot->params.iProbeLength,
-                                   dialog.Strand(), {pGroups});
+                                   dialog.Strand(),
+                                   GroupOutputsOf(snapshot->grouping, snapshot->groups, snapshot->result));
     };
     dialog.SetWriter(
         [&] { return writeExport(RunFile::Fasta, "--fasta", dialog.Path(), fasta, snapshot->strInputPath); });

@@ -113,6 +113,7 @@ private:
     QThread* m_designThread = nullptr;
     DesignOutcome m_runOutcome = DesignOutcome::NoGenes;  // written by the run, read once it has ended
     std::unique_ptr<ProgressEstimate> m_estimate;
+    std::vector<std::string> m_vGroupWarnings;  // of the design's grouping, for the page it saves
     QTimer* m_runClock = nullptr;
     bool m_bCloseAfterDesign = false;
     QStringList m_recentFiles;

@@ -10,6 +10,7 @@
 #include "model/gene.h"
 #include "model/gene_groups.h"
 #include "model/genome_placement.h"
+#include "report/html_report.h"
 
 namespace kestrel {
 
@@ -20,10 +21,10 @@ struct CDesignSnapshot {
     DesignParameters params;
     DesignResult result;
     std::string strInputPath;
-    std::vector<std::string> vWarnings;        // the input warnings of the design
-    std::string strGenomePath;                 // genes built from an annotation: its genome,
-    std::vector<GenomePlacement> vPlacements;  // where each gene lies on it
-    GeneGroups groups;                         // and the gene of each transcript
+    HtmlRunFacts htmlRun;                      // see HtmlDesignFacts
+    std::vector<GenomePlacement> vPlacements;  // genes built from an annotation: where each lies on the genome
+    GroupingChoice grouping;                   // the design's, with the groups of the file's sequences
+    GeneGroups groups;
 };
 using SnapshotPtr = std::shared_ptr<const CDesignSnapshot>;
 

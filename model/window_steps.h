@@ -71,11 +71,15 @@ inline WindowStep LastRemovingStep(const GeneWindowCounts& counts) {
 inline constexpr char kNoWindowsText[] = "shorter than the probe";
 
 // Whether, with common probes, the windows missing from another sequence of the group were the
-// last ones removed: that step comes after the composition steps and before the 3' limit.
+// last ones removed from a gene without probes: that step comes after the composition steps and
+// before the 3' limit.
 inline bool NotInEverySequenceLast(const GeneWindowCounts& counts) {
-    return counts.iNotInEverySequence > 0 && LastRemovingStep(counts) < WindowStep::ThreePrime;
+    return counts[WindowStep::Kept] == 0 && counts.iNotInEverySequence > 0 &&
+           LastRemovingStep(counts) < WindowStep::ThreePrime;
 }
 inline constexpr char kNotInEverySequenceText[] = "not in every sequence";
+// That step as the tables head its count, after the steps of kWindowStepNames.
+inline constexpr WindowStepName kNotInEverySequenceName{"not_in_every_sequence", "Not in every sequence"};
 
 // Windows of iProbeLength bases in a gene of iLength bases.
 constexpr int WindowCount(int iLength, int iProbeLength) {

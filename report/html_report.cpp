@@ -87,13 +87,29 @@ int GenesWithoutProbes(const DesignResult& result) {
     return n;
 }
 
-// A gene as the page names it: with its group, or a common-probe target with where it comes from.
-std::string GeneLabel(const HtmlReportContent& content, const Gene& gene, int g) {
-    if (content.pCommon && g < content.pCommon->Targets())
-        return gene.strName + " (taken from " + content.pCommon->vTakenFrom[g] + ", " +
-               std::to_string(content.pCommon->GroupSize(g)) + " sequences)";
-    if (content.pGroups) return gene.strName + " (" + content.pGroups->vGroupNames[content.pGroups->vGroupOf[g]] + ")";
+// A step as the page's script takes it: the gene summary's column, then the heading for people.
+std::string StepJson(const WindowStepName& step) {
+    return "[" + JsonString(step.pszColumn) + "," + JsonString(step.pszLabel) + "]";
+}
+
+// A gene as the page names it: with its group, or a common-probe target with where it comes from
+// (with common probes the genes are the groups already).
+std::string GeneLabel(const GroupOutputs& groups, const Gene& gene, int g) {
+    if (const CommonProbeGenes* pCommon = groups.pCommon)
+        return g < pCommon->Targets() ? gene.strName + " (taken from " + pCommon->vTakenFrom[g] + ", " +
+                                            std::to_string(pCommon->GroupSize(g)) + " sequences)"
+                                      : gene.strName;
+    if (groups.pGroups) return gene.strName + " (" + groups.pGroups->vGroupNames[groups.pGroups->vGroupOf[g]] + ")";
     return gene.strName;
+}
+
+// The step that removed the last windows of a gene without probes, as an index of the page's steps
+// (0: the gene has probes, -1: it has no window); with common probes that of the windows some
+// sequence of the group lacks is the step after kWindowStepNames.
+int LastStepIndex(const GeneWindowCounts& counts) {
+    if (counts.Windows() == 0) return -1;
+    if (NotInEverySequenceLast(counts)) return kWindowStepCount;
+    return static_cast<int>(LastRemovingStep(counts));
 }
 
 // The selected probes column by column, in the order of the report's columns: the gene's row
@@ -128,9 +144,9 @@ std::string PageData(const HtmlReportContent& content) {
     const DesignResult& result = content.result;
     const int L = content.iProbeLength;
     std::string str = "{\"probeLength\":" + Int(L) + ",\"noWindows\":" + JsonString(kNoWindowsText) + ",\"steps\":[";
-    for (int i = 1; i < kWindowStepCount; ++i)
-        str += std::string(i > 1 ? "," : "") + "[" + JsonString(kWindowStepNames[i].pszColumn) + "," +
-               JsonString(kWindowStepNames[i].pszLabel) + "]";
+    const bool bCommon = content.groups.pCommon != nullptr;
+    for (int i = 1; i < kWindowStepCount; ++i) str += (i > 1 ? "," : "") + StepJson(kWindowStepNames[i]);
+    if (bCommon) str += "," + StepJson(kNotInEverySequenceName);
     str += "],\"probeColumns\":[";
     for (const char* pszColumn : kUniqueProbeColumns)
         str.append(pszColumn == kUniqueProbeColumns[0] ? "" : ",").append(JsonString(pszColumn));
@@ -141,11 +157,11 @@ std::string PageData(const HtmlReportContent& content) {
         vRowOfGene[counts.iGene] = static_cast<int>(r);
         const Gene& gene = content.vGenes[counts.iGene];
         const int t = static_cast<int>(gene.vSeq.size());
-        const int iLast = counts.Windows() == 0 ? -1 : static_cast<int>(LastRemovingStep(counts));
-        const std::string strLabel = GeneLabel(content, gene, counts.iGene);
+        const std::string strLabel = GeneLabel(content.groups, gene, counts.iGene);
         str += (r > 0 ? ",\n[" : "\n[") + JsonString(strLabel) + "," + Int(t) + "," + Int(WindowCount(t, L)) + "," +
-               Int(counts[WindowStep::Kept]) + "," + Int(iLast);
+               Int(counts[WindowStep::Kept]) + "," + Int(LastStepIndex(counts));
         for (int i = 1; i < kWindowStepCount; ++i) str.append(",").append(Int(counts.aCount[i]));
+        if (bCommon) str.append(",").append(Int(counts.iNotInEverySequence));
         str += "]";
     }
     str += "],\n\"probes\":" + ProbeColumns(content, vRowOfGene);

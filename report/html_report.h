@@ -7,6 +7,7 @@
 #include "model/gene.h"
 #include "model/gene_groups.h"
 #include "model/genome_placement.h"
+#include "report/probe_tables.h"
 
 namespace kestrel {
 
@@ -26,12 +27,13 @@ struct HtmlReportContent {
     const std::vector<Gene>& vGenes;
     const DesignResult& result;
     int iProbeLength = 0;
-    const GeneGroups* pGroups = nullptr;  // given: each gene is named with its group, "NAME (GROUP)"
+    // With groups each gene is named with its group, "NAME (GROUP)"; with common probes each
+    // target, named by its group, with the sequence it was taken from and the group's number of
+    // sequences, "GROUP (taken from NAME, N sequences)", and the target genes' table ends in the
+    // gene summary's column of the windows some sequence of the group lacks.
+    GroupOutputs groups;
     // Where each gene lies on the genome, when built from an annotation; else empty.
     const std::vector<GenomePlacement>* pPlacements = nullptr;
-    // Common probes: each target, named by its group, with the sequence it was taken from and the
-    // group's number of sequences, "GROUP (taken from NAME, N sequences)".
-    const CommonProbeGenes* pCommon = nullptr;
 };
 
 // The design as one HTML page that needs nothing else to be viewed: the run, its parameters

@@ -166,7 +166,7 @@ std::string GeneSummaryHeader(const GroupOutputs& groups) {
     std::string str = "gene\tlength\twindows";
     for (int i = 1; i < kWindowStepCount; ++i) str += std::string("\t") + kWindowStepNames[i].pszColumn;
     return str + "\t" + kWindowStepNames[0].pszColumn + GroupHeaders(groups) +
-           (groups.pCommon ? "\tnot_in_every_sequence\n" : "\n");
+           (groups.pCommon ? std::string("\t") + kNotInEverySequenceName.pszColumn + "\n" : "\n");
 }
 
 std::string GeneSummaryRow(const Gene& gene, const GeneWindowCounts& counts, int L, const GroupOutputs& groups) {
