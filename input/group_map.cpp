@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "model/number_text.h"
+
 namespace kestrel {
 namespace {
 
@@ -33,10 +35,6 @@ std::string SecondField(std::string_view strName) {
     if (iBar == std::string_view::npos) return {};
     const std::string_view rest = strName.substr(iBar + 1);
     return std::string(rest.substr(0, rest.find('|')));
-}
-
-std::string Count(long long n, const std::string& strWhat) {
-    return std::to_string(n) + " " + strWhat + (n == 1 ? "" : "s");
 }
 
 // Numbers the groups in the order of their first sequence; a sequence without a group name is a
@@ -94,7 +92,7 @@ GroupMap GroupsFromHeaders(const std::vector<Gene>& vGenes, const GeneFileNotes&
     if (nWithout > 0) {
         const int iLine =
             iFirstWithout < static_cast<int>(notes.viHeaderLine.size()) ? notes.viHeaderLine[iFirstWithout] : 0;
-        map.vWarnings.push_back(strGenePath + ", line " + std::to_string(iLine) + ": " + Count(nWithout, "sequence") +
+        map.vWarnings.push_back(strGenePath + ", line " + std::to_string(iLine) + ": " + Counted(nWithout, "sequence") +
                                 " whose header names no gene (first \"" + vGenes[iFirstWithout].strName +
                                 "\"): each is a group of its own");
     }
@@ -138,7 +136,7 @@ GroupMap GroupsFromStream(const std::vector<Gene>& vGenes, std::istream& in, con
     }
     GroupMap map{numbering.Take(), {}, std::nullopt};
     if (nUnnamed > 0)
-        map.vWarnings.push_back(strGroupPath + ": " + Count(nUnnamed, "sequence") +
+        map.vWarnings.push_back(strGroupPath + ": " + Counted(nUnnamed, "sequence") +
                                 " that the file does not name (first \"" + vGenes[iFirstUnnamed].strName +
                                 "\"): each is a group of its own");
     long long nUnknown = 0;
@@ -148,7 +146,7 @@ GroupMap GroupsFromStream(const std::vector<Gene>& vGenes, std::istream& in, con
     if (nUnknown > 0)
         map.vWarnings.push_back(
             Refusal(strGroupPath, pFirstUnknown->second,
-                    Count(nUnknown, "name") + " that no sequence has (first \"" + pFirstUnknown->first + "\")"));
+                    Counted(nUnknown, "name") + " that no sequence has (first \"" + pFirstUnknown->first + "\")"));
     return map;
 }
 

@@ -7,10 +7,6 @@
 namespace kestrel {
 namespace {
 
-std::string Count(long long n, const std::string& strWhat) {
-    return std::to_string(n) + " " + strWhat + (n == 1 ? "" : "s");
-}
-
 std::string At(const LoadedGenes& in, int iLine) { return in.strPath + ", line " + std::to_string(iLine) + ": "; }
 
 std::string Shown(char c) {
@@ -33,14 +29,14 @@ void AddGeneWarnings(const LoadedGenes& in, std::vector<std::string>& vWarnings)
     const auto line = [&](int g) { return g < static_cast<int>(viLine.size()) ? viLine[g] : 0; };
     if (nDuplicates > 0) {
         const std::string& strName = in.vGenes[iFirstDuplicate].strName;
-        vWarnings.push_back(At(in, line(iFirstDuplicate)) + Count(nDuplicates, "gene") +
+        vWarnings.push_back(At(in, line(iFirstDuplicate)) + Counted(nDuplicates, "gene") +
                             " named like an earlier one (first \"" + strName + "\", as on line " +
                             std::to_string(line(firstOfName[strName])) +
                             "): the report cannot tell their probes apart");
     }
-    if (nUnnamed > 0) vWarnings.push_back(At(in, line(iFirstUnnamed)) + Count(nUnnamed, "gene") + " without a name");
+    if (nUnnamed > 0) vWarnings.push_back(At(in, line(iFirstUnnamed)) + Counted(nUnnamed, "gene") + " without a name");
     if (nShort > 0)
-        vWarnings.push_back(At(in, line(iFirstShort)) + Count(nShort, "gene") + " shorter than the probe length " +
+        vWarnings.push_back(At(in, line(iFirstShort)) + Counted(nShort, "gene") + " shorter than the probe length " +
                             std::to_string(in.params.iProbeLength) + ", so without probes");
 }
 
@@ -53,7 +49,7 @@ std::vector<std::string> InputWarnings(const LoadedGenes& in) {
         vWarnings.push_back(At(in, 1) +
                             "carriage returns but no line feeds (old Mac line ends): the whole file reads as one line");
     if (notes.nOddResidues > 0)
-        vWarnings.push_back(At(in, notes.iFirstOddLine) + Count(notes.nOddResidues, "sequence character") +
+        vWarnings.push_back(At(in, notes.iFirstOddLine) + Counted(notes.nOddResidues, "sequence character") +
                             " other than A, C, G, T and N (first " + Shown(notes.cFirstOdd) + "), read as N");
     AddGeneWarnings(in, vWarnings);
     const DesignParameters& p = in.params;
@@ -61,7 +57,7 @@ std::vector<std::string> InputWarnings(const LoadedGenes& in) {
         const DerivedValues derived = DeriveValues(p, in.GeneCount());
         if (derived.iFirstGene >= derived.iEndGene)
             vWarnings.push_back("the sequence range " + std::to_string(p.iSeqFrom) + " to " + std::to_string(p.iSeqTo) +
-                                " holds no gene of " + in.strPath + ", which has " + Count(in.GeneCount(), "gene"));
+                                " holds no gene of " + in.strPath + ", which has " + Counted(in.GeneCount(), "gene"));
     }
     if (!p.bTmBestInRange && p.dTmFrom >= p.dTmTo) {
         const std::string strRange =

@@ -39,6 +39,10 @@ std::string FormatHexByte(unsigned char by) {
     return {'0', 'x', kDigits[by >> 4], kDigits[by & 0xF]};
 }
 
+std::string Counted(long long n, const std::string& strWhat) {
+    return std::to_string(n) + " " + strWhat + (n == 1 ? "" : "s");
+}
+
 NumberRead<long long> IntegerFromText(std::string_view str, long long llMin, long long llMax) {
     NumberRead<long long> read = FromChars<long long>(str);
     if (read && (read.value < llMin || read.value > llMax)) read.fault = NumberFault::OutOfRange;

@@ -11,6 +11,8 @@ std::string FormatFixed(double d, int iDigits);        // "%.<iDigits>f"
 std::string FormatSignificant(double d, int iDigits);  // "%.<iDigits>g"
 std::string FormatShortest(double d);                  // the shortest text that reads back the same double
 std::string FormatHexByte(unsigned char by);           // "0x%02X"
+// n and what it counts, in the plural unless n is 1: "1 gene", "2 genes".
+std::string Counted(long long n, const std::string& strWhat);
 
 // What keeps a text from being the one number that was asked for.
 enum class NumberFault { None, NotANumber, TrailingText, NotFinite, OutOfRange };

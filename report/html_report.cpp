@@ -97,7 +97,7 @@ std::string StepJson(const WindowStepName& step) {
 std::string GeneLabel(const GroupOutputs& groups, const Gene& gene, int g) {
     if (const CommonProbeGenes* pCommon = groups.pCommon)
         return g < pCommon->Targets() ? gene.strName + " (taken from " + pCommon->vTakenFrom[g] + ", " +
-                                            std::to_string(pCommon->GroupSize(g)) + " sequences)"
+                                            Counted(pCommon->GroupSize(g), "sequence") + ")"
                                       : gene.strName;
     if (groups.pGroups) return gene.strName + " (" + groups.pGroups->vGroupNames[groups.pGroups->vGroupOf[g]] + ")";
     return gene.strName;

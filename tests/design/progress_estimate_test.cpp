@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "design/common_probes.h"
 #include "design/kestrel_doc.h"
 #include "tests/support/recorders.h"
 
@@ -79,6 +80,23 @@ TEST_F(ProgressEstimateTest, GenesWithoutWindowsCountAsSearched) {
         estimate.OnWindowsSearched(g, g < 2 ? 0 : 512);
     }
     EXPECT_EQ(estimate.State().nGenesSearched, 2);
+}
+
+// With common probes the targets are the groups, each named by its group, in group order; the
+// file's sequences follow them.
+TEST_F(ProgressEstimateTest, CommonProbeTargetsAreNamedByTheirGroup) {
+    for (const char* pszName : {"b1", "a1", "a2"}) doc.vGenes.push_back({pszName, {}});
+    doc.groups = {{0, 1, 1}, {"GB", "GA"}};
+    doc.grouping = {.source = GroupSource::Headers, .bCommonProbes = true};
+    doc.result.common = MakeCommonProbeGenes(doc.vGenes, doc.groups);
+    ProgressEstimate estimate = MakeEstimate();
+    estimate.OnSearchWork({0, {10, 10}});
+    std::vector<std::string> vNames;
+    for (int t = 0; t < 2; ++t) {
+        estimate.OnProgress({DesignPhase::Searching, t});
+        vNames.push_back(estimate.State().strGeneName);
+    }
+    EXPECT_EQ(vNames, (std::vector<std::string>{"GB", "GA"}));
 }
 
 // A recorded step of a design run: its time, what it was and its numbers.

@@ -85,6 +85,31 @@ QString WriteLargeGeneFile(const ScratchDir& dir) {
 
 QString StatusText(CMainFrame& frame) { return frame.findChild<QLabel*>("statusText")->text(); }
 
+// A copy of a bundled example opened in the window with a grouping, and the options that give
+// kestrel-design the same design: groups from the headers, or from a file that names some genes of
+// genes.fa and a name no gene has (two warnings); common probes.
+QStringList OpenGrouped(CMainFrame& frame, const ScratchDir& dir, const QString& strExample, const QString& strGroups,
+                        bool bCommon) {
+    const QString strGenes = FilePath(dir, strExample);
+    QFile::remove(strGenes);
+    QFile::copy(KESTREL_SOURCE_DIR "/examples/" + strExample, strGenes);
+    if (!frame.OpenDocumentFile(strGenes)) return {};
+    GroupingChoice& grouping = frame.Document().grouping;
+    grouping = {.bCommonProbes = bCommon};
+    QStringList options;
+    if (strGroups == "headers") {
+        grouping.source = GroupSource::Headers;
+        options << "--groups"
+                << "headers";
+    } else if (strGroups == "file") {
+        grouping.source = GroupSource::File;
+        grouping.strGroupFile = dir.Write("groups.tsv", "famA1\tA\nfamA2\tA\nomega\tX\n");
+        options << "--groups" << QString::fromStdString(grouping.strGroupFile);
+    }
+    if (bCommon) options << "--common-probes";
+    return options << strGenes;
+}
+
 }  // namespace
 
 class ResultsTest : public QObject {
@@ -221,31 +246,36 @@ private slots:
 
     void exportWritesTheSameFastaAsTheHeadlessProgram_data() {
         QTest::addColumn<bool>("antisense");
-        QTest::newRow("sense") << false;
-        QTest::newRow("antisense") << true;
+        QTest::addColumn<bool>("common");
+        QTest::newRow("sense") << false << false;
+        QTest::newRow("antisense") << true << false;
+        QTest::newRow("common probes") << false << true;
     }
     void exportWritesTheSameFastaAsTheHeadlessProgram() {
         QFETCH(bool, antisense);
-        const QString strGenes = CopyExample(m_filesDir);
+        QFETCH(bool, common);
         CMainFrame frame(m_messages);
         QVERIFY(!frame.findChild<QAction*>("exportFasta")->isEnabled());
-        QVERIFY(frame.OpenDocumentFile(strGenes));
+        const QStringList input = common ? OpenGrouped(frame, m_filesDir, "isoforms.fa", "headers", true)
+                                         : OpenGrouped(frame, m_filesDir, "genes.fa", "", false);
+        QVERIFY(!input.isEmpty());
         design(frame);
         QVERIFY(frame.findChild<QAction*>("exportFasta")->isEnabled());
-        const QString strWindowFasta = FilePath(m_filesDir, antisense ? "window-antisense.fa" : "window-sense.fa");
+        const QString strWindowFasta = FilePath(m_filesDir, QString("window-%1.fa").arg(QTest::currentDataTag()));
         WhenModal<CExportDlg>([&](CExportDlg& dialog) {
             dialog.PathEdit()->setText(strWindowFasta);
             dialog.AntisenseButton()->setChecked(antisense);
             dialog.accept();
         });
         frame.OnExportFasta();
-        QStringList args{
-            "--quiet", "--fasta", FilePath(m_filesDir, "cli.fa"), "--output", FilePath(m_filesDir, "cli.out"),
-            strGenes};
+        QStringList args = QStringList{"--quiet", "--fasta", FilePath(m_filesDir, "cli.fa"), "--output",
+                                       FilePath(m_filesDir, "cli.out")} +
+                           input;
         if (antisense) args.prepend("--antisense");
         QCOMPARE(QProcess::execute(KESTREL_DESIGN_BIN, args), 0);
         QCOMPARE(FileBytes(strWindowFasta), FileBytes(FilePath(m_filesDir, "cli.fa")));
-        QVERIFY(FileBytes(strWindowFasta).contains(antisense ? " strand=antisense\n" : " strand=sense\n"));
+        QVERIFY(FileBytes(strWindowFasta).contains(antisense ? " strand=antisense" : " strand=sense"));
+        QCOMPARE(FileBytes(strWindowFasta).contains(" group_sequences="), common);
     }
 
     // The path's label is the edit's buddy (Alt+F), not a literal "&File:"; the strand chosen last
@@ -280,27 +310,44 @@ private slots:
         QCOMPARE(offered, QList<bool>({false, true, false}));
     }
 
+    void saveHtmlWritesThePageOfTheHeadlessProgram_data() {
+        QTest::addColumn<QString>("example");
+        QTest::addColumn<QString>("groups");
+        QTest::addColumn<bool>("common");
+        QTest::addColumn<QString>("shown");  // what the page of that design holds
+        QTest::newRow("no groups") << "genes.fa"
+                                   << "" << false << "<h1>Kestrel design of ";
+        QTest::newRow("group file") << "genes.fa"
+                                    << "file" << false << "name that no sequence has";
+        QTest::newRow("common probes") << "isoforms.fa"
+                                       << "headers" << true << "(taken from ENSKEST00000000001.1, 2 sequences)";
+    }
     // The same page apart from the rows that name the program and the run's clock.
     void saveHtmlWritesThePageOfTheHeadlessProgram() {
-        const QString strGenes = CopyExample(m_filesDir);
+        QFETCH(QString, example);
+        QFETCH(QString, groups);
+        QFETCH(bool, common);
+        QFETCH(QString, shown);
         CMainFrame frame(m_messages);
         QVERIFY(!frame.findChild<QAction*>("saveHtml")->isEnabled());
-        QVERIFY(frame.OpenDocumentFile(strGenes));
+        const QStringList input = OpenGrouped(frame, m_filesDir, example, groups, common);
+        QVERIFY(!input.isEmpty());
         design(frame);
         QVERIFY(frame.findChild<QAction*>("saveHtml")->isEnabled());
-        const QString strWindowPage = FilePath(m_filesDir, "window.html");
+        const QString strWindowPage = FilePath(m_filesDir, QString(QTest::currentDataTag()) + ".html");
         WhenModal<QFileDialog>([&](QFileDialog& dialog) {
             dialog.selectFile(strWindowPage);
             static_cast<QDialog&>(dialog).accept();  // QFileDialog keeps its accept() protected
         });
         frame.OnSaveHtml();
-        const QStringList args{
-            "--quiet", "--html", FilePath(m_filesDir, "cli.html"), "--output", FilePath(m_filesDir, "cli.out"),
-            strGenes};
+        const QStringList args = QStringList{"--quiet", "--html", FilePath(m_filesDir, "cli.html"), "--output",
+                                             FilePath(m_filesDir, "cli.out")} +
+                                 input;
         QCOMPARE(QProcess::execute(KESTREL_DESIGN_BIN, args), 0);
         const QRegularExpression runRows("<tr><th>(Program|Time Started|Time Finished)</th><td>[^<]*</td></tr>");
         const QString strWindow = QString::fromUtf8(FileBytes(strWindowPage)).replace(runRows, "\\1");
-        QVERIFY(strWindow.contains("<h1>Kestrel design of " + strGenes.toHtmlEscaped() + "</h1>"));
+        QVERIFY(strWindow.contains("<h1>Kestrel design of " + input.last().toHtmlEscaped() + "</h1>"));
+        QVERIFY2(strWindow.contains(shown), qPrintable(shown));
         QCOMPARE(strWindow, QString::fromUtf8(FileBytes(FilePath(m_filesDir, "cli.html"))).replace(runRows, "\\1"));
     }
 

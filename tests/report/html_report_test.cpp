@@ -60,7 +60,7 @@ TEST(TmHistogramTest, WholeDegreesCoverTheRecordsAndTheKeptWindow) {
 
 class HtmlReportTest : public ::testing::Test {
 protected:
-    std::string Page() const { return HtmlReportText({run, vGenes, result, L}); }
+    std::string Page() const { return HtmlReportText({run, vGenes, result, L, groups}); }
     // The JSON that the page's script draws from.
     std::string Data() const {
         const std::string strPage = Page();
@@ -81,6 +81,7 @@ protected:
     std::vector<Gene> vGenes;
     DesignResult result;
     int L = 20;
+    GroupOutputs groups;
 };
 
 TEST_F(HtmlReportTest, TextFromTheInputIsEscapedForHtmlAndScript) {
@@ -147,6 +148,43 @@ TEST_F(HtmlReportTest, OneGeneCarriesItsSelectedProbesAsTheReportPrintsThem) {
               std::string::npos)
         << strData;
     EXPECT_NE(Page().find("shaded: kept, 69.9 to 79.9 \u00b0C"), std::string::npos);
+}
+
+// Each target names its group, the sequence it was taken from and its group's size; the windows
+// that another sequence of the group lacks get the gene summary's column at the end, and name the
+// last step of a target only where no later step removed any.
+TEST_F(HtmlReportTest, CommonProbeTargetsNameWhereTheyComeFromAndTheStepOfTheirLastWindows) {
+    vGenes = {MakeGene(std::string(30, 'A'), "GA"), MakeGene(std::string(30, 'C'), "GB"),
+              MakeGene(std::string(30, 'G'), "GC"), MakeGene(std::string(30, 'T'), "GD"),
+              MakeGene(std::string(25, 'A'), "A2")};
+    const CommonProbeGenes common{
+        vGenes, {{0, 1, 2, 3, 0}, {"GA", "GB", "GC", "GD"}}, {{4}, {}, {}, {}}, {"A1", "B1", "C1", "D1"}};
+    groups = {&common.groups, false, &common};
+    const struct {
+        WindowStep step;  // the step that removed the windows that some sequence has and no probe took
+        int nStep, nNotInEvery, nSelected;
+        const char* pszRow;
+    } cases[] = {
+        {WindowStep::SingleBase, 0, 11, 0,
+         R"x(["GA (taken from A1, 2 sequences)",30,11,0,13,0,0,0,0,0,0,0,0,0,0,0,0,11])x"},
+        {WindowStep::ContigMatch, 7, 4, 0,
+         R"x(["GB (taken from B1, 1 sequence)",30,11,0,7,0,0,0,0,0,0,7,0,0,0,0,0,4])x"},
+        {WindowStep::SingleBase, 6, 2, 3,
+         R"x(["GC (taken from C1, 1 sequence)",30,11,3,0,6,0,0,0,0,0,0,0,0,0,0,0,2])x"},
+        {WindowStep::SingleBase, 6, 5, 0,
+         R"x(["GD (taken from D1, 1 sequence)",30,11,0,13,6,0,0,0,0,0,0,0,0,0,0,0,5])x"},
+    };
+    for (int g = 0; g < 4; ++g) {
+        GeneWindowCounts counts{.iGene = g, .iNotInEverySequence = cases[g].nNotInEvery};
+        counts[cases[g].step] = cases[g].nStep;
+        counts[WindowStep::Kept] = cases[g].nSelected;
+        result.vGeneCounts.push_back(counts);
+    }
+    const std::string strData = Data();
+    EXPECT_NE(strData.find(R"(["over_limit","Over the limit"],["not_in_every_sequence","Not in every sequence"]],)"),
+              std::string::npos)
+        << strData;
+    for (const auto& c : cases) EXPECT_NE(strData.find(c.pszRow), std::string::npos) << c.pszRow << "\n" << strData;
 }
 
 // Probes name their gene by its row in the gene table, which differs from the gene's index in
