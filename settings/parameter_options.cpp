@@ -61,6 +61,7 @@ std::vector<std::pair<std::string, std::string>> GroupingOptions(const GroupingC
     std::vector<std::pair<std::string, std::string>> vOptions;
     if (grouping.source == GroupSource::Headers) vOptions.emplace_back("--groups", "headers");
     if (grouping.source == GroupSource::File) vOptions.emplace_back("--groups", grouping.strGroupFile);
+    if (grouping.bCommonProbes) vOptions.emplace_back("--common-probes", "");
     if (grouping.bBothStrands) vOptions.emplace_back("--both-strands", "");
     return vOptions;
 }

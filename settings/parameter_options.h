@@ -33,7 +33,7 @@ std::string OptionValue(std::string_view strName, const DesignParameters& params
 std::vector<std::pair<std::string, std::string>> ParameterOptions(const DesignParameters& params);
 
 // The kestrel-design options of a grouping, as name and value ("--groups", "headers";
-// "--both-strands", ""); none for the default.
+// "--common-probes", ""); none for the default.
 std::vector<std::pair<std::string, std::string>> GroupingOptions(const GroupingChoice& grouping);
 
 }  // namespace kestrel

@@ -12,10 +12,14 @@
 namespace kestrel {
 namespace {
 
-// The options of a parameter set, given back to kestrel-design, set the same parameters.
+// The options of a parameter set, given back to kestrel-design, set the same parameters; an option
+// without a value is a switch.
 CommandLine Reparsed(const std::vector<std::pair<std::string, std::string>>& vOptions) {
     std::vector<std::string> vArgs;
-    for (const auto& [strName, strValue] : vOptions) vArgs.insert(vArgs.end(), {strName, strValue});
+    for (const auto& [strName, strValue] : vOptions) {
+        vArgs.push_back(strName);
+        if (!strValue.empty()) vArgs.push_back(strValue);
+    }
     vArgs.push_back("genes.fa");
     std::vector<const char*> vArgv;
     for (const std::string& str : vArgs) vArgv.push_back(str.c_str());
@@ -75,6 +79,20 @@ TEST(ParameterOptionsTest, ACommandLinesParametersAreListedToRunAgain) {
         const CommandLine again = Reparsed(ParameterOptions(cmd.options.params));
         ASSERT_EQ(again.kind, CommandLine::Kind::Run) << again.strError;
         EXPECT_EQ(again.options.params, cmd.options.params);
+    }
+}
+
+TEST(ParameterOptionsTest, AGroupingGivenBackIsTheSameGrouping) {
+    const GroupingChoice choices[] = {
+        {},
+        {.source = GroupSource::Headers, .bCommonProbes = true},
+        {.source = GroupSource::File, .strGroupFile = "groups.tsv", .bBothStrands = true},
+        {.source = GroupSource::Headers, .bCommonProbes = true, .bBothStrands = true},
+    };
+    for (const GroupingChoice& grouping : choices) {
+        const CommandLine cmd = Reparsed(GroupingOptions(grouping));
+        ASSERT_EQ(cmd.kind, CommandLine::Kind::Run) << cmd.strError;
+        EXPECT_EQ(cmd.options.grouping, grouping) << cmd.options.grouping.strGroupFile;
     }
 }
 
