@@ -168,6 +168,7 @@ QVariant CGeneTableModel::Cell(int iRow, int iColumn, int iRole) const {
             if (NotInEverySequenceLast(counts)) return QString(kNotInEverySequenceText);
             return QString(kWindowStepNames[static_cast<int>(LastRemovingStep(counts))].pszLabel);
         }
+        case ColNotInEverySequence: return Number(counts.iNotInEverySequence, 0, bSort);
         default: return Number(counts.aCount[iColumn - ColFirstStep + 1], 0, bSort);
     }
 }
@@ -179,6 +180,7 @@ QString CGeneTableModel::Header(int iColumn) const {
         case ColWindows: return "Windows";
         case ColProbes: return "Probes";
         case ColLastStep: return "Last candidates removed by";
+        case ColNotInEverySequence: return kNotInEverySequenceName.pszLabel;
         default: return kWindowStepNames[iColumn - ColFirstStep + 1].pszLabel;
     }
 }

@@ -102,17 +102,21 @@ private:
 };
 
 // Every target gene of the run: its length, windows, probes selected and, for a gene without
-// probes, the step that removed its last candidates; then the windows each step removed.
+// probes, the step that removed its last candidates; then the windows each step removed, with
+// common probes last those that some other sequence of the gene's group lacks.
 class CGeneTableModel : public CSnapshotTableModel {
     Q_OBJECT
 public:
     enum Column { ColGene, ColLength, ColWindows, ColProbes, ColLastStep, ColFirstStep };
+    static constexpr int ColNotInEverySequence = ColFirstStep + kWindowStepCount - 1;
 
     using CSnapshotTableModel::CSnapshotTableModel;
 
 private:
     int Rows() const override { return m_snapshot ? static_cast<int>(m_snapshot->result.vGeneCounts.size()) : 0; }
-    int Columns() const override { return ColFirstStep + kWindowStepCount - 1; }
+    int Columns() const override {
+        return ColNotInEverySequence + (m_snapshot && m_snapshot->grouping.bCommonProbes ? 1 : 0);
+    }
     QString Header(int iColumn) const override;
     QVariant Cell(int iRow, int iColumn, int iRole) const override;
 };

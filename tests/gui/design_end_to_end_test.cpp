@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QToolButton>
 #include <QtTest>
 #include <set>
@@ -160,6 +161,19 @@ private slots:
         const QStringList windowLines = ReportLines(strWindowReport);
         QVERIFY(windowLines.contains("N Genes\t7\r"));
         QCOMPARE(windowLines, ReportLines(strGeneFile + ".out"));
+
+        // The genes table counts every window once, those some isoform lacks in a column of their
+        // own: KESE's isoforms share nothing, and that step took all its windows.
+        const QAbstractItemModel& genes = *frame.Results().GeneTable()->model();
+        QCOMPARE(genes.headerData(genes.columnCount() - 1, Qt::Horizontal).toString(),
+                 QString("Not in every sequence"));
+        for (int r = 0; r < genes.rowCount(); ++r) {
+            int nSum = genes.index(r, CGeneTableModel::ColProbes).data().toInt();
+            for (int c = CGeneTableModel::ColFirstStep; c < genes.columnCount(); ++c)
+                nSum += genes.index(r, c).data().toInt();
+            QCOMPARE(nSum, genes.index(r, CGeneTableModel::ColWindows).data().toInt());
+        }
+        QCOMPARE(genes.index(4, CGeneTableModel::ColLastStep).data().toString(), QString("not in every sequence"));
     }
 
     // The groups are read as the design starts: the group file's refusal stops it there, and the
