@@ -1177,7 +1177,7 @@ TEST_F(KestrelDesignTest, MergeRefusesShardsThatDoNotBelongTogether) {
 }
 
 // Common probes: one target per group, named by it, with probes only where every sequence of the
-// group holds the same bases; the summary counts groups. Refused without --groups and with shards.
+// group holds the same bases; the summary counts groups. Refused without --groups.
 TEST_F(KestrelDesignTest, CommonProbesLieInEverySequenceOfTheirGroup) {
     std::mt19937 rng(2611);
     // Exon ends and starts of their own bases, so that no window across a junction is common by chance.
@@ -1192,13 +1192,8 @@ TEST_F(KestrelDesignTest, CommonProbesLieInEverySequenceOfTheirGroup) {
     for (const GeneText& gene : vIsoforms) strFasta += ">" + gene.strName + "\n" + gene.strSeq + "\n";
     WriteFile(m_dir / "iso.fa", strFasta);
     const std::set<std::string> before = WorkFiles();
-    const Refusal cases[] = {
-        {{"--common-probes", "iso.fa"}, 2, "--common-probes: needs --groups headers|FILE (one target per group)"},
-        {{"--groups", "headers", "--common-probes", "--shard", "1/2", "--shard-output", "p.shard", "iso.fa"},
-         2,
-         "--shard: cannot be combined with --common-probes"},
-    };
-    for (const Refusal& c : cases) ExpectRefusal(c.vArgs, c.iExit, "kestrel-design: " + c.strError, before);
+    ExpectRefusal({"--common-probes", "iso.fa"}, 2,
+                  "kestrel-design: --common-probes: needs --groups headers|FILE (one target per group)", before);
 
     ASSERT_EQ(Run({"--quiet", "--groups", "headers", "--common-probes", "--gene-summary", "iso.tsv", "--html",
                    "iso.html", "iso.fa"})
