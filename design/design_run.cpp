@@ -40,8 +40,8 @@ std::optional<SearchResult> Search(CKestrelDoc& doc, const DerivedValues& derive
     return search;
 }
 
-TmStep MeltingTemperatureStep(const CKestrelDoc& doc, std::vector<TmMark>& vMarks, IDesignObserver& progress) {
-    if (doc.params.bTmBestInRange) return BestTmWindow(vMarks, DesignGenes(doc), doc.params.dTmRange, progress);
+TmStep MeltingTemperatureStep(const CKestrelDoc& doc, TmMarks& marks, IDesignObserver& progress) {
+    if (doc.params.bTmBestInRange) return BestTmWindow(marks, DesignGenes(doc), doc.params.dTmRange, progress);
     return TmRangeStep(doc.params.dTmFrom, doc.params.dTmTo);
 }
 
@@ -132,11 +132,11 @@ DesignOutcome Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& pr
     const int n = static_cast<int>(TargetGenes(doc).size());
     result.iTotalLength = 0;
     for (int g = 0; g < n; ++g) result.iTotalLength += static_cast<int>(vGenes[g].vSeq.size());
-    std::vector<TmMark> vMarks;
+    TmMarks marks;
     if (options.pReadTargets) {
         if (options.onSearchDone) options.onSearchDone(options.pReadTargets->summary);
         result.vGeneCounts = options.pReadTargets->summary.vCounts;
-        vMarks = std::move(options.pReadTargets->vTmMarks);
+        marks = std::move(options.pReadTargets->tmMarks);
     } else {
         std::optional<SearchResult> search =
             options.pSearched ? *options.pSearched : Search(doc, result.derived, progress, options.iThreads);
@@ -144,7 +144,7 @@ DesignOutcome Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& pr
         if (options.onSearchDone) options.onSearchDone(*search);
         result.vProbes = std::move(search->vProbes);
         result.vGeneCounts = std::move(search->vCounts);
-        AddSelectedTmMarks(result.vProbes, vMarks);
+        marks.Add(result.vProbes);
     }
     result.vbyProbeFlags.assign(n, 0);
     int nRecords = 0;
@@ -154,8 +154,12 @@ DesignOutcome Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& pr
     }
     progress.OnProgress({DesignPhase::Selecting});
     PutHeads(files, doc, result);
-    const TmStep step = MeltingTemperatureStep(doc, vMarks, progress);
-    std::vector<TmMark>().swap(vMarks);
+    const TmStep step = MeltingTemperatureStep(doc, marks, progress);
+    if (marks.Failure()) {
+        result.strFailure = *marks.Failure();
+        return DesignOutcome::OutputFailed;
+    }
+    marks = TmMarks();
     result.dTmWindowFrom = step.window.dFrom;
     result.dTmWindowTo = step.window.dTo;
 

@@ -60,28 +60,14 @@ struct CheckedShard {
     Shard header;  // without records
     std::string strChecksum;
     std::string strFault;
-    std::vector<TmMark> vMarks;
 };
 
-CheckedShard Checked(Shard shard, std::string strChecksum, const MergeGenes& genes) {
+// The shard's marks go to marks; its records are dropped.
+CheckedShard Checked(Shard shard, std::string strChecksum, const MergeGenes& genes, TmMarks& marks) {
     std::string strFault = ShardFault(shard, genes, shard.iShard);
-    std::vector<TmMark> vMarks;
-    AddSelectedTmMarks(shard.search.vProbes, vMarks);
+    marks.Add(shard.search.vProbes);
     std::vector<ProbeRecord>().swap(shard.search.vProbes);
-    return {std::move(shard), std::move(strChecksum), std::move(strFault), std::move(vMarks)};
-}
-
-// The marks of every shard in one array of the exact size, each shard's freed once copied.
-std::vector<TmMark> JoinedMarks(std::vector<CheckedShard>& vShards) {
-    std::size_t n = 0;
-    for (const CheckedShard& shard : vShards) n += shard.vMarks.size();
-    std::vector<TmMark> vMarks;
-    vMarks.reserve(n);
-    for (CheckedShard& shard : vShards) {
-        vMarks.insert(vMarks.end(), shard.vMarks.begin(), shard.vMarks.end());
-        std::vector<TmMark>().swap(shard.vMarks);
-    }
-    return vMarks;
+    return {std::move(shard), std::move(strChecksum), std::move(strFault)};
 }
 
 struct ShardAgain {
@@ -155,10 +141,11 @@ MergedShards MergeShards(const std::vector<std::string>& vPaths, const MergeGene
                          const std::string& strGenomeSha256, const std::string& strAnnotationSha256) {
     const auto refuse = [](std::string strError) { return MergedShards{std::nullopt, {}, std::move(strError)}; };
     std::vector<CheckedShard> vShards;
+    TmMarks marks;
     for (const std::string& strPath : vPaths) {
         ShardRead read = ReadShardFile(strPath);
         if (!read.shard) return refuse(read.strError);
-        vShards.push_back(Checked(std::move(*read.shard), std::move(read.strChecksum), genes));
+        vShards.push_back(Checked(std::move(*read.shard), std::move(read.strChecksum), genes, marks));
     }
     const Shard& first = vShards.front().header;
     const std::string& strFirst = vPaths.front();
@@ -203,7 +190,7 @@ MergedShards MergeShards(const std::vector<std::string>& vPaths, const MergeGene
         vCounts.insert(vCounts.end(), shard.header.search.vCounts.begin(), shard.header.search.vCounts.end());
         vAgain.push_back({vPaths[i], std::move(shard.strChecksum)});
     }
-    merged.search.vTmMarks = JoinedMarks(vShards);
+    merged.search.tmMarks = std::move(marks);
     merged.search.readNextTarget = [reader = std::make_shared<ShardRereader>(std::move(vAgain))](
                                        std::vector<ProbeRecord>& vRecords) { return reader->Next(vRecords); };
     return merged;

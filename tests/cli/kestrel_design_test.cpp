@@ -1219,7 +1219,9 @@ TEST_F(KestrelDesignTest, CommonProbesLieInEverySequenceOfTheirGroup) {
     for (const ReportRow& row : ReportRows(strReport)) {
         genes.insert(row.strGene);
         const int s = row.iStart - 1;
-        if (row.strGene == "GA") EXPECT_TRUE(s + 50 <= 300 || s >= 500) << s;  // not in the skipped exon
+        if (row.strGene == "GA") {
+            EXPECT_TRUE(s + 50 <= 300 || s >= 500) << s;  // not in the skipped exon
+        }
     }
     EXPECT_EQ(genes, (std::set<std::string>{"GA", "GB"}));
     EXPECT_NE(strReport.find("N Genes\t3\r\nAvg Gene Length\t666\r\n"), std::string::npos);

@@ -314,7 +314,7 @@ struct RealShard {
         CKestrelDoc doc(messages);
         doc.vGenes = vGenes;
         const TargetRange targets = ShareOfTargets(vGenes, doc.params, 1, 1);
-        shard = {ShardProgram(), strSha256, doc.params, 1, 1, targets, *SearchTargets(doc, targets, observer, 1), {}};
+        shard = {ShardProgram(), strSha256, doc.params, 1, 1, targets, *SearchTargets(doc, targets, observer, 1), {}, {}, {}};
         strText = ShardFileText(shard);
     }
 
@@ -459,7 +459,7 @@ TEST(ShardMerge, ReadsTheRecordsAgainAndRefusesAShardChangedMeanwhile) {
     MergedShards merged = MergeShards({strPath}, real.vGenes, real.strSha256);
     ASSERT_TRUE(merged.params) << merged.strError;
     EXPECT_EQ(merged.search.summary.vCounts.size(), real.shard.search.vCounts.size());
-    EXPECT_EQ(merged.search.vTmMarks.size(), real.shard.search.vProbes.size());
+    EXPECT_EQ(merged.search.tmMarks.Size(), real.shard.search.vProbes.size());
     std::vector<ProbeRecord> vAll, vTarget;
     for (const GeneWindowCounts& counts : merged.search.summary.vCounts) {
         ASSERT_EQ(merged.search.readNextTarget(vTarget), std::nullopt);
