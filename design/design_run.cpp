@@ -16,11 +16,6 @@
 namespace kestrel {
 namespace {
 
-// How many of the run's genes are targets: every gene, or one per group with common probes.
-int TargetCount(const CKestrelDoc& doc) {
-    return doc.grouping.bCommonProbes ? doc.result.common.Targets() : doc.GeneCount();
-}
-
 // Moves n windows of a gene from the kept ones to the step that removed them.
 void CountRemoved(GeneWindowCounts& counts, WindowStep step, int n) {
     counts[WindowStep::Kept] -= n;
@@ -134,7 +129,7 @@ private:
 DesignOutcome Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, RunFiles& files,
                      const DesignRunOptions& options) {
     const std::vector<Gene>& vGenes = DesignGenes(doc);
-    const int n = TargetCount(doc);
+    const int n = static_cast<int>(TargetGenes(doc).size());
     result.iTotalLength = 0;
     for (int g = 0; g < n; ++g) result.iTotalLength += static_cast<int>(vGenes[g].vSeq.size());
     TmMarks marks;
@@ -222,6 +217,15 @@ const std::vector<Gene>& DesignGenes(const CKestrelDoc& doc) {
     return doc.grouping.bCommonProbes ? doc.result.common.vGenes : doc.vGenes;
 }
 
+std::span<const Gene> TargetGenes(const CKestrelDoc& doc) {
+    if (!doc.grouping.bCommonProbes) return doc.vGenes;
+    return std::span(doc.result.common.vGenes).first(doc.result.common.Targets());
+}
+
+void MakeDesignGenes(CKestrelDoc& doc) {
+    if (doc.grouping.bCommonProbes) doc.result.common = MakeCommonProbeGenes(doc.vGenes, doc.groups);
+}
+
 std::vector<GenomePlacement> DesignPlacements(const CKestrelDoc& doc) {
     if (!doc.grouping.bCommonProbes || doc.vPlacements.empty()) return doc.vPlacements;
     const CommonProbeGenes& common = doc.result.common;
@@ -266,8 +270,8 @@ DesignOutcome RunDesign(CKestrelDoc& doc, IDesignObserver& observer, const Desig
         doc.Messages().ShowMessage("No Valid Gene File Loaded.");
         return result.outcome = DesignOutcome::NoGenes;
     }
-    if (doc.grouping.bCommonProbes) result.common = MakeCommonProbeGenes(doc.vGenes, doc.groups);
-    const int n = TargetCount(doc);
+    MakeDesignGenes(doc);
+    const int n = static_cast<int>(TargetGenes(doc).size());
     result.derived = DeriveValues(doc.params, n);
     result.strTimeStarted = FormatLocalTimeNow();
 

@@ -76,6 +76,8 @@ inline bool NotInEverySequenceLast(const GeneWindowCounts& counts) {
     return counts.iNotInEverySequence > 0 && LastRemovingStep(counts) < WindowStep::ThreePrime;
 }
 inline constexpr char kNotInEverySequenceText[] = "not in every sequence";
+// The gene summary's column of those windows.
+inline constexpr char kNotInEverySequenceColumn[] = "not_in_every_sequence";
 
 // Windows of iProbeLength bases in a gene of iLength bases.
 constexpr int WindowCount(int iLength, int iProbeLength) {
