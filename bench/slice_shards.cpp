@@ -59,7 +59,13 @@ int main(int argc, char** argv) {
     const std::optional<std::string> strSha256 = Sha256OfFile(strGenes);
     if (!doc.OnOpenDocument(strGenes) || doc.GeneCount() == 0 || !strSha256) return 1;
     for (int k = 1; k <= n; ++k) {
-        Shard shard{ShardProgram(), *strSha256, doc.params, k, n, ShareOfTargets(doc.vGenes, doc.params, k, n), {}};
+        Shard shard;
+        shard.strProgram = ShardProgram();
+        shard.strGenesSha256 = *strSha256;
+        shard.params = doc.params;
+        shard.iShard = k;
+        shard.nShards = n;
+        shard.targets = ShareOfTargets(doc.vGenes, doc.params, k, n);
         shard.search = SearchShareInSlice(doc, shard.targets, nSlice, iThreads);
         const std::string strPath = strOut + "/part." + std::to_string(k) + ".shard";
         std::ofstream(strPath, std::ios::binary) << ShardFileText(shard);

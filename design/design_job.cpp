@@ -126,8 +126,6 @@ std::optional<std::string> ModeError(const DesignRequest& request) {
         return "--antisense: needs --fasta PATH or --bed PATH";
     if (GroupingFaultOf(request.grouping) == GroupingFault::CommonProbesWithoutGroups && !FromAnnotation(request))
         return "--common-probes: needs --groups headers|FILE (one target per group)";
-    if (request.grouping.bCommonProbes && (bShard || request.bMerge))
-        return std::string(bShard ? "--shard" : "--merge") + ": cannot be combined with --common-probes";
     if (ReadsStandardInput(request) && !bShard && request.strOutputPath.empty())
         return "--output: needed when the genes come from standard input (-)";
     return std::nullopt;
@@ -276,7 +274,8 @@ JobOutcome Design(const DesignRequest& request, IJobHost& host, CKestrelDoc& doc
     if (!OpenFiles(files, host)) return {};
     std::optional<HtmlRunFacts> htmlRun;
     if (files.Has(RunFile::Html) && !(htmlRun = HtmlFacts(request, doc, genes))) return {};
-    const TargetRange targets = DesignTargets(doc.params, doc.GeneCount());
+    MakeDesignGenes(doc);
+    const TargetRange targets = DesignTargets(doc.params, static_cast<int>(TargetGenes(doc).size()));
     std::unique_ptr<IDesignObserver> pObserver = host.MakeObserver(doc);
     RunStatistics stats(doc, targets);
     const DesignRunOptions run{&files,
@@ -300,12 +299,13 @@ JobOutcome DesignShard(const DesignRequest& request, IJobHost& host, CKestrelDoc
     if (!OpenFiles(files, host)) return {};
 
     const auto [k, n] = request.shard;
+    MakeDesignGenes(doc);
     Shard shard{ShardProgram(),
                 inputs->strGenes,
                 doc.params,
                 k,
                 n,
-                ShareOfTargets(doc.vGenes, doc.params, k, n),
+                ShareOfTargets(TargetGenes(doc), doc.params, k, n),
                 {},
                 ShardGroupingOf(doc.grouping, doc.groups),
                 inputs->strGenome,
@@ -333,9 +333,10 @@ JobOutcome DesignShard(const DesignRequest& request, IJobHost& host, CKestrelDoc
 JobOutcome Merge(const DesignRequest& request, IJobHost& host, CKestrelDoc& doc, const GeneInput& genes) {
     const std::optional<ShardInputs> inputs = genes.ShardSha256(doc);
     if (!inputs) return {};
+    MakeDesignGenes(doc);
     MergedShards merged =
-        MergeShards(request.vShardPaths, doc.vGenes, inputs->strGenes, ShardGroupingOf(doc.grouping, doc.groups),
-                    inputs->strGenome, inputs->strAnnotation);
+        MergeShards(request.vShardPaths, {DesignGenes(doc), TargetGenes(doc).size()}, inputs->strGenes,
+                    ShardGroupingOf(doc.grouping, doc.groups), inputs->strGenome, inputs->strAnnotation);
     if (!merged.params) {
         host.ShowMessage(merged.strError);
         return {};

@@ -18,11 +18,6 @@
 namespace kestrel {
 namespace {
 
-// How many of the run's genes are targets: every gene, or one per group with common probes.
-int TargetCount(const CKestrelDoc& doc) {
-    return doc.grouping.bCommonProbes ? doc.result.common.Targets() : doc.GeneCount();
-}
-
 // Moves n windows of a gene from the kept ones to the step that removed them.
 void CountRemoved(GeneWindowCounts& counts, WindowStep step, int n) {
     counts[WindowStep::Kept] -= n;
@@ -47,8 +42,8 @@ std::optional<SearchResult> Search(CKestrelDoc& doc, const DerivedValues& derive
     return search;
 }
 
-TmStep MeltingTemperatureStep(const CKestrelDoc& doc, std::vector<TmMark>& vMarks, IDesignObserver& progress) {
-    if (doc.params.bTmBestInRange) return BestTmWindow(vMarks, DesignGenes(doc), doc.params.dTmRange, progress);
+TmStep MeltingTemperatureStep(const CKestrelDoc& doc, TmMarks& marks, IDesignObserver& progress) {
+    if (doc.params.bTmBestInRange) return BestTmWindow(marks, DesignGenes(doc), doc.params.dTmRange, progress);
     return TmRangeStep(doc.params.dTmFrom, doc.params.dTmTo);
 }
 
@@ -136,14 +131,14 @@ private:
 DesignOutcome Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& progress, RunFiles& files,
                      const DesignRunOptions& options) {
     const std::vector<Gene>& vGenes = DesignGenes(doc);
-    const int n = TargetCount(doc);
+    const int n = static_cast<int>(TargetGenes(doc).size());
     result.iTotalLength = 0;
     for (int g = 0; g < n; ++g) result.iTotalLength += static_cast<int>(vGenes[g].vSeq.size());
-    std::vector<TmMark> vMarks;
+    TmMarks marks;
     if (options.pReadTargets) {
         if (options.onSearchDone) options.onSearchDone(options.pReadTargets->summary);
         result.vGeneCounts = options.pReadTargets->summary.vCounts;
-        vMarks = std::move(options.pReadTargets->vTmMarks);
+        marks = std::move(options.pReadTargets->tmMarks);
     } else {
         std::optional<SearchResult> search =
             options.pSearched ? *options.pSearched : Search(doc, result.derived, progress, options.iThreads);
@@ -151,7 +146,7 @@ DesignOutcome Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& pr
         if (options.onSearchDone) options.onSearchDone(*search);
         result.vProbes = std::move(search->vProbes);
         result.vGeneCounts = std::move(search->vCounts);
-        AddSelectedTmMarks(result.vProbes, vMarks);
+        marks.Add(result.vProbes);
     }
     result.vbyProbeFlags.assign(n, 0);
     int nRecords = 0;
@@ -161,8 +156,12 @@ DesignOutcome Design(CKestrelDoc& doc, DesignResult& result, IDesignObserver& pr
     }
     progress.OnProgress({DesignPhase::Selecting});
     PutHeads(files, doc, result);
-    const TmStep step = MeltingTemperatureStep(doc, vMarks, progress);
-    std::vector<TmMark>().swap(vMarks);
+    const TmStep step = MeltingTemperatureStep(doc, marks, progress);
+    if (marks.Failure()) {
+        result.strFailure = *marks.Failure();
+        return DesignOutcome::OutputFailed;
+    }
+    marks = TmMarks();
     result.dTmWindowFrom = step.window.dFrom;
     result.dTmWindowTo = step.window.dTo;
 
@@ -216,6 +215,15 @@ std::string DefaultReportPath(const std::string& strInputPath) { return strInput
 
 const std::vector<Gene>& DesignGenes(const CKestrelDoc& doc) {
     return doc.grouping.bCommonProbes ? doc.result.common.vGenes : doc.vGenes;
+}
+
+std::span<const Gene> TargetGenes(const CKestrelDoc& doc) {
+    if (!doc.grouping.bCommonProbes) return doc.vGenes;
+    return std::span(doc.result.common.vGenes).first(doc.result.common.Targets());
+}
+
+void MakeDesignGenes(CKestrelDoc& doc) {
+    if (doc.grouping.bCommonProbes) doc.result.common = MakeCommonProbeGenes(doc.vGenes, doc.groups);
 }
 
 std::vector<GenomePlacement> DesignPlacements(const CKestrelDoc& doc) {
@@ -272,8 +280,8 @@ DesignOutcome RunDesign(CKestrelDoc& doc, IDesignObserver& observer, const Desig
         doc.Messages().ShowMessage("No Valid Gene File Loaded.");
         return result.outcome = DesignOutcome::NoGenes;
     }
-    if (doc.grouping.bCommonProbes) result.common = MakeCommonProbeGenes(doc.vGenes, doc.groups);
-    const int n = TargetCount(doc);
+    MakeDesignGenes(doc);
+    const int n = static_cast<int>(TargetGenes(doc).size());
     result.derived = DeriveValues(doc.params, n);
     result.strTimeStarted = FormatLocalTimeNow();
 

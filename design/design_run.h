@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ std::string DefaultReportPath(const std::string& strInputPath);
 // The genes that the result's records and counts index: the document's, or with common probes
 // those of result.common (one target per group, named by it, first).
 const std::vector<Gene>& DesignGenes(const CKestrelDoc& doc);
+// The targets among DesignGenes: every gene, or with common probes the first, one per group.
+std::span<const Gene> TargetGenes(const CKestrelDoc& doc);
+// Makes DesignGenes for the document's grouping (with common probes, result.common). RunDesign makes
+// them itself; a shard and a merge, which need the targets before, call it first.
+void MakeDesignGenes(CKestrelDoc& doc);
 
 // The columns and names that the outputs add for a design of the grouping, of the groups of the
 // document's genes (empty: none), which ended in result (with common probes it holds the groups).

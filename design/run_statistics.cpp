@@ -16,7 +16,7 @@ std::string Line(const char* pszName, const std::string& strValue) {
 
 RunStatistics::RunStatistics(const CKestrelDoc& doc, TargetRange targets) {
     for (int g = targets.iFirst; g < targets.iEnd; ++g) {
-        m_nWindows += CandidateWindowCount(static_cast<int>(doc.vGenes[g].vSeq.size()), doc.params);
+        m_nWindows += CandidateWindowCount(static_cast<int>(DesignGenes(doc)[g].vSeq.size()), doc.params);
         ++m_nTargets;
     }
 }

@@ -12,7 +12,7 @@ namespace kestrel {
 // What --stats reports: the candidate windows of the target genes, how fast the search,
 // screening index included, went through them, and the work of its distance screen: the pairs
 // aligned, their probe-columns and the processor time the full kernel needs for them (measured
-// when the text is made). Made just before the search starts.
+// when the text is made). Made just before the search starts, once the design genes are made.
 class RunStatistics {
 public:
     RunStatistics(const CKestrelDoc& doc, TargetRange targets);

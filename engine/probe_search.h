@@ -7,6 +7,7 @@
 
 #include "engine/non_targets.h"
 #include "engine/simd_path.h"
+#include "engine/tm_marks.h"
 #include "engine/word_index.h"
 #include "host/design_observer.h"
 #include "host/messages.h"
@@ -31,7 +32,7 @@ struct SearchResult {
 // records are never all held at once.
 struct SearchedTargets {
     SearchResult summary;          // its window counts and work; no records
-    std::vector<TmMark> vTmMarks;  // of its selected records, in any order
+    TmMarks tmMarks;               // of its selected records
     // Reads the records of the next target of summary.vCounts, in gene order, into vRecords;
     // on failure, why, naming the file.
     std::function<std::optional<std::string>(std::vector<ProbeRecord>& vRecords)> readNextTarget;

@@ -45,31 +45,35 @@ private:
     int m_iCells = 0;
 };
 
-// Bounds [first, end) in the Tm-sorted list of the window that serves the most genes.
-std::pair<std::size_t, std::size_t> BestWindow(const std::vector<TmMark>& vList, const std::vector<Gene>& vGenes,
-                                               double dTmRange) {
+// The lowest Tm of the window that serves the most genes, the marks read in Tm order. The window
+// from each distinct Tm u holds the marks in [u, u + dTmRange]: lo leaves the marks below u, hi
+// takes those up to u + dTmRange.
+double BestWindowFrom(TmMarks& marks, const std::vector<Gene>& vGenes, double dTmRange) {
     WindowCounts counts(vGenes);
-    std::pair<std::size_t, std::size_t> best{0, 0};
+    TmMarks::Cursor u = marks.Sorted(), lo = marks.Sorted(), hi = marks.Sorted();
+    double dBestFrom = (*u).dTm;
     int iBestGenes = 0;
     int iBestCells = 0;
-    std::size_t lo = 0;
-    std::size_t hi = 0;
-    for (std::size_t u = 0; u < vList.size(); ++u) {
-        if (u > 0 && vList[u].dTm == vList[u - 1].dTm) continue;
-        for (; lo < u; ++lo)
-            if (lo < hi) counts.Remove(vList[lo]);
-        hi = std::max(hi, u);
-        while (hi < vList.size() && !(vList[hi].dTm - vList[u].dTm > dTmRange)) counts.Add(vList[hi++]);
+    double dPrevious = 0.0;
+    for (; !u.AtEnd(); u.Next()) {
+        const double dFrom = (*u).dTm;
+        const bool bRepeat = u.Position() > 0 && dFrom == dPrevious;
+        dPrevious = dFrom;
+        if (bRepeat) continue;
+        for (; lo.Position() < u.Position(); lo.Next())
+            if (lo.Position() < hi.Position()) counts.Remove(*lo);
+        while (hi.Position() < u.Position()) hi.Next();
+        for (; !hi.AtEnd() && !((*hi).dTm - dFrom > dTmRange); hi.Next()) counts.Add(*hi);
         if (counts.Genes() > iBestGenes) {
-            best = {u, hi};
+            dBestFrom = dFrom;
             iBestGenes = counts.Genes();
             iBestCells = 0;
         } else if (counts.Genes() == iBestGenes && counts.Cells() > iBestCells) {
-            best = {u, hi};
+            dBestFrom = dFrom;
             iBestCells = counts.Cells();
         }
     }
-    return best;
+    return dBestFrom;
 }
 
 // Three-way comparisons of the sorting keys: negative when a ranks before b.
@@ -149,24 +153,13 @@ bool TmStep::Keeps(double dTm) const {
     }
 }
 
-void AddSelectedTmMarks(std::span<const ProbeRecord> vProbes, std::vector<TmMark>& vMarks) {
-    // Sized at once: growing by doubling would hold the old and the new array together.
-    vMarks.reserve(vMarks.size() +
-                   static_cast<std::size_t>(std::count_if(vProbes.begin(), vProbes.end(),
-                                                          [](const ProbeRecord& r) { return r.bSelected; })));
-    for (const ProbeRecord& r : vProbes)
-        if (r.bSelected) vMarks.push_back({r.dTm, r.iGene, r.iStart});
-}
-
 // The window's marks are whole groups of equal Tm, so their order within a group changes nothing.
-TmStep BestTmWindow(std::vector<TmMark>& vMarks, const std::vector<Gene>& vGenes, double dTmRange,
-                    IDesignObserver& observer) {
+TmStep BestTmWindow(TmMarks& marks, const std::vector<Gene>& vGenes, double dTmRange, IDesignObserver& observer) {
     DesignTrace(observer, "Tm1");
-    std::sort(vMarks.begin(), vMarks.end(), [](const TmMark& a, const TmMark& b) { return a.dTm < b.dTm; });
-    if (vMarks.empty()) return {};
-    const double dLowest = vMarks.front().dTm;
-    if (vMarks.back().dTm - dLowest <= dTmRange) return {TmStep::Rule::KeepAll, {dLowest, dLowest + dTmRange}};
-    const double dFrom = vMarks[BestWindow(vMarks, vGenes, dTmRange).first].dTm;
+    if (marks.Size() == 0) return {};
+    const double dLowest = marks.Lowest();
+    if (marks.Highest() - dLowest <= dTmRange) return {TmStep::Rule::KeepAll, {dLowest, dLowest + dTmRange}};
+    const double dFrom = BestWindowFrom(marks, vGenes, dTmRange);
     DesignTrace(observer, "Tm5");
     return {TmStep::Rule::BestWindow, {dFrom, dFrom + dTmRange}, dTmRange};
 }
@@ -195,9 +188,9 @@ void ApplyToEveryGene(std::vector<ProbeRecord>& vProbes, std::vector<std::uint8_
 
 TmInterval SelectBestTmWindow(std::vector<ProbeRecord>& vProbes, const std::vector<Gene>& vGenes,
                               std::vector<std::uint8_t>& vbyProbeFlags, double dTmRange, IDesignObserver& observer) {
-    std::vector<TmMark> vMarks;
-    AddSelectedTmMarks(vProbes, vMarks);
-    const TmStep step = BestTmWindow(vMarks, vGenes, dTmRange, observer);
+    TmMarks marks;
+    marks.Add(vProbes);
+    const TmStep step = BestTmWindow(marks, vGenes, dTmRange, observer);
     ApplyToEveryGene(vProbes, vbyProbeFlags, step);
     return step.window;
 }

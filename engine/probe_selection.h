@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/tm_marks.h"
 #include "host/design_observer.h"
 #include "model/design_parameters.h"
 #include "model/gene.h"
@@ -28,15 +29,11 @@ struct TmStep {
     bool RewritesFlags() const { return rule != Rule::KeepAll; }
 };
 
-// The marks of the selected records among vProbes, appended to vMarks.
-void AddSelectedTmMarks(std::span<const ProbeRecord> vProbes, std::vector<TmMark>& vMarks);
-
 // The Tm window of dTmRange degrees that serves the most genes among the marks of the selected
 // records (ties: the window whose probes start in more 8-base cells, first such window wins);
 // KeepAll when all marks already lie within dTmRange (the window from the lowest Tm on) or there
-// is none (an empty interval at 0). Sorts vMarks.
-TmStep BestTmWindow(std::vector<TmMark>& vMarks, const std::vector<Gene>& vGenes, double dTmRange,
-                    IDesignObserver& observer);
+// is none (an empty interval at 0). The caller checks marks.Failure() afterwards.
+TmStep BestTmWindow(TmMarks& marks, const std::vector<Gene>& vGenes, double dTmRange, IDesignObserver& observer);
 
 // The step that keeps the selected records with Tm within [dTmFrom, dTmTo].
 TmStep TmRangeStep(double dTmFrom, double dTmTo);

@@ -78,8 +78,10 @@ inline bool NotInEverySequenceLast(const GeneWindowCounts& counts) {
            LastRemovingStep(counts) < WindowStep::ThreePrime;
 }
 inline constexpr char kNotInEverySequenceText[] = "not in every sequence";
-// That step as the tables head its count, after the steps of kWindowStepNames.
-inline constexpr WindowStepName kNotInEverySequenceName{"not_in_every_sequence", "Not in every sequence"};
+// The gene summary's column of those windows, and the heading for people where the tables head
+// their count after the steps of kWindowStepNames.
+inline constexpr char kNotInEverySequenceColumn[] = "not_in_every_sequence";
+inline constexpr WindowStepName kNotInEverySequenceName{kNotInEverySequenceColumn, "Not in every sequence"};
 
 // Windows of iProbeLength bases in a gene of iLength bases.
 constexpr int WindowCount(int iLength, int iProbeLength) {

@@ -165,8 +165,9 @@ std::string GeneSummaryTable(const std::vector<Gene>& vGenes, const std::vector<
 std::string GeneSummaryHeader(const GroupOutputs& groups) {
     std::string str = "gene\tlength\twindows";
     for (int i = 1; i < kWindowStepCount; ++i) str += std::string("\t") + kWindowStepNames[i].pszColumn;
-    return str + "\t" + kWindowStepNames[0].pszColumn + GroupHeaders(groups) +
-           (groups.pCommon ? std::string("\t") + kNotInEverySequenceName.pszColumn + "\n" : "\n");
+    str += std::string("\t") + kWindowStepNames[0].pszColumn + GroupHeaders(groups);
+    if (groups.pCommon) str.append("\t").append(kNotInEverySequenceColumn);
+    return str + "\n";
 }
 
 std::string GeneSummaryRow(const Gene& gene, const GeneWindowCounts& counts, int L, const GroupOutputs& groups) {

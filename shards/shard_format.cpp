@@ -27,12 +27,13 @@ constexpr char kEndTag[] = "end\t";
 
 constexpr char kGroupsTag[] = "groups";
 constexpr char kBothStrandsTag[] = "both-strands";
+constexpr char kCommonProbesTag[] = "common-probes";
 
 // The lines before the first record: format, program, genes-sha256, the parameters, shard,
-// targets, groups and both strands if any, and records.
+// targets, groups, both strands and common probes if any, and records.
 int HeaderLines(const Shard& shard) {
     return 6 + static_cast<int>(ParameterFields().size()) + (shard.grouping.source != GroupSource::None) +
-           shard.grouping.bBothStrands;
+           shard.grouping.bBothStrands + shard.grouping.bCommonProbes;
 }
 
 constexpr const char* kSourceNames[] = {"none", "headers", "file"};  // by GroupSource
@@ -183,30 +184,33 @@ std::string ParseRecord(std::string_view strLine, const Shard& shard, std::span<
     return {};
 }
 
-// A target's gene and the windows each step removed, in the order of the steps.
-std::string CountsLine(const GeneWindowCounts& counts) {
+// A target's gene and the windows each step removed, in the order of the steps; with common
+// probes then the windows that another sequence of the group lacks.
+std::string CountsLine(const GeneWindowCounts& counts, bool bCommonProbes) {
     std::string str = std::to_string(counts.iGene);
     for (const int n : counts.aCount) str.append("\t").append(std::to_string(n));
+    if (bCommonProbes) str.append("\t").append(std::to_string(counts.iNotInEverySequence));
     return str + "\n";
 }
 
 // Fills the counts of the target iGene from its line; on a failure the reason.
-std::string ParseCounts(std::string_view strLine, int iGene, GeneWindowCounts& counts) {
+std::string ParseCounts(std::string_view strLine, int iGene, bool bCommonProbes, GeneWindowCounts& counts) {
     const std::vector<std::string_view> vFields = Fields(strLine);
-    if (vFields.size() != counts.aCount.size() + 1 || !ReadInt(vFields[0], counts.iGene))
+    const std::size_t nSteps = counts.aCount.size();
+    if (vFields.size() != nSteps + 1 + bCommonProbes || !ReadInt(vFields[0], counts.iGene))
         return "expected the window counts of a gene";
     if (counts.iGene != iGene)
         return "the window counts of gene " + std::to_string(counts.iGene) + " where those of gene " +
                std::to_string(iGene) + " come";
     long long nWindows = 0;
-    for (std::size_t i = 0; i < counts.aCount.size(); ++i) {
+    for (std::size_t i = 0; i < nSteps + bCommonProbes; ++i) {
         long long ll = 0;
-        if (std::string strFault =
-                ReadBounded(vFields[i + 1], std::string("the count of ") + kWindowStepNames[i].pszColumn,
-                            {0, INT32_MAX}, "expected the window counts of a gene", ll);
+        const char* pszColumn = i < nSteps ? kWindowStepNames[i].pszColumn : kNotInEverySequenceColumn;
+        if (std::string strFault = ReadBounded(vFields[i + 1], std::string("the count of ") + pszColumn, {0, INT32_MAX},
+                                               "expected the window counts of a gene", ll);
             !strFault.empty())
             return strFault;
-        nWindows += counts.aCount[i] = static_cast<int>(ll);
+        nWindows += (i < nSteps ? counts.aCount[i] : counts.iNotInEverySequence) = static_cast<int>(ll);
     }
     if (nWindows > INT32_MAX) return "the window counts add up to more than any gene has";
     return {};
@@ -234,7 +238,7 @@ int ShardCountsLine(const Shard& shard, std::size_t iTarget) {
 }
 
 ShardGrouping ShardGroupingOf(const GroupingChoice& choice, const GeneGroups& groups) {
-    ShardGrouping grouping{choice.source, {}, choice.bBothStrands};
+    ShardGrouping grouping{choice.source, {}, choice.bBothStrands, choice.bCommonProbes};
     if (choice.source == GroupSource::None) return grouping;
     Sha256 sha;
     for (const int iGroup : groups.vGroupOf)
@@ -249,14 +253,15 @@ std::string GroupingDifference(const ShardGrouping& recorded, const ShardGroupin
                    ? std::string("none")
                    : std::string("--groups ") + kSourceNames[static_cast<int>(grouping.source)];
     };
-    const auto strands = [](const ShardGrouping& grouping) {
-        return grouping.bBothStrands ? std::string("--both-strands") : std::string("none");
-    };
+    const auto flag = [](bool bSet, const char* pszOption) { return std::string(bSet ? pszOption : "none"); };
     if (recorded.source != other.source) return groups(recorded) + ", there " + groups(other);
     if (recorded.strGroupsSha256 != other.strGroupsSha256)
         return groups(recorded) + " of another group map (SHA-256 " + recorded.strGroupsSha256.substr(0, 16) +
                "..., there " + other.strGroupsSha256.substr(0, 16) + "...)";
-    if (recorded.bBothStrands != other.bBothStrands) return strands(recorded) + ", there " + strands(other);
+    for (const auto& [pszOption, pbSet] : {std::pair{"--both-strands", &ShardGrouping::bBothStrands},
+                                           std::pair{"--common-probes", &ShardGrouping::bCommonProbes}})
+        if (recorded.*pbSet != other.*pbSet)
+            return flag(recorded.*pbSet, pszOption) + ", there " + flag(other.*pbSet, pszOption);
     return {};
 }
 
@@ -327,7 +332,7 @@ std::string Corrupt(int iLine, const std::string& strWhat) {
     return "corrupt (line " + std::to_string(iLine) + ": " + strWhat + ")";
 }
 
-// The lines of groups and both strands, where the shard has them.
+// The lines of groups, both strands and common probes, where the shard has them.
 std::string ParseGrouping(ShardParser& parser, Shard& shard) {
     const auto bad = [&](const std::string& strWhat) { return Corrupt(parser.LineNumber(), strWhat); };
     ShardGrouping& grouping = shard.grouping;
@@ -340,10 +345,12 @@ std::string ParseGrouping(ShardParser& parser, Shard& shard) {
         grouping.source = static_cast<GroupSource>(it - std::begin(kSourceNames));
         grouping.strGroupsSha256 = (*fields)[1];
     }
-    if (parser.NextIs(kBothStrandsTag)) {
-        const auto fields = parser.Line(kBothStrandsTag, 1);
-        if (!fields || (*fields)[0] != "1") return bad("expected both-strands 1");
-        grouping.bBothStrands = true;
+    for (const auto& [pszTag, pbSet] :
+         {std::pair{kBothStrandsTag, &grouping.bBothStrands}, std::pair{kCommonProbesTag, &grouping.bCommonProbes}}) {
+        if (!parser.NextIs(pszTag)) continue;
+        const auto fields = parser.Line(pszTag, 1);
+        if (!fields || (*fields)[0] != "1") return bad(std::string("expected ") + pszTag + " 1");
+        *pbSet = true;
     }
     return {};
 }
@@ -426,7 +433,9 @@ std::string ParseCountLines(ShardParser& parser, Shard& shard) {
         if (!strLine) return bad("expected the window counts of a gene");
         if (i == nTargets) return bad("more lines of window counts than targets");
         GeneWindowCounts counts;
-        if (std::string strFault = ParseCounts(*strLine, shard.targets.iFirst + i, counts); !strFault.empty())
+        if (std::string strFault =
+                ParseCounts(*strLine, shard.targets.iFirst + i, shard.grouping.bCommonProbes, counts);
+            !strFault.empty())
             return bad(strFault);
         int nRecords = 0;
         for (; iRecord < vRecords.size() && vRecords[iRecord].iGene == counts.iGene; ++iRecord) ++nRecords;
@@ -484,11 +493,12 @@ std::string ShardFileText(const Shard& shard) {
         str += std::string(kGroupsTag) + "\t" + kSourceNames[static_cast<int>(shard.grouping.source)] + "\t" +
                shard.grouping.strGroupsSha256 + "\n";
     if (shard.grouping.bBothStrands) str += std::string(kBothStrandsTag) + "\t1\n";
+    if (shard.grouping.bCommonProbes) str += std::string(kCommonProbesTag) + "\t1\n";
     str += "records\t" + std::to_string(shard.search.vProbes.size()) + "\n";
     const std::vector<RecordField> vRecordFields = RecordFields(shard);
     for (const ProbeRecord& record : shard.search.vProbes) str += RecordLine(record, vRecordFields);
     str += "counts\t" + std::to_string(shard.search.vCounts.size()) + "\n";
-    for (const GeneWindowCounts& counts : shard.search.vCounts) str += CountsLine(counts);
+    for (const GeneWindowCounts& counts : shard.search.vCounts) str += CountsLine(counts, shard.grouping.bCommonProbes);
     return str + kEndTag + Sha256Hex(str) + "\n";
 }
 

@@ -13,12 +13,14 @@ namespace kestrel {
 inline constexpr int kShardFormatVersion = 1;
 
 // How the sequences of a shard's search were grouped: the source of the groups with the SHA-256
-// of the group map, and whether both strands of the non-targets counted. The default, a design
-// without either, is also what a shard without these lines records.
+// of the group map, whether both strands of the non-targets counted and whether the targets were
+// the groups' common targets. The default, a design without any, is also what a shard without
+// these lines records.
 struct ShardGrouping {
     GroupSource source = GroupSource::None;
     std::string strGroupsSha256;  // with a source
     bool bBothStrands = false;
+    bool bCommonProbes = false;
 
     bool operator==(const ShardGrouping&) const = default;
 };
@@ -27,7 +29,7 @@ struct ShardGrouping {
 ShardGrouping ShardGroupingOf(const GroupingChoice& choice, const GeneGroups& groups);
 
 // How the grouping a shard records differs from the other, named by the options that make them:
-// "--groups headers, there none"; empty when they agree.
+// "--groups headers, there none", "--common-probes, there none"; empty when they agree.
 std::string GroupingDifference(const ShardGrouping& recorded, const ShardGrouping& other);
 
 struct Shard {
@@ -53,9 +55,10 @@ std::string ParameterValue(const DesignParameters& params, const ParameterField&
 
 // The text of a shard file: a header (format version, program, SHA-256 of the gene file (and of
 // the genome and the annotation it was built from, if it was), every design parameter, k and n,
-// the targets, and only when there are any the groups and both strands), the records with full
-// precision (with both strands also the closest non-target's strand), the window counts of every
-// target, and an end line with the SHA-256 of everything before it.
+// the targets, and only when there are any the groups, both strands and common probes), the
+// records with full precision (with both strands also the closest non-target's strand), the
+// window counts of every target (with common probes also the windows not in every sequence of
+// its group), and an end line with the SHA-256 of everything before it.
 std::string ShardFileText(const Shard& shard);
 
 struct ShardRead {

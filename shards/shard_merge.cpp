@@ -23,7 +23,7 @@ std::string Outside(const char* pszName, int iValue, int iMin, int iMax) {
 }
 
 // Why the record does not fit the genes, or nothing; the reader checked the rest.
-std::string RecordFault(const ProbeRecord& record, const std::vector<Gene>& vGenes, int L) {
+std::string RecordFault(const ProbeRecord& record, std::span<const Gene> vGenes, int L) {
     const int iLastStart = static_cast<int>(vGenes[record.iGene].vSeq.size()) - L;
     if (record.iStart > iLastStart) return Outside("iStart", record.iStart, 0, iLastStart);
     const int nGenes = static_cast<int>(vGenes.size());
@@ -32,20 +32,20 @@ std::string RecordFault(const ProbeRecord& record, const std::vector<Gene>& vGen
 }
 
 // Why the shard does not fit the genes, or nothing.
-std::string ShardFault(const Shard& shard, const std::vector<Gene>& vGenes, int k) {
+std::string ShardFault(const Shard& shard, const MergeGenes& genes, int k) {
     const auto at = [](int iLine, const std::string& strWhat) {
         return "corrupt (line " + std::to_string(iLine) + ": " + strWhat + ")";
     };
-    const TargetRange share = ShareOfTargets(vGenes, shard.params, k, shard.nShards);
+    const TargetRange share = ShareOfTargets(genes.Targets(), shard.params, k, shard.nShards);
     if (shard.targets != share) return "corrupt (its targets are not share " + std::to_string(k) + " of the genes)";
     const int L = shard.params.iProbeLength;
     const std::vector<ProbeRecord>& vRecords = shard.search.vProbes;
     for (std::size_t r = 0; r < vRecords.size(); ++r)
-        if (std::string strFault = RecordFault(vRecords[r], vGenes, L); !strFault.empty())
+        if (std::string strFault = RecordFault(vRecords[r], genes.vGenes, L); !strFault.empty())
             return at(ShardRecordLine(shard, r), strFault);
     const std::vector<GeneWindowCounts>& vCounts = shard.search.vCounts;
     for (std::size_t i = 0; i < vCounts.size(); ++i) {
-        const int nWindows = WindowCount(static_cast<int>(vGenes[vCounts[i].iGene].vSeq.size()), L);
+        const int nWindows = WindowCount(static_cast<int>(genes.vGenes[vCounts[i].iGene].vSeq.size()), L);
         if (vCounts[i].Windows() != nWindows)
             return at(ShardCountsLine(shard, i), "the window counts of gene " + std::to_string(vCounts[i].iGene) +
                                                      " add up to " + std::to_string(vCounts[i].Windows()) +
@@ -60,28 +60,14 @@ struct CheckedShard {
     Shard header;  // without records
     std::string strChecksum;
     std::string strFault;
-    std::vector<TmMark> vMarks;
 };
 
-CheckedShard Checked(Shard shard, std::string strChecksum, const std::vector<Gene>& vGenes) {
-    std::string strFault = ShardFault(shard, vGenes, shard.iShard);
-    std::vector<TmMark> vMarks;
-    AddSelectedTmMarks(shard.search.vProbes, vMarks);
+// The shard's marks go to marks; its records are dropped.
+CheckedShard Checked(Shard shard, std::string strChecksum, const MergeGenes& genes, TmMarks& marks) {
+    std::string strFault = ShardFault(shard, genes, shard.iShard);
+    marks.Add(shard.search.vProbes);
     std::vector<ProbeRecord>().swap(shard.search.vProbes);
-    return {std::move(shard), std::move(strChecksum), std::move(strFault), std::move(vMarks)};
-}
-
-// The marks of every shard in one array of the exact size, each shard's freed once copied.
-std::vector<TmMark> JoinedMarks(std::vector<CheckedShard>& vShards) {
-    std::size_t n = 0;
-    for (const CheckedShard& shard : vShards) n += shard.vMarks.size();
-    std::vector<TmMark> vMarks;
-    vMarks.reserve(n);
-    for (CheckedShard& shard : vShards) {
-        vMarks.insert(vMarks.end(), shard.vMarks.begin(), shard.vMarks.end());
-        std::vector<TmMark>().swap(shard.vMarks);
-    }
-    return vMarks;
+    return {std::move(shard), std::move(strChecksum), std::move(strFault)};
 }
 
 struct ShardAgain {
@@ -150,15 +136,16 @@ const ParameterField* FirstDifference(const DesignParameters& a, const DesignPar
     return nullptr;
 }
 
-MergedShards MergeShards(const std::vector<std::string>& vPaths, const std::vector<Gene>& vGenes,
+MergedShards MergeShards(const std::vector<std::string>& vPaths, const MergeGenes& genes,
                          const std::string& strGenesSha256, const ShardGrouping& grouping,
                          const std::string& strGenomeSha256, const std::string& strAnnotationSha256) {
     const auto refuse = [](std::string strError) { return MergedShards{std::nullopt, {}, std::move(strError)}; };
     std::vector<CheckedShard> vShards;
+    TmMarks marks;
     for (const std::string& strPath : vPaths) {
         ShardRead read = ReadShardFile(strPath);
         if (!read.shard) return refuse(read.strError);
-        vShards.push_back(Checked(std::move(*read.shard), std::move(read.strChecksum), vGenes));
+        vShards.push_back(Checked(std::move(*read.shard), std::move(read.strChecksum), genes, marks));
     }
     const Shard& first = vShards.front().header;
     const std::string& strFirst = vPaths.front();
@@ -203,7 +190,7 @@ MergedShards MergeShards(const std::vector<std::string>& vPaths, const std::vect
         vCounts.insert(vCounts.end(), shard.header.search.vCounts.begin(), shard.header.search.vCounts.end());
         vAgain.push_back({vPaths[i], std::move(shard.strChecksum)});
     }
-    merged.search.vTmMarks = JoinedMarks(vShards);
+    merged.search.tmMarks = std::move(marks);
     merged.search.readNextTarget = [reader = std::make_shared<ShardRereader>(std::move(vAgain))](
                                        std::vector<ProbeRecord>& vRecords) { return reader->Next(vRecords); };
     return merged;

@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,18 @@ namespace kestrel {
 
 // The first parameter in which two sets differ, or none.
 const ParameterField* FirstDifference(const DesignParameters& a, const DesignParameters& b);
+
+// The genes that shards are merged against: every gene of the design, which the records' closest
+// genes index, of which the first nTargets are the targets that the shares split (every gene, or
+// with common probes one per group).
+struct MergeGenes {
+    MergeGenes(const std::vector<Gene>& vAll) : vGenes(vAll), nTargets(vAll.size()) {}
+    MergeGenes(std::span<const Gene> vAll, std::size_t n) : vGenes(vAll), nTargets(n) {}
+    std::span<const Gene> Targets() const { return vGenes.first(nTargets); }
+
+    std::span<const Gene> vGenes;
+    std::size_t nTargets;
+};
 
 struct MergedShards {
     std::optional<DesignParameters> params;  // those of the shards; none on a refusal
@@ -28,7 +41,7 @@ struct MergedShards {
 // counts that add up to the gene's windows. It keeps the window counts and Tm marks alone, so that
 // memory grows with one shard and the genes; a shard whose checksum has changed when it is read
 // again is refused.
-MergedShards MergeShards(const std::vector<std::string>& vPaths, const std::vector<Gene>& vGenes,
+MergedShards MergeShards(const std::vector<std::string>& vPaths, const MergeGenes& genes,
                          const std::string& strGenesSha256, const ShardGrouping& grouping = {},
                          const std::string& strGenomeSha256 = {}, const std::string& strAnnotationSha256 = {});
 

@@ -2,18 +2,19 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "engine/probe_search.h"
 
 namespace kestrel {
 
-TargetRange ShareOfTargets(const std::vector<Gene>& vGenes, const DesignParameters& params, int k, int n) {
-    const TargetRange all = DesignTargets(params, static_cast<int>(vGenes.size()));
+TargetRange ShareOfTargets(std::span<const Gene> vTargets, const DesignParameters& params, int k, int n) {
+    const TargetRange all = DesignTargets(params, static_cast<int>(vTargets.size()));
     const int nTargets = all.iEnd - all.iFirst;
     std::vector<std::int64_t> vWork(nTargets);
     std::int64_t nTotal = 0;
     for (int i = 0; i < nTargets; ++i)
-        nTotal += vWork[i] = CandidateWindowCount(static_cast<int>(vGenes[all.iFirst + i].vSeq.size()), params);
+        nTotal += vWork[i] = CandidateWindowCount(static_cast<int>(vTargets[all.iFirst + i].vSeq.size()), params);
     // A gene goes to the share in which the middle of its work falls (by count when there is no work),
     // so the shares run in gene order and each holds about 1/n of the work.
     std::vector<int> vShareOf(nTargets);

@@ -995,6 +995,8 @@ TEST_F(KestrelDesignTest, ShardsMergeIntoTheReportOfOneRun) {
         {"--rank", "sort", "--sort-order", "free-energy,contig-match,similarity", "--within-3prime-nt", "200",
          "--probes-per-target", "3"},
         {"--groups", "family.tsv", "--both-strands", "--sequences", "1-5"},
+        // 4 of the 5 groups: alpha's with its copy, which leaves few windows in both.
+        {"--groups", "family.tsv", "--common-probes", "--sequences", "1-4"},
     };
     for (const std::vector<std::string>& vParameters : parameterSets) {
         SCOPED_TRACE(::testing::PrintToString(vParameters));
@@ -1011,6 +1013,8 @@ TEST_F(KestrelDesignTest, ShardsMergeIntoTheReportOfOneRun) {
         ASSERT_NE(expected.at("fasta"), "");
         ASSERT_NE(expected.at("gene summary"), "");
         ASSERT_NE(expected.at("html").find("<tr><th>Gene file</th><td>genes.fa</td></tr>"), std::string::npos);
+        if (std::find(vParameters.begin(), vParameters.end(), "--common-probes") != vParameters.end())
+            ASSERT_NE(expected.at("html").find("\"A (taken from alpha, 2 sequences)\""), std::string::npos);
 
         for (int n : {1, 2, 3, 9}) {  // 9: more shards than genes
             SCOPED_TRACE("shards " + std::to_string(n));
@@ -1130,6 +1134,7 @@ TEST_F(KestrelDesignTest, MergeRefusesShardsThatDoNotBelongTogether) {
     WriteFile(m_dir / "family.tsv", "alpha\tA\nalphaCopy\tA\n");
     shard("3/3", "f3.shard", {"--groups", "family.tsv", "genes.fa"});
     shard("3/3", "s3.shard", {"--both-strands", "genes.fa"});
+    shard("3/3", "p3.shard", {"--groups", "family.tsv", "--common-probes", "genes.fa"});
     std::vector<GeneText> vOtherGenes = m_genes;
     vOtherGenes.back().strSeq[7] = vOtherGenes.back().strSeq[7] == 'A' ? 'C' : 'A';
     WriteFile(m_dir / "other.fa", FastaText(vOtherGenes));
@@ -1158,6 +1163,15 @@ TEST_F(KestrelDesignTest, MergeRefusesShardsThatDoNotBelongTogether) {
         {{"a1.shard", "a2.shard", "s3.shard"},
          1,
          "s3.shard: made with another grouping than the options give (--both-strands, there none)"},
+        // After the warning of the sequences that family.tsv does not name.
+        {{"--groups", "family.tsv", "p3.shard", "a1.shard", "a2.shard"},
+         1,
+         "p3.shard: made with another grouping than the options give (--common-probes, there none)",
+         2},
+        {{"--groups", "family.tsv", "--common-probes", "f3.shard", "a1.shard", "a2.shard"},
+         1,
+         "f3.shard: made with another grouping than the options give (none, there --common-probes)",
+         2},
         {{"a1.shard", "a2.shard", "t3.shard"}, 1, "t3.shard: truncated (no end line)"},
         {{"a1.shard", "a2.shard", "x3.shard"}, 1, "x3.shard: corrupt (the checksum does not match the contents)"},
         {{"a1.shard", "a2.shard", "none.shard"}, 1, "none.shard: cannot read the shard file"},
@@ -1177,7 +1191,7 @@ TEST_F(KestrelDesignTest, MergeRefusesShardsThatDoNotBelongTogether) {
 }
 
 // Common probes: one target per group, named by it, with probes only where every sequence of the
-// group holds the same bases; the summary counts groups. Refused without --groups and with shards.
+// group holds the same bases; the summary counts groups. Refused without --groups.
 TEST_F(KestrelDesignTest, CommonProbesLieInEverySequenceOfTheirGroup) {
     std::mt19937 rng(2611);
     // Exon ends and starts of their own bases, so that no window across a junction is common by chance.
@@ -1192,13 +1206,8 @@ TEST_F(KestrelDesignTest, CommonProbesLieInEverySequenceOfTheirGroup) {
     for (const GeneText& gene : vIsoforms) strFasta += ">" + gene.strName + "\n" + gene.strSeq + "\n";
     WriteFile(m_dir / "iso.fa", strFasta);
     const std::set<std::string> before = WorkFiles();
-    const Refusal cases[] = {
-        {{"--common-probes", "iso.fa"}, 2, "--common-probes: needs --groups headers|FILE (one target per group)"},
-        {{"--groups", "headers", "--common-probes", "--shard", "1/2", "--shard-output", "p.shard", "iso.fa"},
-         2,
-         "--shard: cannot be combined with --common-probes"},
-    };
-    for (const Refusal& c : cases) ExpectRefusal(c.vArgs, c.iExit, "kestrel-design: " + c.strError, before);
+    ExpectRefusal({"--common-probes", "iso.fa"}, 2,
+                  "kestrel-design: --common-probes: needs --groups headers|FILE (one target per group)", before);
 
     ASSERT_EQ(Run({"--quiet", "--groups", "headers", "--common-probes", "--gene-summary", "iso.tsv", "--html",
                    "iso.html", "iso.fa"})
@@ -1210,7 +1219,9 @@ TEST_F(KestrelDesignTest, CommonProbesLieInEverySequenceOfTheirGroup) {
     for (const ReportRow& row : ReportRows(strReport)) {
         genes.insert(row.strGene);
         const int s = row.iStart - 1;
-        if (row.strGene == "GA") EXPECT_TRUE(s + 50 <= 300 || s >= 500) << s;  // not in the skipped exon
+        if (row.strGene == "GA") {
+            EXPECT_TRUE(s + 50 <= 300 || s >= 500) << s;  // not in the skipped exon
+        }
     }
     EXPECT_EQ(genes, (std::set<std::string>{"GA", "GB"}));
     EXPECT_NE(strReport.find("N Genes\t3\r\nAvg Gene Length\t666\r\n"), std::string::npos);
@@ -1327,29 +1338,35 @@ TEST_F(AnnotationDesignTest, RefusalsNameTheirCauseAndWriteNothing) {
 }
 
 // Shards of an annotation record the SHA-256 of the genome's and the annotation's text; they merge
-// into the one run's probes and BED, and not with another annotation.
+// into the one run's probes and BED (also of common probes, which the annotation groups by gene),
+// and not with another annotation.
 TEST_F(AnnotationDesignTest, ShardsRecordTheGenomeAndTheAnnotation) {
-    const std::vector<std::string> vInput = {"--genome", "mouse.fa", "--annotation", "mouse.gtf"};
-    const auto with = [&](std::vector<std::string> vArgs) {
-        vArgs.insert(vArgs.end(), vInput.begin(), vInput.end());
-        return vArgs;
-    };
-    ASSERT_EQ(Run(with({"--quiet", "--fasta", "p.fa", "--bed", "p.bed", "--output", "r.out"})).iExit, 0);
-    const std::string strProbes = ReadFile(m_dir / "p.fa"), strBed = ReadFile(m_dir / "p.bed");
-    for (const char* pszK : {"1", "2"})
-        ASSERT_EQ(Run(with({"--shard", std::string(pszK) + "/2", "--shard-output", std::string("s") + pszK + ".shard"}))
-                      .iExit,
-                  0);
-    const std::string strShard = ReadFile(m_dir / "s1.shard");
-    for (const char* pszFile : {"mouse.fa", "mouse.gtf"})
-        EXPECT_NE(strShard.find(kestrel::Sha256OfFile(m_dir / pszFile).value()), std::string::npos) << pszFile;
-    fs::remove(m_dir / "p.fa");
-    fs::remove(m_dir / "p.bed");
-    const RunResult merge = Run(
-        with({"--quiet", "--merge", "--fasta", "p.fa", "--bed", "p.bed", "--output", "r.out", "s1.shard", "s2.shard"}));
-    ASSERT_EQ(merge.iExit, 0) << merge.strErr;
-    EXPECT_EQ(ReadFile(m_dir / "p.fa"), strProbes);
-    EXPECT_EQ(ReadFile(m_dir / "p.bed"), strBed);
+    for (const char* pszCommon : {"--common-probes", ""}) {
+        SCOPED_TRACE(pszCommon);
+        const auto with = [&](std::vector<std::string> vArgs) {
+            vArgs.insert(vArgs.end(), {"--genome", "mouse.fa", "--annotation", "mouse.gtf"});
+            if (*pszCommon) vArgs.emplace_back(pszCommon);
+            return vArgs;
+        };
+        ASSERT_EQ(Run(with({"--quiet", "--fasta", "p.fa", "--bed", "p.bed", "--output", "r.out"})).iExit, 0);
+        const std::string strProbes = ReadFile(m_dir / "p.fa"), strBed = ReadFile(m_dir / "p.bed");
+        ASSERT_NE(strBed, "");
+        for (const char* pszK : {"1", "2"})
+            ASSERT_EQ(
+                Run(with({"--shard", std::string(pszK) + "/2", "--shard-output", std::string("s") + pszK + ".shard"}))
+                    .iExit,
+                0);
+        const std::string strShard = ReadFile(m_dir / "s1.shard");
+        for (const char* pszFile : {"mouse.fa", "mouse.gtf"})
+            EXPECT_NE(strShard.find(kestrel::Sha256OfFile(m_dir / pszFile).value()), std::string::npos) << pszFile;
+        fs::remove(m_dir / "p.fa");
+        fs::remove(m_dir / "p.bed");
+        const RunResult merge = Run(with(
+            {"--quiet", "--merge", "--fasta", "p.fa", "--bed", "p.bed", "--output", "r.out", "s1.shard", "s2.shard"}));
+        ASSERT_EQ(merge.iExit, 0) << merge.strErr;
+        EXPECT_EQ(ReadFile(m_dir / "p.fa"), strProbes);
+        EXPECT_EQ(ReadFile(m_dir / "p.bed"), strBed);
+    }
 
     WriteFile(m_dir / "other.gtf", ReadFile(m_dir / "mouse.gtf") + "# one more line\n");
     const RunResult other = Run({"--quiet", "--merge", "--output", "r2.out", "--genome", "mouse.fa", "--annotation",

@@ -429,7 +429,9 @@ TEST_F(ProbeSearch, IsoformsOfOneGroupShareTheirExonsButAParalogStaysANonTarget)
                 if (r.iGene == g) vOf.push_back(r);
             return vOf;
         };
-        if (c.bGroupedRecordsInShared) EXPECT_EQ(ofGene(vGrouped, 2).size(), ofGene(vPlain, 2).size());
+        if (c.bGroupedRecordsInShared) {
+            EXPECT_EQ(ofGene(vGrouped, 2).size(), ofGene(vPlain, 2).size());
+        }
         for (const ProbeRecord& r : vGrouped) EXPECT_FALSE(r.iGene < 2 && r.iHitGene >= 0 && r.iHitGene < 2);
     }
 }

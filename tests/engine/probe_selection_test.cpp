@@ -89,6 +89,47 @@ TEST(SelectBestTmWindow, KeepsTheWindowServingMostGenesThenMostCells) {
     }
 }
 
+// Marks spilled to the temporary file in sorted runs read back as the marks held in memory: in Tm
+// order, none lost or repeated, and the same Tm window, whatever the runs' size. Tm values on a
+// coarse grid make many equal ones, whose groups a window must take whole.
+TEST(BestTmWindow, MarksSpilledInRunsGiveTheWindowOfMarksInMemory) {
+    std::mt19937 random(20261213);
+    std::vector<Gene> vGenes;
+    for (int g = 0; g < 40; ++g) vGenes.push_back(MakeGene(std::string(200 + g, 'A')));
+    std::vector<ProbeRecord> vRecords;
+    for (int i = 0; i < 3000; ++i)
+        vRecords.push_back(MakeTmRecords({{static_cast<int>(random() % 40), static_cast<int>(random() % 150),
+                                           60.0 + static_cast<int>(random() % 400) * 0.05, random() % 5 != 0}})
+                               .front());
+    const auto sortedTms = [](TmMarks& marks) {
+        std::vector<double> vTms;
+        for (TmMarks::Cursor c = marks.Sorted(); !c.AtEnd(); c.Next()) vTms.push_back((*c).dTm);
+        return vTms;
+    };
+    TmMarks held;
+    held.Add(vRecords);
+    std::vector<double> vExpect;
+    for (const ProbeRecord& r : vRecords)
+        if (r.bSelected) vExpect.push_back(r.dTm);
+    std::sort(vExpect.begin(), vExpect.end());
+    ASSERT_EQ(sortedTms(held), vExpect);
+    for (double dTmRange : {0.0, 0.5, 3.0, 25.0}) {
+        RecordingObserver observer;
+        const TmStep expect = BestTmWindow(held, vGenes, dTmRange, observer);
+        for (std::size_t nInMemory : {1, 7, 500, 4097}) {
+            SCOPED_TRACE(::testing::Message() << "range " << dTmRange << ", runs of " << nInMemory);
+            TmMarks spilled(nInMemory);
+            for (std::size_t i = 0; i < vRecords.size(); i += 100)
+                spilled.Add(std::span(vRecords).subspan(i, std::min<std::size_t>(100, vRecords.size() - i)));
+            EXPECT_EQ(sortedTms(spilled), vExpect);
+            const TmStep step = BestTmWindow(spilled, vGenes, dTmRange, observer);
+            EXPECT_EQ(spilled.Failure(), std::nullopt);
+            EXPECT_EQ(step.rule, expect.rule);
+            EXPECT_EQ(step.window.dFrom, expect.window.dFrom);
+        }
+    }
+}
+
 // Gene 0 keeps the probes at the bounds; gene 1 loses its only probe, gene 2 has a deselected
 // one inside the range, gene 3 none: only gene 0 keeps its flag.
 TEST(FilterTmRange, KeepsTheBoundsThemselvesAndFlagsTheGenesThatKeepAProbe) {

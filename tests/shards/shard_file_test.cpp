@@ -191,11 +191,20 @@ Shard SampleShard() {
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-TEST(ShardFile, RoundTripKeepsEveryBit) {
-    const testing::ScratchDir dir;
-    const Shard shard = SampleShard();
+// The grouping of a design with groups, both strands and common probes, whose window counts
+// then hold the windows not in every sequence of a group too.
+Shard SampleCommonProbeShard() {
+    Shard shard = SampleShard();
+    shard.grouping = {GroupSource::Headers, Sha256Hex("groups"), true, true};
+    for (std::size_t i = 0; i < shard.search.vCounts.size(); ++i)
+        shard.search.vCounts[i].iNotInEverySequence = 3 + static_cast<int>(i);
+    return shard;
+}
+
+void ExpectRoundTrip(const testing::ScratchDir& dir, const Shard& shard) {
     const ShardRead read = ReadShardFile(dir.Write("s.shard", ShardFileText(shard)));
     ASSERT_TRUE(read.shard) << read.strError;
+    EXPECT_EQ(read.shard->grouping, shard.grouping);
     EXPECT_EQ(read.shard->strProgram, shard.strProgram);
     EXPECT_EQ(read.shard->strGenesSha256, shard.strGenesSha256);
     EXPECT_EQ(FirstDifference(read.shard->params, shard.params), nullptr);
@@ -207,6 +216,7 @@ TEST(ShardFile, RoundTripKeepsEveryBit) {
     for (std::size_t i = 0; i < shard.search.vCounts.size(); ++i) {
         EXPECT_EQ(read.shard->search.vCounts[i].iGene, shard.search.vCounts[i].iGene);
         EXPECT_EQ(read.shard->search.vCounts[i].aCount, shard.search.vCounts[i].aCount);
+        EXPECT_EQ(read.shard->search.vCounts[i].iNotInEverySequence, shard.search.vCounts[i].iNotInEverySequence);
     }
     ASSERT_EQ(read.shard->search.vProbes.size(), shard.search.vProbes.size());
     for (std::size_t i = 0; i < shard.search.vProbes.size(); ++i) {
@@ -218,6 +228,14 @@ TEST(ShardFile, RoundTripKeepsEveryBit) {
                            b.iAvgDev, b.bSelected, b.iNeighbourDistance));
         EXPECT_TRUE(SameBits(a.dFreeEnergy, b.dFreeEnergy) && SameBits(a.dTm, b.dTm) && SameBits(a.dScore, b.dScore) &&
                     SameBits(a.dCombinedScore, b.dCombinedScore));
+    }
+}
+
+TEST(ShardFile, RoundTripKeepsEveryBit) {
+    const testing::ScratchDir dir;
+    for (const Shard& shard : {SampleShard(), SampleCommonProbeShard()}) {
+        SCOPED_TRACE(shard.grouping.bCommonProbes ? "common probes" : "no grouping");
+        ExpectRoundTrip(dir, shard);
     }
 }
 
@@ -234,6 +252,11 @@ TEST(ShardFile, RefusesWhatIsNotAWholeShardOfThisProgram) {
     const std::string strText = ShardFileText(SampleShard());
     std::string strFlipped = strText;
     strFlipped[strText.find("records\t") + 20] ^= 1;
+    // With common probes the header has a line more and each line of window counts a field more.
+    const std::string strCommon = ShardFileText(SampleCommonProbeShard());
+    const std::size_t iEndLine = strCommon.rfind("\nend\t") + 1;
+    const std::size_t iLastCounts = strCommon.rfind('\n', iEndLine - 2) + 1;
+    const std::string strCommonShort = strCommon.substr(0, iLastCounts) + strCommon.substr(iEndLine);
     const struct {
         std::string strText;
         const char* pszError;
@@ -252,6 +275,9 @@ TEST(ShardFile, RefusesWhatIsNotAWholeShardOfThisProgram) {
         {Edited(strText, "counts\t5", "counts\t4"), "corrupt (line 56: more lines than counted)"},
         {Edited(strText, "parameter\tiProbeLength\t50", "parameter\tiProbeLength\tfifty"),
          "corrupt (line 8: expected parameter iProbeLength)"},
+        {Edited(strCommon, "common-probes\t1", "common-probes\t0"), "corrupt (line 47: expected common-probes 1)"},
+        {Edited(strCommon, "common-probes\t1\n", ""), "corrupt (line 54: expected the window counts of a gene)"},
+        {Edited(strCommonShort, "counts\t5", "counts\t4"), "corrupt (line 54: 4 lines of window counts for 5 targets)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszError);
@@ -288,7 +314,7 @@ struct RealShard {
         CKestrelDoc doc(messages);
         doc.vGenes = vGenes;
         const TargetRange targets = ShareOfTargets(vGenes, doc.params, 1, 1);
-        shard = {ShardProgram(), strSha256, doc.params, 1, 1, targets, *SearchTargets(doc, targets, observer, 1), {}};
+        shard = {ShardProgram(), strSha256, doc.params, 1, 1, targets, *SearchTargets(doc, targets, observer, 1), {}, {}, {}};
         strText = ShardFileText(shard);
     }
 
@@ -433,7 +459,7 @@ TEST(ShardMerge, ReadsTheRecordsAgainAndRefusesAShardChangedMeanwhile) {
     MergedShards merged = MergeShards({strPath}, real.vGenes, real.strSha256);
     ASSERT_TRUE(merged.params) << merged.strError;
     EXPECT_EQ(merged.search.summary.vCounts.size(), real.shard.search.vCounts.size());
-    EXPECT_EQ(merged.search.vTmMarks.size(), real.shard.search.vProbes.size());
+    EXPECT_EQ(merged.search.tmMarks.Size(), real.shard.search.vProbes.size());
     std::vector<ProbeRecord> vAll, vTarget;
     for (const GeneWindowCounts& counts : merged.search.summary.vCounts) {
         ASSERT_EQ(merged.search.readNextTarget(vTarget), std::nullopt);
