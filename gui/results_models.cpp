@@ -61,7 +61,7 @@ void CSnapshotTableModel::sort(int iColumn, Qt::SortOrder order) {
     std::vector<int> vViewRow(Rows(), -1);
     for (std::size_t i = 0; i < m_vShown.size(); ++i) vViewRow[m_vShown[i]] = static_cast<int>(i);
     QModelIndexList moved;
-    for (std::size_t i = 0; i < former.size(); ++i) moved << index(vViewRow[vFormerRows[i]], former[i].column());
+    for (qsizetype i = 0; i < former.size(); ++i) moved << index(vViewRow[vFormerRows[i]], former[i].column());
     changePersistentIndexList(former, moved);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
