@@ -1,10 +1,10 @@
 #include "engine/tm_marks.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-
-#include <unistd.h>
 
 namespace kestrel {
 namespace {
@@ -65,8 +65,10 @@ TmMarks::Cursor::Cursor(TmMarks& marks) : m_pMarks(&marks) {
         head.nUnread = run.nMarks;
         if (Refill(head)) m_heads.push_back(std::move(head));
     }
-    std::make_heap(m_heads.begin(), m_heads.end(), [](const Head& a, const Head& b) { return ByTm(b.Mark(), a.Mark()); });
+    std::make_heap(m_heads.begin(), m_heads.end(), Later);
 }
+
+bool TmMarks::Cursor::Later(const Head& a, const Head& b) { return ByTm(b.Mark(), a.Mark()); }
 
 bool TmMarks::Cursor::Refill(Head& head) {
     if (head.nUnread == 0) return false;
@@ -87,12 +89,11 @@ bool TmMarks::Cursor::Refill(Head& head) {
 }
 
 void TmMarks::Cursor::Next() {
-    const auto later = [](const Head& a, const Head& b) { return ByTm(b.Mark(), a.Mark()); };
     ++m_nRead;
-    std::pop_heap(m_heads.begin(), m_heads.end(), later);
+    std::pop_heap(m_heads.begin(), m_heads.end(), Later);
     Head& head = m_heads.back();
     if (++head.iAt < head.vBuffered.size() || Refill(head))
-        std::push_heap(m_heads.begin(), m_heads.end(), later);
+        std::push_heap(m_heads.begin(), m_heads.end(), Later);
     else
         m_heads.pop_back();
 }

@@ -68,12 +68,13 @@ private:
         std::span<const TmMark> vBuffered;
         std::size_t iAt = 0;
         std::vector<TmMark> vBuffer;
-        long lNextOffset = 0;      // file runs: the next mark to buffer
+        long lNextOffset = 0;     // file runs: the next mark to buffer
         std::size_t nUnread = 0;  // file runs: marks not yet buffered
         const TmMark& Mark() const { return vBuffered[iAt]; }
     };
     explicit Cursor(TmMarks& marks);
-    bool Refill(Head& head);  // false at the run's end or on a failed read
+    bool Refill(Head& head);                          // false at the run's end or on a failed read
+    static bool Later(const Head& a, const Head& b);  // the heap's order: the lower Tm on top
 
     TmMarks* m_pMarks;
     std::vector<Head> m_heads;  // a min-heap by the Tm at hand

@@ -133,8 +133,8 @@ TEST(BestTmWindow, MarksSpilledInRunsGiveTheWindowOfMarksInMemory) {
 // Gene 0 keeps the probes at the bounds; gene 1 loses its only probe, gene 2 has a deselected
 // one inside the range, gene 3 none: only gene 0 keeps its flag.
 TEST(FilterTmRange, KeepsTheBoundsThemselvesAndFlagsTheGenesThatKeepAProbe) {
-    std::vector<ProbeRecord> vRecords = MakeTmRecords(
-        {{0, 0, 84.99}, {0, 1, 85.0}, {0, 2, 95.0}, {0, 3, 95.01}, {1, 0, 96.0}, {2, 4, 90, false}});
+    std::vector<ProbeRecord> vRecords =
+        MakeTmRecords({{0, 0, 84.99}, {0, 1, 85.0}, {0, 2, 95.0}, {0, 3, 95.01}, {1, 0, 96.0}, {2, 4, 90, false}});
     std::vector<std::uint8_t> vbyProbeFlags = {1, 1, 1, 0};
     FilterTmRange(vRecords, vbyProbeFlags, 85.0, 95.0);
     const int aExpect[] = {0, 1, 1, 0, 0, 0};
