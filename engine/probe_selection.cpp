@@ -51,7 +51,7 @@ private:
 double BestWindowFrom(TmMarks& marks, const std::vector<Gene>& vGenes, double dTmRange) {
     WindowCounts counts(vGenes);
     TmMarks::Cursor u = marks.Sorted(), lo = marks.Sorted(), hi = marks.Sorted();
-    double dBestFrom = (*u).dTm;
+    double dBestFrom = marks.Lowest();  // the same as the first mark read, unless the marks failed
     int iBestGenes = 0;
     int iBestCells = 0;
     double dPrevious = 0.0;

@@ -1,10 +1,14 @@
 #include "engine/probe_selection.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <csignal>
 #include <random>
 #include <string>
 
@@ -128,6 +132,27 @@ TEST(BestTmWindow, MarksSpilledInRunsGiveTheWindowOfMarksInMemory) {
             EXPECT_EQ(step.window.dFrom, expect.window.dFrom);
         }
     }
+}
+
+// A temporary file that cannot take the marks is told, not passed over: the marks are then
+// incomplete. Run in a child, as a file-size limit holds for the whole process.
+TEST(BestTmWindow, MarksTheTemporaryFileCannotTakeAreAFailure) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::vector<ProbeRecord> vRecords;
+        for (int i = 0; i < 2000; ++i) vRecords.push_back(MakeTmRecords({{0, i % 100, 60.0 + i % 30}}).front());
+        TmMarks marks(8);
+        marks.Add(vRecords);
+        RecordingObserver observer;
+        BestTmWindow(marks, {MakeGene(std::string(200, 'A'))}, 5.0, observer);
+        std::_Exit(marks.Failure() == "cannot write the temporary file of the Tm marks: File too large" ? 0 : 1);
+    }
+    int iStatus = 0;
+    ::waitpid(pid, &iStatus, 0);
+    EXPECT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0) << "status " << iStatus;
 }
 
 // Gene 0 keeps the probes at the bounds; gene 1 loses its only probe, gene 2 has a deselected
