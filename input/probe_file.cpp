@@ -9,6 +9,7 @@
 #include <map>
 #include <unordered_set>
 
+#include "input/tab_fields.h"
 #include "model/nucleotide.h"
 #include "model/number_text.h"
 
@@ -114,15 +115,6 @@ private:
     std::map<std::string, int> m_firstLine;  // per name, the line that gave it
     int m_iHeaderLine = 0;
 };
-
-std::vector<std::string> SplitTabs(const std::string& str) {
-    std::vector<std::string> vFields;
-    std::size_t iFrom = 0;
-    for (std::size_t iTab; (iTab = str.find('\t', iFrom)) != std::string::npos; iFrom = iTab + 1)
-        vFields.push_back(str.substr(iFrom, iTab - iFrom));
-    vFields.push_back(str.substr(iFrom));
-    return vFields;
-}
 
 // One line of a signals file, or why it is none.
 std::optional<std::string> ReadSignal(const std::string& strLine, const std::unordered_set<std::string>& names,

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "input/tab_fields.h"
 #include "settings/parameter_validation.h"
 #include "shards/sha256.h"
 #include "tests/support/genes.h"
@@ -30,6 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using kestrel::SplitTabs;
 using kestrel::testing::RandomBases;
 using kestrel::testing::ReadFile;
 using kestrel::testing::WithoutClockLines;
@@ -58,15 +60,6 @@ std::vector<std::string> SplitLines(const std::string& str) {
         vLines.push_back(strLine);
     }
     return vLines;
-}
-
-std::vector<std::string> SplitTabs(const std::string& str) {
-    std::vector<std::string> vFields;
-    std::size_t iFrom = 0;
-    for (std::size_t iTab; (iTab = str.find('\t', iFrom)) != std::string::npos; iFrom = iTab + 1)
-        vFields.push_back(str.substr(iFrom, iTab - iFrom));
-    vFields.push_back(str.substr(iFrom));
-    return vFields;
 }
 
 // The lines strictly between two marker lines of a report.
@@ -1013,8 +1006,9 @@ TEST_F(KestrelDesignTest, ShardsMergeIntoTheReportOfOneRun) {
         ASSERT_NE(expected.at("fasta"), "");
         ASSERT_NE(expected.at("gene summary"), "");
         ASSERT_NE(expected.at("html").find("<tr><th>Gene file</th><td>genes.fa</td></tr>"), std::string::npos);
-        if (std::find(vParameters.begin(), vParameters.end(), "--common-probes") != vParameters.end())
+        if (std::find(vParameters.begin(), vParameters.end(), "--common-probes") != vParameters.end()) {
             ASSERT_NE(expected.at("html").find("\"A (taken from alpha, 2 sequences)\""), std::string::npos);
+        }
 
         for (int n : {1, 2, 3, 9}) {  // 9: more shards than genes
             SCOPED_TRACE("shards " + std::to_string(n));
